@@ -1,0 +1,121 @@
+// grimble: the game, and the tools that look into the player's files.
+//
+//   grimble [--headless] [--frames N] [--data-dir DIR] [--scene NAME] [--window WxH] [--seed N]
+//   grimble prefs dump [--data-dir DIR]
+//   grimble prefs set KEY VALUE [--data-dir DIR]
+#include <cstdio>
+#include <optional>
+#include <string>
+
+#include <CLI/CLI.hpp>
+
+#include "app/prefs_command.h"
+#include "app/run_game.h"
+#include "engine/core/engine.h"
+#include "engine/platform/data_folder.h"
+
+namespace {
+
+std::optional<std::filesystem::path> DataFolder(const std::string& option) {
+    std::string error;
+    std::optional<std::filesystem::path> override;
+    if (!option.empty()) override = std::filesystem::path(option);
+    auto folder = engine::ResolveDataFolder(override, &error);
+    if (!folder) std::fprintf(stderr, "grimble: %s\n", error.c_str());
+    return folder;
+}
+
+std::optional<glm::ivec2> ParseWindowSize(const std::string& text) {
+    int w = 0;
+    int h = 0;
+    char x = 0;
+    char extra = 0;
+    if (std::sscanf(text.c_str(), "%d%c%d%c", &w, &x, &h, &extra) != 3 || (x != 'x' && x != 'X') ||
+        w < 64 || h < 64 || w > 16384 || h > 16384) {
+        return std::nullopt;
+    }
+    return glm::ivec2(w, h);
+}
+
+struct GameOptions {
+    bool headless = false;
+    long frames = -1;
+    std::string scene = "start";
+    std::string window = "540x960";
+    uint64_t seed = 1;
+    std::string content = GRIMBLE_CONTENT_DIR;
+};
+
+int RunGame(const GameOptions& o, const std::filesystem::path& dataFolder) {
+    auto size = ParseWindowSize(o.window);
+    if (!size) {
+        std::fprintf(stderr, "grimble: --window takes WIDTHxHEIGHT, 64 to 16384 each, not \"%s\"\n",
+                     o.window.c_str());
+        return 2;
+    }
+    engine::Engine engine({dataFolder, o.content, o.headless, o.seed});
+    std::string error;
+    if (!engine.LoadContent(&error)) {
+        std::fprintf(stderr, "grimble: %s\n", error.c_str());
+        return 1;
+    }
+    if (!engine.scenes().LoadNow(o.scene)) {
+        std::fprintf(stderr, "grimble: the scene \"%s\" could not be loaded\n", o.scene.c_str());
+        return 1;
+    }
+    app::RunOptions run;
+    if (o.frames >= 0) run.frames = o.frames;
+    run.windowSize = *size;
+    app::RunResult result;
+    if (o.headless) {
+        result = app::RunHeadless(engine, run);
+    } else {
+        auto windowed = app::RunWindow(engine, run);
+        if (!windowed) return 1;
+        result = *windowed;
+    }
+    if (o.headless) std::puts(app::SummaryJson(engine, result).c_str());
+    return result.exitCode;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    CLI::App cli{"Grimble Bridge: hold to build the bridge, reach the finish."};
+    cli.name("grimble");
+    GameOptions game;
+    std::string dataDir;
+    cli.add_flag("--headless", game.headless, "run without window or sound device");
+    cli.add_option("--frames", game.frames, "stop after N frames")->check(CLI::NonNegativeNumber);
+    cli.add_option("--data-dir", dataDir, "the folder of the player's files");
+    cli.add_option("--scene", game.scene, "the scene to start from (default: start)");
+    cli.add_option("--window", game.window, "window size WIDTHxHEIGHT (default 540x960)");
+    cli.add_option("--seed", game.seed, "seed of the random generator");
+    cli.add_option("--content", game.content, "the content folder")->check(CLI::ExistingDirectory);
+
+    CLI::App* prefs = cli.add_subcommand("prefs", "the preference store");
+    prefs->require_subcommand(1);
+    CLI::App* dump = prefs->add_subcommand("dump", "print every key as JSON");
+    dump->add_option("--data-dir", dataDir, "the folder of the player's files");
+    std::string key;
+    std::string value;
+    CLI::App* set = prefs->add_subcommand("set", "write one key (a decimal point makes a float)");
+    set->add_option("KEY", key)->required();
+    set->add_option("VALUE", value)->required();
+    set->add_option("--data-dir", dataDir, "the folder of the player's files");
+
+    try {
+        cli.parse(argc, argv);
+    } catch (const CLI::CallForHelp& e) {
+        return cli.exit(e);
+    } catch (const CLI::ParseError& e) {
+        std::fprintf(stderr, "grimble: %s (see grimble --help)\n", e.what());
+        return 2;
+    }
+
+    std::optional<std::filesystem::path> dataFolder = DataFolder(dataDir);
+    if (!dataFolder) return 1;
+    if (*dump) return app::DumpPrefs(*dataFolder);
+    if (*set) return app::SetPref(*dataFolder, key, value);
+    return RunGame(game, *dataFolder);
+}

@@ -1,0 +1,247 @@
+#include "engine/core/assets.h"
+
+#include "engine/core/engine.h"
+#include "engine/core/log.h"
+#include "engine/core/scene_file.h"
+#include "engine/core/world.h"
+
+namespace engine {
+namespace {
+
+[[maybe_unused]] const bool kTemplateKindRegistered = [] {
+    AssetDatabase::RegisterKind<Template>(
+        Template::kAssetKind,
+        [](const AssetEntry& entry, std::string* error) -> std::shared_ptr<const Template> {
+            std::shared_ptr<const Json> doc = SceneBuilder::ReadJson(entry.file, error);
+            if (!doc) return nullptr;
+            if (!doc->is_object() || !doc->contains("object")) {
+                *error = entry.file.string() + ": a template holds {\"object\": {...}}";
+                return nullptr;
+            }
+            return std::make_shared<Template>(entry.key, entry.file, doc);
+        });
+    return true;
+}();
+
+bool ReadStringList(const Json& j, std::vector<std::string>& out) {
+    if (!j.is_array()) return false;
+    for (const Json& s : j) {
+        if (!s.is_string()) return false;
+        out.push_back(s.get<std::string>());
+    }
+    return true;
+}
+
+}  // namespace
+
+Template::Template(std::string key, std::filesystem::path file, std::shared_ptr<const Json> doc)
+    : key_(std::move(key)), file_(std::move(file)), document_(std::move(doc)) {}
+
+Template::~Template() = default;
+
+GameObject* Template::prototype() const {
+    if (!prototype_) {
+        std::string error;
+        std::optional<BuiltTree> tree = SceneBuilder::FromJson(*document_, file_.string(), &error);
+        if (!tree) {
+            Log::Error(error);
+            return nullptr;
+        }
+        prototype_ = std::move(tree->roots.front());
+    }
+    return prototype_.get();
+}
+
+std::unordered_map<std::string, AssetDatabase::Kind>& AssetDatabase::Kinds() {
+    static std::unordered_map<std::string, Kind> kinds;
+    return kinds;
+}
+
+bool AssetDatabase::LoadManifest(const std::filesystem::path& contentFolder, std::string* error) {
+    std::filesystem::path file = contentFolder / "manifest.json";
+    std::shared_ptr<const Json> doc = SceneBuilder::ReadJson(file, error);
+    if (!doc) return false;
+    auto fail = [&](const std::string& why) {
+        *error = file.string() + ": " + why;
+        return false;
+    };
+    if (!doc->is_object() || !doc->contains("scenes") || !(*doc)["scenes"].is_array()) {
+        return fail("expected {\"scenes\": [...], \"assets\": [...]}");
+    }
+    std::vector<BuildEntry> scenes;
+    for (const Json& s : (*doc)["scenes"]) {
+        if (!s.is_object() || !s.contains("name") || !s["name"].is_string() || !s.contains("file") ||
+            !s["file"].is_string()) {
+            return fail("every scene needs a \"name\" and a \"file\"");
+        }
+        scenes.push_back({s["name"].get<std::string>(), contentFolder / s["file"].get<std::string>()});
+    }
+    std::vector<AssetEntry> entries;
+    for (const Json& a : doc->value("assets", Json::array())) {
+        if (!a.is_object() || !a.contains("key") || !a["key"].is_string() || !a.contains("kind") ||
+            !a["kind"].is_string() || !a.contains("file") || !a["file"].is_string()) {
+            return fail("every asset needs a \"key\", a \"kind\" and a \"file\"");
+        }
+        AssetEntry entry{a["key"].get<std::string>(), a["kind"].get<std::string>(),
+                         contentFolder / a["file"].get<std::string>(), {}};
+        if (a.contains("labels") && !ReadStringList(a["labels"], entry.labels)) {
+            return fail("the labels of '" + entry.key + "' must be a list of strings");
+        }
+        if (!IsKnownKind(entry.kind)) return fail("'" + entry.key + "' has an unknown kind " + entry.kind);
+        entries.push_back(std::move(entry));
+    }
+    scenes_ = std::move(scenes);
+    entries_.clear();
+    byKey_.clear();
+    cache_.clear();
+    for (AssetEntry& e : entries) AddEntry(std::move(e));
+    return true;
+}
+
+void AssetDatabase::AddEntry(AssetEntry entry) {
+    auto it = byKey_.find(entry.key);
+    if (it != byKey_.end()) {
+        cache_.erase(entry.key);
+        entries_[it->second] = std::move(entry);
+        return;
+    }
+    byKey_[entry.key] = entries_.size();
+    entries_.push_back(std::move(entry));
+}
+
+const AssetEntry* AssetDatabase::Find(std::string_view key) const {
+    auto it = byKey_.find(std::string(key));
+    return it == byKey_.end() ? nullptr : &entries_[it->second];
+}
+
+std::vector<const AssetEntry*> AssetDatabase::WithLabel(std::string_view label) const {
+    std::vector<const AssetEntry*> out;
+    for (const AssetEntry& e : entries_) {
+        if (std::find(e.labels.begin(), e.labels.end(), label) != e.labels.end()) out.push_back(&e);
+    }
+    return out;
+}
+
+std::type_index AssetDatabase::TypeOfKind(const std::string& kind) const {
+    auto it = Kinds().find(kind);
+    return it == Kinds().end() ? std::type_index(typeid(void)) : it->second.type;
+}
+
+std::shared_ptr<const void> AssetDatabase::LoadAny(std::string_view key, std::type_index type,
+                                                   std::string* error) {
+    const AssetEntry* entry = Find(key);
+    if (!entry) {
+        *error = "no asset has the key '" + std::string(key) + "'";
+        return nullptr;
+    }
+    auto kind = Kinds().find(entry->kind);
+    if (kind == Kinds().end() || kind->second.type != type) {
+        *error = "the asset '" + entry->key + "' is a " + entry->kind + ", not what the field takes";
+        return nullptr;
+    }
+    auto cached = cache_.find(entry->key);
+    if (cached != cache_.end()) return cached->second;
+    std::shared_ptr<const void> asset = kind->second.load(*entry, error);
+    if (asset) cache_[entry->key] = asset;
+    return asset;
+}
+
+AssetDatabase& GetAssets() { return GetEngine().assets(); }
+
+GameObject* Instantiate(const Template& tmpl, glm::vec3 position, glm::quat rotation,
+                        GameObject* parent) {
+    GameObject* object = Instantiate(tmpl, nullptr);
+    if (!object) return nullptr;
+    if (parent) object->SetParent(parent, false);
+    object->transform().SetPositionAndRotation(position, rotation);
+    return object;
+}
+
+GameObject* Instantiate(const Template& tmpl, GameObject* parent) {
+    std::string error;
+    std::optional<BuiltTree> tree = SceneBuilder::FromJson(tmpl.document(), tmpl.file().string(), &error);
+    if (!tree) {
+        Log::Error(error);
+        return nullptr;
+    }
+    SceneManager& scenes = GetEngine().scenes();
+    std::unique_ptr<GameObject> root = std::move(tree->roots.front());
+    GameObject* raw = root.get();
+    // Built detached and placed before it wakes, so Awake sees its final place.
+    Scene* scene = parent ? parent->scene() : scenes.activeScene();
+    if (!scene) scene = &scenes.EnsureActiveScene();
+    scenes.AttachRoot(std::move(root), *scene);
+    if (parent) raw->SetParent(parent, false);
+    GetEngine().world().Activate({raw});
+    return raw;
+}
+
+InstantiateOp AssetLoader::InstantiateAsync(std::string key, glm::vec3 position, glm::quat rotation,
+                                            GameObject* parent) {
+    auto request = std::make_shared<InstantiateRequest>();
+    request->key_ = std::move(key);
+    request->position_ = position;
+    request->rotation_ = rotation;
+    request->parent_ = parent;
+    request->hasParent_ = parent != nullptr;
+    request->askedInFrame_ = frame_;
+    instantiations_.push_back(request);
+    return request;
+}
+
+AsyncOp AssetLoader::LoadAssetsAsync(std::string label,
+                                     std::function<void(const LoadedAsset&)> perAsset) {
+    auto op = std::make_shared<AsyncOperation>();
+    labels_.push_back({database_.WithLabel(label), 0, std::move(perAsset), op, frame_});
+    return op;
+}
+
+bool AssetLoader::ReleaseInstance(GameObject* instance) {
+    if (!instance || instances_.erase(instance->id()) == 0) return false;
+    GetEngine().world().MarkForDestroy(*instance);
+    return true;
+}
+
+void AssetLoader::Pump(int64_t frame) {
+    frame_ = frame;
+    std::vector<InstantiateOp> due;
+    std::erase_if(instantiations_, [&](const InstantiateOp& r) {
+        if (r->askedInFrame_ >= frame) return false;
+        due.push_back(r);
+        return true;
+    });
+    for (const InstantiateOp& r : due) {
+        std::string error;
+        auto tmpl = database_.Load<Template>(r->key_, &error);
+        GameObject* parent = r->parent_.Get();
+        // A parent destroyed while the request waited leaves nothing to attach to.
+        if (tmpl && !(r->hasParent_ && !parent)) {
+            if (GameObject* object = Instantiate(*tmpl, r->position_, r->rotation_, parent)) {
+                instances_.insert(object->id());
+                r->result_ = object;
+            }
+        }
+        r->Complete();
+    }
+    // Callbacks may ask for more loads: index, never hold a reference across a call.
+    size_t count = labels_.size();
+    for (size_t i = 0; i < count; ++i) {
+        if (labels_[i].askedInFrame >= frame) continue;
+        if (labels_[i].next < labels_[i].entries.size()) {
+            const AssetEntry* entry = labels_[i].entries[labels_[i].next++];
+            std::function<void(const LoadedAsset&)> perAsset = labels_[i].perAsset;
+            std::string error;
+            std::shared_ptr<const void> asset =
+                database_.LoadAny(entry->key, database_.TypeOfKind(entry->kind), &error);
+            if (!asset) Log::Warning(error);
+            if (perAsset) perAsset(LoadedAsset{entry, asset});
+        }
+        if (labels_[i].next >= labels_[i].entries.size()) {
+            AsyncOp op = labels_[i].op;
+            op->Complete();
+        }
+    }
+    std::erase_if(labels_, [](const LabelLoad& l) { return l.op->isDone(); });
+}
+
+}  // namespace engine

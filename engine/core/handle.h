@@ -1,0 +1,65 @@
+// Generational ids for scene objects and components.
+//
+// Every engine object (a scene object or a component) has an ObjectId: a slot index and the
+// generation of that slot. Destroying the object bumps the slot's generation, so every id
+// and handle that named it reads as null from then on instead of dangling. A zeroed id is
+// null. The table is process-wide and generations never repeat within a process, so an id
+// from one engine instance never names an object of a later one.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+namespace engine {
+
+class Object;
+
+struct ObjectId {
+    uint32_t index = 0;
+    uint32_t generation = 0;
+
+    bool IsNull() const { return index == 0; }
+    friend bool operator==(ObjectId a, ObjectId b) = default;
+};
+
+namespace ObjectTable {
+ObjectId Add(Object* object);  // registers a live object, returns its new id
+void Remove(ObjectId id);      // the object is gone: its id reads as null from now on
+Object* Find(ObjectId id);     // the live object of an id, or nullptr when null or stale
+size_t LiveCount();            // objects currently registered
+}  // namespace ObjectTable
+
+// A weak, typed reference to an engine object. Reads as null once the object is destroyed.
+template <class T>
+class Handle {
+public:
+    Handle() = default;
+    Handle(std::nullptr_t) {}
+    explicit Handle(ObjectId id) : id_(id) {}
+    Handle(T* object);  // defined in object.h, where T is complete
+    template <class U>
+        requires std::is_convertible_v<U*, T*>
+    Handle(const Handle<U>& other) : id_(other.id()) {}
+
+    T* Get() const;  // the object, or nullptr once it was destroyed
+    T* operator->() const { return Get(); }
+    T& operator*() const { return *Get(); }
+    explicit operator bool() const { return Get() != nullptr; }
+    ObjectId id() const { return id_; }
+
+    friend bool operator==(const Handle& a, const Handle& b) { return a.id_ == b.id_; }
+    friend bool operator==(const Handle& a, std::nullptr_t) { return a.Get() == nullptr; }
+
+private:
+    ObjectId id_;
+};
+
+}  // namespace engine
+
+template <>
+struct std::hash<engine::ObjectId> {
+    size_t operator()(engine::ObjectId id) const noexcept {
+        return (static_cast<size_t>(id.generation) << 32) ^ id.index;
+    }
+};

@@ -1,0 +1,63 @@
+// Engine log: information, warning and error lines, each with an optional context object.
+// Lines go to every installed sink; the default sink writes to stderr. Tests install a
+// LogCapture to assert on what was said.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <fmt/format.h>
+
+#include "engine/core/handle.h"
+
+namespace engine {
+
+enum class LogLevel { Info, Warning, Error };
+
+struct LogLine {
+    LogLevel level;
+    std::string message;
+    ObjectId context;  // the object the line is about; null when none
+};
+
+using LogSink = std::function<void(const LogLine&)>;
+
+namespace Log {
+
+// ---- Writing --------------------------------------------------------------
+void Info(std::string_view message, ObjectId context = {});     // information line
+void Warning(std::string_view message, ObjectId context = {});  // warning line
+void Error(std::string_view message, ObjectId context = {});    // error line
+void Write(LogLevel level, std::string_view message, ObjectId context = {});
+
+// ---- Sinks ----------------------------------------------------------------
+int AddSink(LogSink sink);                // returns an id for RemoveSink
+void RemoveSink(int id);                  // removing an unknown id does nothing
+void SetStderrEnabled(bool enabled);      // the default stderr sink; on at start
+void SetMinimumStderrLevel(LogLevel level);
+
+}  // namespace Log
+
+// Collects every line logged while it lives (tests assert on these).
+class LogCapture {
+public:
+    LogCapture();
+    ~LogCapture();
+    LogCapture(const LogCapture&) = delete;
+    LogCapture& operator=(const LogCapture&) = delete;
+
+    const std::vector<LogLine>& lines() const { return lines_; }
+    bool Contains(LogLevel level, std::string_view text) const;  // a line holding text
+    int Count(LogLevel level) const;
+    void Clear() { lines_.clear(); }
+
+private:
+    std::vector<LogLine> lines_;
+    int sink_ = 0;
+};
+
+const char* ToString(LogLevel level);
+
+}  // namespace engine

@@ -1,0 +1,259 @@
+#include "engine/core/preference_store.h"
+
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <system_error>
+#include <utility>
+
+#include <fmt/format.h>
+#include <nlohmann/json.hpp>
+
+#include "engine/core/durable_file.h"
+#include "engine/core/log.h"
+
+namespace engine {
+namespace {
+
+using EntryMap = std::map<std::string, PrefEntry, std::less<>>;
+using nlohmann::json;
+
+constexpr int kFormat = 1;
+
+const char* TypeName(PrefType type) {
+    switch (type) {
+        case PrefType::None: return "none";
+        case PrefType::Int: return "int";
+        case PrefType::Float: return "float";
+    }
+    return "?";
+}
+
+std::optional<int> ReadInt(const json& value) {
+    if (!value.is_number_integer()) return std::nullopt;
+    if (value.is_number_unsigned()) {
+        auto u = value.get<uint64_t>();
+        if (u > uint64_t{std::numeric_limits<int32_t>::max()}) return std::nullopt;
+        return static_cast<int>(u);
+    }
+    auto i = value.get<int64_t>();
+    if (i < std::numeric_limits<int32_t>::min() || i > std::numeric_limits<int32_t>::max()) {
+        return std::nullopt;
+    }
+    return static_cast<int>(i);
+}
+
+// Casting a double beyond the float range to float is undefined, so such a file is damaged.
+std::optional<float> ReadFloat(const json& value) {
+    if (!value.is_number()) return std::nullopt;
+    double d = value.get<double>();
+    if (!std::isfinite(d) || std::fabs(d) > std::numeric_limits<float>::max()) return std::nullopt;
+    return static_cast<float>(d);
+}
+
+// Adds one section ("ints" or "floats") of the file to entries; false with *reason when damaged.
+bool ReadSection(const json& root, const char* name, PrefType type, EntryMap& entries,
+                 std::string* reason) {
+    auto section = root.find(name);
+    if (section == root.end() || !section->is_object()) {
+        *reason = fmt::format("\"{}\" is missing or not an object", name);
+        return false;
+    }
+    for (const auto& [key, value] : section->items()) {
+        PrefEntry entry{key, type, 0, 0.0f};
+        std::optional<int> i = type == PrefType::Int ? ReadInt(value) : std::nullopt;
+        std::optional<float> f = type == PrefType::Float ? ReadFloat(value) : std::nullopt;
+        if (!i && !f) {
+            *reason = fmt::format("\"{}\" under \"{}\" is not a valid {}", key, name,
+                                  TypeName(type));
+            return false;
+        }
+        entry.intValue = i.value_or(0);
+        entry.floatValue = f.value_or(0.0f);
+        if (!entries.emplace(key, std::move(entry)).second) {
+            *reason = fmt::format("\"{}\" is both an int and a float", key);
+            return false;
+        }
+    }
+    return true;
+}
+
+std::optional<EntryMap> ParseFile(const std::string& text, std::string* reason) {
+    json root = json::parse(text, nullptr, false);
+    if (root.is_discarded()) {
+        *reason = "not valid JSON";
+        return std::nullopt;
+    }
+    if (!root.is_object()) {
+        *reason = "not a JSON object";
+        return std::nullopt;
+    }
+    auto format = root.find("format");
+    if (format == root.end() || !format->is_number_integer() || format->get<int64_t>() != kFormat) {
+        *reason = fmt::format("\"format\" is not {}", kFormat);
+        return std::nullopt;
+    }
+    EntryMap entries;
+    if (!ReadSection(root, "ints", PrefType::Int, entries, reason)) return std::nullopt;
+    if (!ReadSection(root, "floats", PrefType::Float, entries, reason)) return std::nullopt;
+    return entries;
+}
+
+// Floats are stored as the double of the float, which reads back to the very same float.
+std::string Serialize(const EntryMap& entries) {
+    nlohmann::ordered_json ints = nlohmann::ordered_json::object();
+    nlohmann::ordered_json floats = nlohmann::ordered_json::object();
+    for (const auto& [key, entry] : entries) {
+        if (entry.type == PrefType::Int) ints[key] = entry.intValue;
+        if (entry.type == PrefType::Float) floats[key] = static_cast<double>(entry.floatValue);
+    }
+    nlohmann::ordered_json root = {
+        {"format", kFormat}, {"ints", std::move(ints)}, {"floats", std::move(floats)}};
+    return root.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + "\n";
+}
+
+// The first "<file>.damaged-N" that does not exist yet.
+std::filesystem::path UnusedDamagedName(const std::filesystem::path& file) {
+    for (int n = 1;; ++n) {
+        std::filesystem::path candidate = file;
+        candidate += fmt::format(".damaged-{}", n);
+        std::error_code ec;
+        if (!std::filesystem::exists(candidate, ec) && !ec) return candidate;
+    }
+}
+
+}  // namespace
+
+PreferenceStore::PreferenceStore(std::filesystem::path file) : file_(std::move(file)) { Load(); }
+
+void PreferenceStore::Load() {
+    std::error_code ec;
+    bool exists = std::filesystem::exists(file_, ec);
+    if (!exists && !ec) return;
+    std::string reason;
+    std::optional<std::string> text = ReadWholeFile(file_, &reason);
+    std::optional<EntryMap> entries = text ? ParseFile(*text, &reason) : std::nullopt;
+    if (entries) {
+        entries_ = std::move(*entries);
+        return;
+    }
+    damagedReason_ = reason;
+    SetAsideDamaged();
+}
+
+// Moves the damaged file out of the way so that saving never overwrites what it held.
+bool PreferenceStore::SetAsideDamaged() {
+    std::filesystem::path aside = UnusedDamagedName(file_);
+    std::error_code ec;
+    std::filesystem::rename(file_, aside, ec);
+    if (ec) {
+        Log::Error(fmt::format("Preferences file {} is damaged ({}) and cannot be moved to {}: "
+                               "{}; it will not be overwritten",
+                               file_.string(), damagedReason_, aside.string(), ec.message()));
+        return false;
+    }
+    Log::Warning(fmt::format("Preferences file {} is damaged ({}); kept it as {} and started "
+                             "with empty preferences",
+                             file_.string(), damagedReason_, aside.string()));
+    damagedReason_.clear();
+    return true;
+}
+
+const PrefEntry* PreferenceStore::Find(std::string_view key) const {
+    auto it = entries_.find(key);
+    return it == entries_.end() ? nullptr : &it->second;
+}
+
+int PreferenceStore::GetInt(std::string_view key) const {
+    const PrefEntry* entry = Find(key);
+    return entry ? entry->intValue : 0;
+}
+
+float PreferenceStore::GetFloat(std::string_view key) const {
+    const PrefEntry* entry = Find(key);
+    return entry ? entry->floatValue : 0.0f;
+}
+
+bool PreferenceStore::HasKey(std::string_view key) const { return Find(key) != nullptr; }
+
+PrefType PreferenceStore::TypeOf(std::string_view key) const {
+    const PrefEntry* entry = Find(key);
+    return entry ? entry->type : PrefType::None;
+}
+
+std::vector<PrefEntry> PreferenceStore::Entries() const {
+    std::vector<PrefEntry> result;
+    result.reserve(entries_.size());
+    for (const auto& [key, entry] : entries_) result.push_back(entry);
+    return result;
+}
+
+bool PreferenceStore::SetInt(std::string_view key, int value) {
+    return Set(PrefEntry{std::string(key), PrefType::Int, value, 0.0f});
+}
+
+bool PreferenceStore::SetFloat(std::string_view key, float value) {
+    if (!std::isfinite(value)) {
+        Log::Error(fmt::format("Preference \"{}\" refused: {} cannot be saved", key, value));
+        return false;
+    }
+    return Set(PrefEntry{std::string(key), PrefType::Float, 0, value});
+}
+
+// Rewriting the same value is no change, so a key written every step at rest costs nothing.
+bool PreferenceStore::Set(PrefEntry entry) {
+    auto it = entries_.find(entry.key);
+    if (it == entries_.end()) {
+        std::string key = entry.key;
+        entries_.emplace(std::move(key), std::move(entry));
+        dirty_ = true;
+        return true;
+    }
+    PrefEntry& current = it->second;
+    if (current.type != entry.type) {
+        Log::Error(fmt::format("Preference \"{}\" has type {}; refused to write a {} to it",
+                               entry.key, TypeName(current.type), TypeName(entry.type)));
+        return false;
+    }
+    bool same = current.intValue == entry.intValue &&
+                std::bit_cast<uint32_t>(current.floatValue) ==
+                    std::bit_cast<uint32_t>(entry.floatValue);
+    if (!same) {
+        current = std::move(entry);
+        dirty_ = true;
+    }
+    return true;
+}
+
+void PreferenceStore::DeleteAll() {
+    if (entries_.empty()) return;
+    entries_.clear();
+    dirty_ = true;
+}
+
+// Changes carry no time of their own: the first Tick that sees them starts their delay, which
+// makes a change wait at most one frame longer than kFlushDelaySeconds.
+void PreferenceStore::Tick(double realSeconds) {
+    if (!dirty_) return;
+    if (!dirtySince_) dirtySince_ = realSeconds;
+    if (realSeconds - *dirtySince_ >= kFlushDelaySeconds) Flush();
+}
+
+// On failure the delay starts over, so a full disk costs one attempt every half second rather
+// than one every frame.
+bool PreferenceStore::Flush() {
+    if (!dirty_) return true;
+    dirtySince_.reset();
+    if (!damagedReason_.empty() && !SetAsideDamaged()) return false;
+    std::string error;
+    if (!WriteFileDurably(file_, Serialize(entries_), &error)) {
+        Log::Error(fmt::format("Could not save preferences: {}", error));
+        return false;
+    }
+    dirty_ = false;
+    ++fileWriteCount_;
+    return true;
+}
+
+}  // namespace engine

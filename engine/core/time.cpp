@@ -1,0 +1,91 @@
+#include "engine/core/time.h"
+
+#include <chrono>
+#include <cmath>
+#include <ctime>
+
+#include "engine/core/log.h"
+
+namespace engine {
+namespace {
+
+bool IsLeap(int y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
+
+int64_t DaysBeforeYear(int year) {
+    int64_t y = year - 1;
+    return y * 365 + y / 4 - y / 100 + y / 400;
+}
+
+int DayOfYear(int year, int month, int day) {
+    static constexpr int kBefore[12] = {0, 31, 59, 90, 120, 151, 181, 212, 243, 273, 304, 334};
+    return kBefore[month - 1] + day + (month > 2 && IsLeap(year) ? 1 : 0);
+}
+
+const auto kProcessStart = std::chrono::steady_clock::now();
+
+}  // namespace
+
+LocalDateTime MakeLocalDateTime(int year, int month, int day, int hour, int minute, int second) {
+    int doy = DayOfYear(year, month, day);
+    int64_t days = DaysBeforeYear(year) + doy - 1;
+    int64_t seconds = days * 86400 + hour * 3600 + minute * 60 + second;
+    return {year, month, day, hour, minute, second, doy, seconds * 10'000'000};
+}
+
+void Time::SetTimeScale(float scale) {
+    if (!std::isfinite(scale) || scale < 0.0f) {
+        Log::Error(fmt::format("Time scale {} refused: it must be 0 or more", scale));
+        return;
+    }
+    timeScale_ = scale;
+}
+
+void Time::SetTargetFrameRate(int fps) {
+    if (fps < 1 || fps > 1000) {
+        Log::Error(fmt::format("Target frame rate {} refused: it must be from 1 to 1000", fps));
+        return;
+    }
+    targetFrameRate_ = fps;
+}
+
+double Time::realtimeSinceStartup() const {
+    if (headless_) return unscaledTime_;
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - kProcessStart).count();
+}
+
+LocalDateTime Time::Now() const {
+    if (clock_) return clock_();
+    std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    return MakeLocalDateTime(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour,
+                             local.tm_min, local.tm_sec);
+}
+
+void Time::SetClockForTesting(std::function<LocalDateTime()> clock) { clock_ = std::move(clock); }
+
+void Time::BeginFrame(float unscaledDelta) {
+    ++frameCount_;
+    unscaledDeltaTime_ = unscaledDelta;
+    unscaledTime_ += unscaledDelta;
+    deltaTime_ = std::min(unscaledDelta, kMaximumDeltaTime) * timeScale_;
+    time_ += deltaTime_;
+    accumulator_ += deltaTime_;
+}
+
+int Time::FixedStepsDue() {
+    // A tiny tolerance keeps 0.02 s frames from drifting into an extra or missing step.
+    int steps = static_cast<int>(std::floor((accumulator_ + 1e-9) / kFixedDeltaTime));
+    accumulator_ -= steps * static_cast<double>(kFixedDeltaTime);
+    if (accumulator_ < 0.0) accumulator_ = 0.0;
+    return steps;
+}
+
+void Time::BeginFixedStep() {
+    inFixedStep_ = true;
+    fixedTime_ += kFixedDeltaTime;
+}
+
+void Time::EndFixedStep() { inFixedStep_ = false; }
+
+}  // namespace engine

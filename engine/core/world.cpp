@@ -1,0 +1,295 @@
+#include "engine/core/world.h"
+
+#include <algorithm>
+
+#include "engine/core/log.h"
+#include "engine/core/object.h"
+#include "engine/core/routine_scheduler.h"
+#include "engine/core/scene.h"
+
+namespace engine {
+
+bool World::Order::operator()(const Behaviour* a, const Behaviour* b) const {
+    if (a->executionOrder_ != b->executionOrder_) return a->executionOrder_ < b->executionOrder_;
+    return a->creationSequence_ < b->creationSequence_;
+}
+
+void World::CollectBehaviours(GameObject& root, std::vector<Behaviour*>& out, bool activeOnly) {
+    std::vector<GameObject*> objects;
+    root.CollectSubtree(objects, !activeOnly);
+    for (GameObject* o : objects) {
+        for (const auto& c : o->components_) {
+            if (auto* b = dynamic_cast<Behaviour*>(c.get())) out.push_back(b);
+        }
+    }
+}
+
+void World::Activate(const std::vector<GameObject*>& objects) {
+    std::vector<Behaviour*> behaviours;
+    for (GameObject* o : objects) {
+        if (o->activeInHierarchy()) CollectBehaviours(*o, behaviours, true);
+    }
+    std::stable_sort(behaviours.begin(), behaviours.end(), [](const Behaviour* a, const Behaviour* b) {
+        return a->executionOrder_ < b->executionOrder_;
+    });
+    // Earlier hooks may deactivate or destroy later objects: test each one again.
+    for (Behaviour* b : behaviours) {
+        if (b->isMarkedForDestroy() || !b->gameObject().activeInHierarchy()) continue;
+        if (!b->awoken_) {
+            b->awoken_ = true;
+            b->Awake();
+        }
+        if (b->enabled_ && !b->everEnabled_ && !b->isMarkedForDestroy() &&
+            b->gameObject().activeInHierarchy()) {
+            EnableBehaviour(*b);
+        }
+    }
+}
+
+void World::Deactivate(const std::vector<GameObject*>& objects) {
+    std::vector<Behaviour*> behaviours;
+    for (GameObject* o : objects) CollectBehaviours(*o, behaviours, false);
+    std::stable_sort(behaviours.begin(), behaviours.end(), Order{});
+    for (Behaviour* b : behaviours) {
+        if (b->gameObject().activeInHierarchy()) continue;  // re-activated by an earlier hook
+        DisableBehaviour(*b, true);
+        routines_.StopAllOwnedBy(*b);
+    }
+}
+
+void World::EnableBehaviour(Behaviour& b) {
+    if (b.everEnabled_ || !b.awoken_ || b.isMarkedForDestroy()) return;
+    b.everEnabled_ = true;
+    b.OnEnable();
+    if (!b.everEnabled_ || b.isMarkedForDestroy()) return;  // disabled again inside OnEnable
+    if (b.started_) {
+        List(b);
+    } else {
+        QueueStart(b);
+    }
+}
+
+void World::DisableBehaviour(Behaviour& b, bool stopRoutines) {
+    if (!b.everEnabled_) return;
+    b.everEnabled_ = false;
+    Unlist(b);
+    Unqueue(b);
+    if (!b.isMarkedForDestroy()) b.OnDisable();
+    if (stopRoutines) routines_.StopAllOwnedBy(b);
+}
+
+void World::Silence(Behaviour& b) {
+    b.everEnabled_ = false;
+    Unlist(b);
+    Unqueue(b);
+    routines_.StopAllOwnedBy(b);
+}
+
+void World::List(Behaviour& b) {
+    if (b.listed_) return;
+    b.listed_ = true;
+    pending_.push_back(&b);
+}
+
+void World::Unlist(Behaviour& b) {
+    if (!b.listed_) return;
+    b.listed_ = false;
+    if (b.listIndex_ < list_.size() && list_[b.listIndex_] == &b) {
+        list_[b.listIndex_] = nullptr;
+        ++holes_;
+    } else {
+        std::erase(pending_, &b);
+    }
+}
+
+void World::MergeList() {
+    if (pending_.empty() && holes_ == 0) return;
+    if (holes_ > 0) {
+        std::erase(list_, nullptr);
+        holes_ = 0;
+    }
+    if (!pending_.empty()) {
+        std::sort(pending_.begin(), pending_.end(), Order{});
+        size_t middle = list_.size();
+        list_.insert(list_.end(), pending_.begin(), pending_.end());
+        pending_.clear();
+        std::inplace_merge(list_.begin(), list_.begin() + static_cast<std::ptrdiff_t>(middle),
+                           list_.end(), Order{});
+    }
+    for (size_t i = 0; i < list_.size(); ++i) list_[i]->listIndex_ = static_cast<uint32_t>(i);
+}
+
+void World::QueueStart(Behaviour& b) {
+    if (b.inStartQueue_) return;
+    b.inStartQueue_ = true;
+    startQueue_.push_back(&b);
+}
+
+void World::Unqueue(Behaviour& b) {
+    if (!b.inStartQueue_) return;
+    b.inStartQueue_ = false;
+    std::erase(startQueue_, &b);
+}
+
+void World::RunPendingStarts() {
+    // Starts may enable more behaviours; those start in the same pass, up to a bound that
+    // keeps a runaway spawner from hanging the frame.
+    for (int pass = 0; pass < 64 && !startQueue_.empty(); ++pass) {
+        std::vector<Behaviour*> batch = std::move(startQueue_);
+        startQueue_.clear();
+        std::stable_sort(batch.begin(), batch.end(), Order{});
+        for (Behaviour* b : batch) b->inStartQueue_ = false;
+        for (Behaviour* b : batch) {
+            if (b->started_ || !b->everEnabled_ || b->isMarkedForDestroy()) continue;
+            b->started_ = true;
+            b->Start();
+            if (b->everEnabled_ && !b->isMarkedForDestroy()) List(*b);
+        }
+    }
+}
+
+void World::FixedUpdate() {
+    RunPendingStarts();
+    MergeList();
+    for (size_t i = 0; i < list_.size(); ++i) {
+        if (Behaviour* b = list_[i]) b->FixedUpdate();
+    }
+}
+
+void World::Update() {
+    RunPendingStarts();
+    MergeList();
+    for (size_t i = 0; i < list_.size(); ++i) {
+        if (Behaviour* b = list_[i]) b->Update();
+    }
+}
+
+void World::LateUpdate() {
+    MergeList();
+    for (size_t i = 0; i < list_.size(); ++i) {
+        if (Behaviour* b = list_[i]) b->LateUpdate();
+    }
+}
+
+void World::Notify(AppNotice notice) {
+    std::vector<Behaviour*> all;
+    for (Behaviour* b : list_) {
+        if (b) all.push_back(b);
+    }
+    all.insert(all.end(), pending_.begin(), pending_.end());
+    all.insert(all.end(), startQueue_.begin(), startQueue_.end());
+    std::sort(all.begin(), all.end(), Order{});
+    std::vector<Handle<Behaviour>> handles(all.begin(), all.end());
+    for (const Handle<Behaviour>& h : handles) {
+        Behaviour* b = h.Get();
+        if (!b || !b->everEnabled_ || b->isMarkedForDestroy()) continue;
+        switch (notice) {
+            case AppNotice::Pause: b->OnApplicationPause(true); break;
+            case AppNotice::Resume: b->OnApplicationPause(false); break;
+            case AppNotice::FocusLost: b->OnApplicationFocus(false); break;
+            case AppNotice::FocusGained: b->OnApplicationFocus(true); break;
+            case AppNotice::Quit: b->OnApplicationQuit(); break;
+        }
+    }
+}
+
+void World::SendCollisionEnter(GameObject& object, const Collision& collision) {
+    std::vector<Handle<Behaviour>> targets;
+    for (const auto& c : object.components_) {
+        if (auto* b = dynamic_cast<Behaviour*>(c.get())) targets.emplace_back(b);
+    }
+    for (const auto& h : targets) {
+        Behaviour* b = h.Get();
+        if (b && b->awoken_ && !b->isMarkedForDestroy() && object.activeInHierarchy()) {
+            b->OnCollisionEnter(collision);
+        }
+    }
+}
+
+void World::SendTriggerEnter(GameObject& object, Collider& other) {
+    std::vector<Handle<Behaviour>> targets;
+    for (const auto& c : object.components_) {
+        if (auto* b = dynamic_cast<Behaviour*>(c.get())) targets.emplace_back(b);
+    }
+    for (const auto& h : targets) {
+        Behaviour* b = h.Get();
+        if (b && b->awoken_ && !b->isMarkedForDestroy() && object.activeInHierarchy()) {
+            b->OnTriggerEnter(other);
+        }
+    }
+}
+
+size_t World::listedCount() const { return list_.size() - holes_ + pending_.size(); }
+
+void World::MarkForDestroy(GameObject& object) {
+    if (object.markedForDestroy_) return;
+    std::vector<GameObject*> objects;
+    object.CollectSubtree(objects, true);
+    for (GameObject* o : objects) {
+        o->markedForDestroy_ = true;
+        for (const auto& c : o->components_) {
+            if (auto* b = dynamic_cast<Behaviour*>(c.get())) Silence(*b);
+        }
+    }
+    destroyQueue_.push_back(object.id());
+}
+
+void World::MarkForDestroy(Component& component) {
+    if (component.markedForDestroy_) return;
+    component.markedForDestroy_ = true;
+    if (auto* b = dynamic_cast<Behaviour*>(&component)) Silence(*b);
+    destroyQueue_.push_back(component.id());
+}
+
+void World::RunOnDestroy(GameObject& root) {
+    std::vector<Behaviour*> behaviours;
+    CollectBehaviours(root, behaviours, false);
+    std::stable_sort(behaviours.begin(), behaviours.end(), Order{});
+    for (Behaviour* b : behaviours) {
+        if (!b->awoken_) continue;
+        b->awoken_ = false;  // OnDestroy runs once
+        b->OnDestroy();
+    }
+}
+
+void World::Free(GameObject& object) {
+    std::unique_ptr<GameObject> owned = SceneManager::Detach(object);
+    // owned goes out of scope here: the subtree and its components are freed.
+}
+
+void World::DestroyNow(GameObject& object) {
+    std::vector<GameObject*> objects;
+    object.CollectSubtree(objects, true);
+    for (GameObject* o : objects) {
+        o->markedForDestroy_ = true;
+        for (const auto& c : o->components_) {
+            if (auto* b = dynamic_cast<Behaviour*>(c.get())) Silence(*b);
+        }
+    }
+    RunOnDestroy(object);
+    Free(object);
+}
+
+void World::DestroyMarked() {
+    while (!destroyQueue_.empty()) {
+        std::vector<ObjectId> batch = std::move(destroyQueue_);
+        destroyQueue_.clear();
+        for (ObjectId id : batch) {
+            Object* object = ObjectTable::Find(id);
+            if (auto* go = dynamic_cast<GameObject*>(object)) {
+                RunOnDestroy(*go);
+                if (ObjectTable::Find(id)) Free(*go);
+            } else if (auto* c = dynamic_cast<Component*>(object)) {
+                auto* b = dynamic_cast<Behaviour*>(c);
+                if (b && b->awoken_) {
+                    b->awoken_ = false;
+                    b->OnDestroy();
+                }
+                std::erase_if(c->owner_->components_,
+                              [c](const std::unique_ptr<Component>& p) { return p.get() == c; });
+            }
+        }
+    }
+}
+
+}  // namespace engine

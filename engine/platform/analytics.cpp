@@ -1,0 +1,155 @@
+#include "engine/platform/analytics.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <charconv>
+#include <chrono>
+#include <cmath>
+#include <cstring>
+
+#include <fmt/format.h>
+#include <nlohmann/json.hpp>
+
+#include "engine/core/log.h"
+
+namespace engine {
+namespace {
+
+using OrderedJson = nlohmann::ordered_json;
+
+// A float goes out as its shortest decimal ("0.1", not "0.10000000149011612").
+OrderedJson FloatToJson(float value) {
+    if (!std::isfinite(value)) return nullptr;
+    std::string text = fmt::format("{}", value);
+    double shortest = value;
+    std::from_chars(text.data(), text.data() + text.size(), shortest);
+    return shortest;
+}
+
+OrderedJson ValueToJson(const AnalyticsValue& value) {
+    if (const float* f = std::get_if<float>(&value)) return FloatToJson(*f);
+    return std::visit([](const auto& v) { return OrderedJson(v); }, value);
+}
+
+const char* CurrencyName(CurrencyType type) {
+    return type == CurrencyType::Premium ? "premium" : "soft";
+}
+
+const char* StoreName(StoreType type) { return type == StoreType::Premium ? "premium" : "soft"; }
+
+AnalyticsParams TransactionParams(const ItemTransaction& t) {
+    return {{"currency_type", std::string(CurrencyName(t.currencyType))},
+            {"transaction_context", t.transactionContext},
+            {"amount", t.amount},
+            {"item_id", t.itemId},
+            {"balance", t.balance},
+            {"item_type", t.itemType},
+            {"level", t.level},
+            {"transaction_id", t.transactionId}};
+}
+
+bool WriteLine(const std::filesystem::path& file, const std::string& line, std::string* error) {
+    int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        *error = std::strerror(errno);
+        return false;
+    }
+    size_t done = 0;
+    while (done < line.size()) {
+        ssize_t n = ::write(fd, line.data() + done, line.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            *error = std::strerror(errno);
+            ::close(fd);
+            return false;
+        }
+        done += static_cast<size_t>(n);
+    }
+    if (::close(fd) != 0) {
+        *error = std::strerror(errno);
+        return false;
+    }
+    return true;
+}
+
+// One event as its JSON Lines line, without the line break.
+std::string FormatAnalyticsLine(const AnalyticsEvent& event) {
+    OrderedJson params = OrderedJson::object();
+    for (const auto& [key, value] : event.params) params[key] = ValueToJson(value);
+    OrderedJson line = {{"time", event.time}, {"event", event.name}, {"params", std::move(params)}};
+    return line.dump(-1, ' ', false, OrderedJson::error_handler_t::replace);
+}
+
+}  // namespace
+
+Analytics::Analytics() {
+    auto start = std::chrono::steady_clock::now();
+    clock_ = [start] {
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    };
+}
+
+void Analytics::SetClock(std::function<double()> realSecondsSinceStart) {
+    clock_ = std::move(realSecondsSinceStart);
+}
+
+void Analytics::SetFile(std::filesystem::path file) {
+    file_ = file.empty() ? std::nullopt : std::optional(std::move(file));
+    fileFailing_ = false;
+}
+
+void Analytics::KeepInMemory(bool keep) { keepInMemory_ = keep; }
+
+void Analytics::CustomEvent(std::string name, AnalyticsParams params) {
+    AnalyticsEvent event{clock_ ? clock_() : 0.0, std::move(name), std::move(params)};
+    if (file_) AppendToFile(event);
+    if (keepInMemory_) recorded_.push_back(std::move(event));
+}
+
+// A broken analytics file must not flood the log: one warning until writing works again.
+void Analytics::AppendToFile(const AnalyticsEvent& event) {
+    std::string error;
+    if (WriteLine(*file_, FormatAnalyticsLine(event) + "\n", &error)) {
+        fileFailing_ = false;
+        return;
+    }
+    if (!fileFailing_) {
+        Log::Warning(fmt::format("Cannot write analytics event \"{}\" to {}: {}", event.name,
+                                 file_->string(), error));
+    }
+    fileFailing_ = true;
+}
+
+void Analytics::GameStart(AnalyticsParams params) { CustomEvent("game_start", std::move(params)); }
+void Analytics::GameOver(AnalyticsParams params) { CustomEvent("game_over", std::move(params)); }
+void Analytics::LevelUp(int levelIndex) { CustomEvent("level_up", {{"level_index", levelIndex}}); }
+
+void Analytics::ItemAcquired(const ItemTransaction& transaction) {
+    CustomEvent("item_acquired", TransactionParams(transaction));
+}
+
+void Analytics::ItemSpent(const ItemTransaction& transaction) {
+    CustomEvent("item_spent", TransactionParams(transaction));
+}
+
+void Analytics::StoreOpened(StoreType storeType) {
+    CustomEvent("store_opened", {{"store_type", std::string(StoreName(storeType))}});
+}
+
+void Analytics::FirstInteraction(std::string actionId) {
+    CustomEvent("first_interaction", {{"action_id", std::move(actionId)}});
+}
+
+// Wall-clock nanoseconds at the first call make ids differ between runs; the counter makes
+// them differ within one.
+std::string Analytics::NewTransactionId() {
+    static const auto runStart = std::chrono::duration_cast<std::chrono::nanoseconds>(
+                                     std::chrono::system_clock::now().time_since_epoch())
+                                     .count();
+    static uint64_t counter = 0;
+    return fmt::format("{:016x}-{:08x}", static_cast<uint64_t>(runStart), ++counter);
+}
+
+}  // namespace engine

@@ -1,0 +1,13 @@
+#include "game/shell/LevelLoader.h"
+
+#include "engine/core/engine.h"
+
+namespace game {
+
+GRIMBLE_COMPONENT(LevelLoader)
+
+void LevelLoader::LoadLevel(std::string name) {
+    engine::GetScenes().LoadScene(name, engine::LoadSceneMode::Single);
+}
+
+}  // namespace game

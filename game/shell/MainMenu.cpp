@@ -1,0 +1,13 @@
+#include "game/shell/MainMenu.h"
+
+#include "engine/core/engine.h"
+
+namespace game {
+
+GRIMBLE_COMPONENT(MainMenu)
+
+void MainMenu::LoadScene(std::string name) {
+    engine::GetScenes().LoadScene(name, engine::LoadSceneMode::Single);
+}
+
+}  // namespace game

@@ -1,0 +1,39 @@
+#include "game/shell/StartUp.h"
+
+#include "engine/core/engine.h"
+
+namespace game {
+
+GRIMBLE_COMPONENT(StartUp)
+
+void StartUp::Awake() {
+    engine::PreferenceStore& prefs = engine::GetPrefs();
+    bool laterRun = prefs.GetInt("DataSetted") == 1;
+    prefs.SetInt("IsStart", 0);
+    if (laterRun) {
+        prefs.SetInt("Direction", 0);
+        prefs.SetInt("Deads", 0);
+        prefs.SetFloat("PlayerX", 0.0f);
+        prefs.SetFloat("PlayerZ", -2.0f);
+        prefs.SetInt("xScore", 0);
+        prefs.SetInt("LevelComplete", 0);
+    } else {
+        prefs.SetInt("levelId", 1);
+        prefs.SetInt("Score", 0);
+        prefs.SetInt("Direction", 0);
+        prefs.SetInt("Deads", 0);
+        prefs.SetInt("Dead", 0);
+        prefs.SetInt("gamesPlayed", 0);
+        prefs.SetInt("DataSetted", 1);
+        prefs.SetInt("SpawnOn", 1);
+        prefs.SetFloat("PlayerX", 0.0f);
+        prefs.SetFloat("PlayerZ", -2.0f);
+        prefs.SetInt("xScore", 0);
+        prefs.SetInt("LevelComplete", 0);
+        prefs.SetInt("Music", 1);
+        prefs.SetInt("Vibration", 1);
+    }
+    if (TestingMode) prefs.SetInt("levelId", LevelIdForTest);
+}
+
+}  // namespace game
