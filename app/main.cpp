@@ -86,7 +86,14 @@ int main(int argc, char** argv) {
     GameOptions game;
     std::string dataDir;
     cli.add_flag("--headless", game.headless, "run without window or sound device");
-    cli.add_option("--frames", game.frames, "stop after N frames")->check(CLI::NonNegativeNumber);
+    cli.add_option("--frames", game.frames, "stop after N frames")
+        ->check(CLI::Validator(
+            [](std::string& text) {
+                return !text.empty() && text.find_first_not_of("0123456789") == std::string::npos
+                           ? std::string()
+                           : std::string("takes a whole number of frames, 0 or more");
+            },
+            "N", "frames"));
     cli.add_option("--data-dir", dataDir, "the folder of the player's files");
     cli.add_option("--scene", game.scene, "the scene to start from (default: start)");
     cli.add_option("--window", game.window, "window size WIDTHxHEIGHT (default 540x960)");

@@ -1,6 +1,7 @@
 #include "app/run_game.h"
 
 #include <cstdio>
+#include <cstdlib>
 
 #include <SDL2/SDL.h>
 #include <epoxy/gl.h>
@@ -69,7 +70,22 @@ bool PumpEvents(engine::Engine& engine, SDL_Window* window) {
 
 }  // namespace
 
+// On Linux a window needs an X11 or Wayland display; without one SDL would try console
+// drivers and print noise of its own before failing, or "succeed" with no screen at all.
+bool HasDisplay() {
+    auto set = [](const char* name) {
+        const char* v = std::getenv(name);
+        return v && *v;
+    };
+    return set("DISPLAY") || set("WAYLAND_DISPLAY") || set("SDL_VIDEODRIVER");
+}
+
 std::optional<RunResult> RunWindow(engine::Engine& engine, const RunOptions& options) {
+    if (!HasDisplay()) {
+        std::fputs("grimble: no display to open a window on (DISPLAY is not set); run with --headless\n",
+                   stderr);
+        return std::nullopt;
+    }
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
         std::fprintf(stderr, "grimble: no display to open a window on (%s); run with --headless\n",
                      SDL_GetError());

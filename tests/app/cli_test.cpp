@@ -117,9 +117,10 @@ TEST(Cli, BadArgumentsAndNoDisplayGiveOneLineAndNonZeroExit) {
         EXPECT_GE(std::count(r.err.begin(), r.err.end(), '\n'), 1) << args;
         EXPECT_EQ(r.err.find("terminate"), std::string::npos) << args << ": " << r.err;
     }
-    CommandResult windowless = Grimble("--frames 5" + dir, "env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=x11");
+    CommandResult windowless = Grimble("--frames 5" + dir, "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER");
     EXPECT_NE(windowless.exitCode, 0);
     EXPECT_NE(windowless.err.find("--headless"), std::string::npos) << windowless.err;
+    EXPECT_EQ(std::count(windowless.err.begin(), windowless.err.end(), '\n'), 1) << windowless.err;
 }
 
 }  // namespace
