@@ -68,10 +68,10 @@ void RunFrames(benchmark::State& state) {
     for (auto _ : state) engine.RunHeadlessFrame();
 
     const double frames = static_cast<double>(state.iterations());
-    state.counters["per_hook_call"] = benchmark::Counter(
-        static_cast<double>(g_hookCalls), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-    state.counters["per_behaviour"] = benchmark::Counter(
-        frames * kBehaviours, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    const auto kTimePerCount = benchmark::Counter::kIsRate | benchmark::Counter::kInvert;
+    state.counters["per_hook_call"] =
+        benchmark::Counter(static_cast<double>(g_hookCalls), kTimePerCount);
+    state.counters["per_behaviour"] = benchmark::Counter(frames * kBehaviours, kTimePerCount);
     state.counters["hooks_per_frame"] = static_cast<double>(g_hookCalls) / frames;
 }
 

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 
 #include <benchmark/benchmark.h>
@@ -157,8 +158,14 @@ public:
     fs::path sceneFile() const { return root_ / "big.json"; }
 
     // Gives the scene file a modification time it never had, so the next read parses it.
-    void Touch() {
-        fs::last_write_time(sceneFile(), fs::last_write_time(sceneFile()) + std::chrono::seconds(1));
+    // Returns the document parsed so far: the caller holds it through the next read and
+    // frees it outside the measurement, since a first load has no older parse to free.
+    std::shared_ptr<const json> Invalidate() {
+        std::string error;
+        std::shared_ptr<const json> previous = engine::SceneBuilder::ReadJson(sceneFile(), &error);
+        const fs::file_time_type written = fs::last_write_time(sceneFile());
+        fs::last_write_time(sceneFile(), written + std::chrono::seconds(1));
+        return previous;
     }
 
 private:
@@ -184,7 +191,8 @@ struct LoadBench {
     bool LoadOnce(benchmark::State& state) {
         engine::Scene* scene = engine.scenes().LoadNow("big");
         state.PauseTiming();
-        const bool built = scene && engine.scenes().AllObjects(true).size() == kObjects;
+        const bool built =
+            scene && engine.scenes().AllObjects(true).size() == static_cast<size_t>(kObjects);
         if (!built) state.SkipWithError("the big scene did not load whole");
         engine.scenes().UnloadAllNow();
         state.ResumeTiming();
@@ -202,9 +210,10 @@ struct LoadBench {
 void BM_SceneLoad_Cold(benchmark::State& state) {
     LoadBench bench;
     if (!bench.Ready(state)) return;
+    std::shared_ptr<const json> previous;
     for (auto _ : state) {
         state.PauseTiming();
-        bench.content.Touch();
+        previous = bench.content.Invalidate();
         state.ResumeTiming();
         if (!bench.LoadOnce(state)) break;
     }
@@ -234,9 +243,10 @@ void BM_SceneParse_Cold(benchmark::State& state) {
         return;
     }
     std::string error;
+    std::shared_ptr<const json> previous;
     for (auto _ : state) {
         state.PauseTiming();
-        content.Touch();
+        previous = content.Invalidate();
         state.ResumeTiming();
         if (!engine::SceneBuilder::ReadJson(content.sceneFile(), &error)) {
             state.SkipWithError(error.c_str());
