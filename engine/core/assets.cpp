@@ -148,18 +148,18 @@ std::shared_ptr<const void> AssetDatabase::LoadAny(std::string_view key, std::ty
 
 AssetDatabase& GetAssets() { return GetEngine().assets(); }
 
-GameObject* Instantiate(const Template& tmpl, glm::vec3 position, glm::quat rotation,
-                        GameObject* parent) {
-    GameObject* object = Instantiate(tmpl, nullptr);
-    if (!object) return nullptr;
-    if (parent) object->SetParent(parent, false);
-    object->transform().SetPositionAndRotation(position, rotation);
-    return object;
-}
+namespace {
 
-GameObject* Instantiate(const Template& tmpl, GameObject* parent) {
+struct Placement {
+    glm::vec3 position;
+    glm::quat rotation;
+};
+
+// Built detached and placed before it wakes, so Awake sees its final place.
+GameObject* MakeInstance(const Template& tmpl, GameObject* parent, const Placement* placement) {
     std::string error;
-    std::optional<BuiltTree> tree = SceneBuilder::FromJson(tmpl.document(), tmpl.file().string(), &error);
+    std::optional<BuiltTree> tree =
+        SceneBuilder::FromJson(tmpl.document(), tmpl.file().string(), &error);
     if (!tree) {
         Log::Error(error);
         return nullptr;
@@ -167,13 +167,25 @@ GameObject* Instantiate(const Template& tmpl, GameObject* parent) {
     SceneManager& scenes = GetEngine().scenes();
     std::unique_ptr<GameObject> root = std::move(tree->roots.front());
     GameObject* raw = root.get();
-    // Built detached and placed before it wakes, so Awake sees its final place.
     Scene* scene = parent ? parent->scene() : scenes.activeScene();
     if (!scene) scene = &scenes.EnsureActiveScene();
     scenes.AttachRoot(std::move(root), *scene);
     if (parent) raw->SetParent(parent, false);
+    if (placement) raw->transform().SetPositionAndRotation(placement->position, placement->rotation);
     GetEngine().world().Activate({raw});
     return raw;
+}
+
+}  // namespace
+
+GameObject* Instantiate(const Template& tmpl, glm::vec3 position, glm::quat rotation,
+                        GameObject* parent) {
+    Placement placement{position, rotation};
+    return MakeInstance(tmpl, parent, &placement);
+}
+
+GameObject* Instantiate(const Template& tmpl, GameObject* parent) {
+    return MakeInstance(tmpl, parent, nullptr);
 }
 
 InstantiateOp AssetLoader::InstantiateAsync(std::string key, glm::vec3 position, glm::quat rotation,
@@ -184,7 +196,7 @@ InstantiateOp AssetLoader::InstantiateAsync(std::string key, glm::vec3 position,
     request->rotation_ = rotation;
     request->parent_ = parent;
     request->hasParent_ = parent != nullptr;
-    request->askedInFrame_ = frame_;
+    request->askedInFrame_ = GetTime().frameCount();  // physics steps ask before the pump
     instantiations_.push_back(request);
     return request;
 }
@@ -192,7 +204,8 @@ InstantiateOp AssetLoader::InstantiateAsync(std::string key, glm::vec3 position,
 AsyncOp AssetLoader::LoadAssetsAsync(std::string label,
                                      std::function<void(const LoadedAsset&)> perAsset) {
     auto op = std::make_shared<AsyncOperation>();
-    labels_.push_back({database_.WithLabel(label), 0, std::move(perAsset), op, frame_});
+    labels_.push_back(
+        {database_.WithLabel(label), 0, std::move(perAsset), op, GetTime().frameCount()});
     return op;
 }
 
@@ -203,7 +216,6 @@ bool AssetLoader::ReleaseInstance(GameObject* instance) {
 }
 
 void AssetLoader::Pump(int64_t frame) {
-    frame_ = frame;
     std::vector<InstantiateOp> due;
     std::erase_if(instantiations_, [&](const InstantiateOp& r) {
         if (r->askedInFrame_ >= frame) return false;

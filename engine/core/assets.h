@@ -204,7 +204,6 @@ private:
     std::vector<InstantiateOp> instantiations_;
     std::vector<LabelLoad> labels_;
     std::unordered_set<ObjectId> instances_;
-    int64_t frame_ = 0;
 };
 
 template <class T>

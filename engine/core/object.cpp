@@ -252,12 +252,15 @@ void Behaviour::StopAllRoutines() { GetEngine().routines().StopAllOwnedBy(*this)
 
 namespace {
 
+// Each call falls due a whole number of intervals after the first, so a frame that ends
+// past a due time does not push every later call back.
 Routine RepeatCall(std::function<void()> fn, float delay, float interval) {
-    co_await WaitSeconds{delay};
-    fn();
-    while (interval > 0.0f) {
-        co_await WaitSeconds{interval};
+    double due = GetTime().time() + delay;
+    for (;;) {
+        co_await WaitUntil{[due] { return GetTime().time() >= due; }};
         fn();
+        if (interval <= 0.0f) co_return;
+        due += interval;
     }
 }
 

@@ -57,9 +57,9 @@ struct WaitState {
     WaitKind kind = WaitKind::None;
     double until = 0.0;         // Seconds, RealSeconds
     int64_t frame = 0;          // Frame, EndOfFrame: the frame in which the wait began
-    AsyncOp operation;          // Operation
-    RoutineHandle routine;      // Routine
-    std::function<bool()> condition;  // Until
+    AsyncOp operation{};        // Operation
+    RoutineHandle routine{};    // Routine
+    std::function<bool()> condition{};  // Until
 };
 
 class Routine {

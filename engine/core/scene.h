@@ -126,7 +126,7 @@ private:
     Scene* active_ = nullptr;
     std::vector<PendingLoad> pendingLoads_;
     std::vector<PendingUnload> pendingUnloads_;
-    int64_t currentFrame_ = 0;
+    int64_t currentFrame_ = 1;  // the frame asking now; frames count from 1
     struct Listener {
         int id;
         std::function<void(Scene&, LoadSceneMode)> fn;

@@ -1,0 +1,216 @@
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "engine/core/engine.h"
+#include "tests/engine/core/engine_fixture.h"
+
+namespace engine {
+namespace {
+
+using testing::ElementsAre;
+using testing_support::EngineFixture;
+using testing_support::HookProbe;
+using testing_support::Hooks;
+
+class RoutineProbe : public Behaviour {
+  public:
+    static void Reflect(ClassBuilder<RoutineProbe>& c) { c.Routine("Count", &RoutineProbe::Count); }
+    int counted = 0;
+
+  private:
+    Routine Count() {
+        for (;;) {
+            ++counted;
+            co_await NextFrame{};
+        }
+    }
+};
+GRIMBLE_COMPONENT(RoutineProbe)
+
+// Starts a routine in its first Update that waits a frame, then for the end of a frame.
+class RoutineStepProbe : public HookProbe {
+  public:
+    static void Reflect(ClassBuilder<RoutineStepProbe>& c) { c.Inherit<HookProbe>(); }
+
+  protected:
+    void Update() override {
+        HookProbe::Update();
+        if (!begun_) StartRoutine(Steps());
+        begun_ = true;
+    }
+
+  private:
+    Routine Steps() {
+        Note("Begin");
+        co_await NextFrame{};
+        Note("NextFrame");
+        co_await EndOfFrame{};
+        Note("EndOfFrame");
+    }
+    bool begun_ = false;
+};
+GRIMBLE_COMPONENT(RoutineStepProbe)
+
+Routine SetAfter(float seconds, bool* done) {
+    co_await WaitSeconds{seconds};
+    *done = true;
+}
+
+Routine AwaitRoutineThenOperation(RoutineHandle first, AsyncOp second, int* reached) {
+    co_await first;
+    *reached = 1;
+    co_await second;
+    *reached = 2;
+}
+
+class RoutineTest : public EngineFixture {
+  protected:
+    void SetUp() override {
+        EngineFixture::SetUp();
+        Boot();
+    }
+    template <class T>
+    T* Make(GameObject* parent = nullptr) {
+        return CreateObject("Probe", parent)->AddComponent<T>();
+    }
+};
+
+struct ScaleCase {
+    float scale;
+    int framesBefore;  // frames after which the wait of half a second still holds
+    bool resumesNext;  // whether it is over one frame later
+};
+
+class WaitSecondsTest : public RoutineTest, public testing::WithParamInterface<ScaleCase> {};
+
+TEST_P(WaitSecondsTest, WaitSecondsRunsOnScaledGameTime) {
+    bool done = false;
+    Make<RoutineProbe>()->StartRoutine(SetAfter(0.5f, &done));
+    GetTime().SetTimeScale(GetParam().scale);
+    RunFrames(GetParam().framesBefore);
+    EXPECT_FALSE(done);
+    RunFrames(1);
+    EXPECT_EQ(done, GetParam().resumesNext);
+}
+
+INSTANTIATE_TEST_SUITE_P(Scales, WaitSecondsTest,
+                         testing::Values(ScaleCase{1.0f, 29, true}, ScaleCase{0.5f, 59, true},
+                                         ScaleCase{0.0f, 600, false}));
+
+TEST_F(RoutineTest, NextFrameResumesAfterTheNextUpdateAndEndOfFrameAfterLateUpdate) {
+    Make<RoutineStepProbe>()->label = "R";
+    Hooks().clear();
+    RunFrames(3);
+    std::vector<std::string> hooks = Hooks();
+    std::erase(hooks, "R.FixedUpdate");
+    EXPECT_THAT(hooks, ElementsAre("R.Start", "R.Update", "R.Begin", "R.LateUpdate", "R.Update",
+                                   "R.NextFrame", "R.LateUpdate", "R.EndOfFrame", "R.Update",
+                                   "R.LateUpdate"));
+}
+
+TEST_F(RoutineTest, WaitsForAnotherRoutineAndForAnOperation) {
+    auto* probe = Make<RoutineProbe>();
+    bool firstDone = false;
+    int reached = 0;
+    auto operation = std::make_shared<AsyncOperation>();
+    RoutineHandle first = probe->StartRoutine(SetAfter(0.1f, &firstDone));
+    probe->StartRoutine(AwaitRoutineThenOperation(first, operation, &reached));
+    RunFrames(5);
+    EXPECT_EQ(reached, 0);
+    RunFrames(2);
+    EXPECT_TRUE(firstDone);
+    EXPECT_EQ(reached, 1);
+    RunFrames(3);
+    EXPECT_EQ(reached, 1);
+    operation->Complete();
+    RunFrames(1);
+    EXPECT_EQ(reached, 2);
+}
+
+TEST_F(RoutineTest, NamedRoutineStartsAndStopsByNameOrHandle) {
+    auto* probe = Make<RoutineProbe>();
+    RoutineHandle first = probe->StartRoutine("Count");
+    EXPECT_EQ(probe->counted, 1);  // ran to its first wait at once
+    RunFrames(2);
+    EXPECT_EQ(probe->counted, 3);
+    probe->StopRoutine("Count");
+    RunFrames(2);
+    EXPECT_EQ(probe->counted, 3);
+    EXPECT_FALSE(engine().routines().IsRunning(first));
+
+    RoutineHandle second = probe->StartRoutine("Count");
+    probe->StopRoutine(second);
+    RunFrames(2);
+    EXPECT_EQ(probe->counted, 4);
+
+    EXPECT_FALSE(probe->StartRoutine("Nope"));
+    EXPECT_TRUE(log_.Contains(LogLevel::Error, "Nope"));
+}
+
+enum class OwnerChange { DeactivateParent, Destroy, Disable };
+
+struct OwnerCase {
+    OwnerChange change;
+    bool keepsRunning;
+};
+
+class OwnerTest : public RoutineTest, public testing::WithParamInterface<OwnerCase> {};
+
+TEST_P(OwnerTest, RoutineEndsWithItsOwnersObject) {
+    GameObject* parent = CreateObject("Parent");
+    auto* probe = Make<RoutineProbe>(parent);
+    probe->StartRoutine("Count");
+    RunFrames(2);
+    ASSERT_EQ(probe->counted, 3);
+    switch (GetParam().change) {
+        case OwnerChange::DeactivateParent:
+            parent->SetActive(false);
+            break;
+        case OwnerChange::Destroy:
+            Destroy(&probe->gameObject());
+            break;
+        case OwnerChange::Disable:
+            probe->SetEnabled(false);
+            break;
+    }
+    if (GetParam().change != OwnerChange::Destroy) {
+        RunFrames(2);
+        parent->SetActive(true);
+        RunFrames(2);
+        EXPECT_EQ(probe->counted, GetParam().keepsRunning ? 7 : 3);
+    } else {
+        RunFrames(1);
+        EXPECT_FALSE(parent->FindChild("Probe"));
+    }
+    EXPECT_EQ(engine().routines().runningCount(), GetParam().keepsRunning ? 1 : 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Changes, OwnerTest,
+                         testing::Values(OwnerCase{OwnerChange::DeactivateParent, false},
+                                         OwnerCase{OwnerChange::Destroy, false},
+                                         OwnerCase{OwnerChange::Disable, true}));
+
+TEST_F(RoutineTest, InvokeRepeatingKeepsToItsSchedule) {
+    auto* probe = Make<RoutineProbe>();
+    int calls = 0;
+    int once = 0;
+    probe->InvokeRepeating([&calls] { ++calls; }, 0.03f, 0.04f);
+    probe->Invoke([&once] { ++once; }, 0.05f);
+    RunFrames(1);
+    EXPECT_EQ(calls, 0);
+    RunFrames(1);
+    EXPECT_EQ(calls, 1);
+    RunFrames(58);  // one second: calls at 0.03, 0.07 ... 0.99
+    EXPECT_EQ(calls, 25);
+    EXPECT_EQ(once, 1);
+    probe->CancelInvokes();
+    RunFrames(10);
+    EXPECT_EQ(calls, 25);
+}
+
+}  // namespace
+}  // namespace engine
