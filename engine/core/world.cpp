@@ -122,23 +122,26 @@ void World::MergeList() {
 void World::QueueStart(Behaviour& b) {
     if (b.inStartQueue_) return;
     b.inStartQueue_ = true;
-    startQueue_.push_back(&b);
+    startQueue_.emplace_back(&b);
 }
 
-void World::Unqueue(Behaviour& b) {
-    if (!b.inStartQueue_) return;
-    b.inStartQueue_ = false;
-    std::erase(startQueue_, &b);
-}
+void World::Unqueue(Behaviour& b) { b.inStartQueue_ = false; }
 
 void World::RunPendingStarts() {
     // Starts may enable more behaviours; those start in the same pass, up to a bound that
     // keeps a runaway spawner from hanging the frame.
     for (int pass = 0; pass < 64 && !startQueue_.empty(); ++pass) {
-        std::vector<Behaviour*> batch = std::move(startQueue_);
+        std::vector<Handle<Behaviour>> queued = std::move(startQueue_);
         startQueue_.clear();
+        std::vector<Behaviour*> batch;
+        for (const Handle<Behaviour>& h : queued) {
+            Behaviour* b = h.Get();
+            if (b && b->inStartQueue_) {
+                b->inStartQueue_ = false;
+                batch.push_back(b);
+            }
+        }
         std::stable_sort(batch.begin(), batch.end(), Order{});
-        for (Behaviour* b : batch) b->inStartQueue_ = false;
         for (Behaviour* b : batch) {
             if (b->started_ || !b->everEnabled_ || b->isMarkedForDestroy()) continue;
             b->started_ = true;
@@ -177,8 +180,12 @@ void World::Notify(AppNotice notice) {
         if (b) all.push_back(b);
     }
     all.insert(all.end(), pending_.begin(), pending_.end());
-    all.insert(all.end(), startQueue_.begin(), startQueue_.end());
+    for (const Handle<Behaviour>& h : startQueue_) {
+        Behaviour* b = h.Get();
+        if (b && b->inStartQueue_) all.push_back(b);
+    }
     std::sort(all.begin(), all.end(), Order{});
+    all.erase(std::unique(all.begin(), all.end()), all.end());
     std::vector<Handle<Behaviour>> handles(all.begin(), all.end());
     for (const Handle<Behaviour>& h : handles) {
         Behaviour* b = h.Get();

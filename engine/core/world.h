@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/core/handle.h"
+#include "engine/core/object.h"
 
 namespace engine {
 
@@ -70,7 +71,9 @@ private:
     std::vector<Behaviour*> list_;      // sorted by Order; null where one left
     std::vector<Behaviour*> pending_;   // joins list_ before the next dispatch
     size_t holes_ = 0;
-    std::vector<Behaviour*> startQueue_;
+    // Handles, and removal by clearing the behaviour's flag: taking a whole scene out of
+    // the queue must not cost a search per behaviour.
+    std::vector<Handle<Behaviour>> startQueue_;
     std::vector<ObjectId> destroyQueue_;
 };
 
