@@ -48,6 +48,7 @@ void Engine::RunHeadlessFrame() { RunFrame(1.0f / static_cast<float>(time_.targe
 void Engine::RunFrame(float unscaledDelta) {
     time_.BeginFrame(unscaledDelta);
     input_.BeginFrame(unscaledDelta);
+    for (auto& server : servers_) server->BeginFrame();
 
     int steps = time_.FixedStepsDue();
     for (int i = 0; i < steps; ++i) {

@@ -2,7 +2,8 @@
 // preference store, analytics, assets and the servers, and runs the frame loop.
 //
 // One frame, in this order:
-//   1. input              the queued input events become this frame's state
+//   1. input              the queued input events become this frame's state; then every
+//                         server's BeginFrame (the interface routes the pointer there)
 //   2. physics steps      as many 0.02 s steps of scaled time as are due; each: pending
 //                         starts, FixedUpdate, then every server's PhysicsStep (the step
 //                         itself, then its contact and trigger events)
@@ -35,6 +36,7 @@
 #include "engine/input/input.h"
 #include "engine/platform/analytics.h"
 #include "engine/platform/application.h"
+#include "engine/render/draw_list_2d.h"
 
 namespace engine {
 
@@ -42,6 +44,7 @@ namespace engine {
 class Server {
 public:
     virtual ~Server() = default;
+    virtual void BeginFrame() {}                      // after input, before the physics steps
     virtual void PhysicsStep(float dt) { (void)dt; }  // the step, then its events
     virtual void Render() {}
 };
@@ -79,6 +82,13 @@ public:
         servers_.push_back(std::move(server));
         return ref;
     }
+    template <class S>
+    S* FindServer() const {  // the first server of type S, or null
+        for (const auto& s : servers_) {
+            if (auto* t = dynamic_cast<S*>(s.get())) return t;
+        }
+        return nullptr;
+    }
 
     World& world() { return *world_; }
     SceneManager& scenes() { return *scenes_; }
@@ -91,11 +101,13 @@ public:
     AssetLoader& loader() { return *loader_; }
     Random& random() { return random_; }
     Application& app() { return app_; }
+    DrawList2D& overlay() { return overlay_; }  // filled by the UI each frame, drawn last
 
 private:
     void FireDelayedDestroys();
 
     Application app_;
+    DrawList2D overlay_;
     Time time_;
     Random random_;
     Input input_;

@@ -1,0 +1,65 @@
+// Screen-space geometry for the renderer to draw over the 3D world: the user interface
+// writes its quads here every frame, the renderer draws them after the scene, in order.
+//
+// Coordinates are screen pixels with the origin at the bottom left, y up (as input's).
+// A batch draws triangles with one texture (null: plain white) and an optional clip
+// rectangle. Images are CPU pixels; the renderer uploads an image again when its version
+// grows, so a font atlas can grow while the game runs.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+namespace engine {
+
+struct Image {
+    int width = 0;
+    int height = 0;
+    std::vector<uint8_t> rgba;  // width * height * 4 bytes, rows from the top
+    uint32_t version = 1;       // grows whenever the pixels change
+    bool smooth = true;         // linear filtering; false: nearest
+};
+
+struct Vertex2D {
+    glm::vec2 position;  // screen pixels
+    glm::vec2 uv;        // 0..1 across the image, v down from the image's top row
+    glm::vec4 color;     // multiplies the texture
+};
+
+struct DrawBatch2D {
+    std::shared_ptr<const Image> texture;  // null: plain white
+    std::optional<glm::ivec4> clip;        // x, y, width, height in screen pixels
+    std::vector<Vertex2D> vertices;
+    std::vector<uint32_t> indices;         // triangles, into vertices
+};
+
+class DrawList2D {
+public:
+    // Adds a quad with corners min and max; appends to the last batch when it shares the
+    // texture and clip, so long runs of text draw in one call.
+    void AddQuad(glm::vec2 min, glm::vec2 max, glm::vec2 uvMin, glm::vec2 uvMax, glm::vec4 color,
+                 const std::shared_ptr<const Image>& texture = nullptr,
+                 std::optional<glm::ivec4> clip = std::nullopt) {
+        if (batches_.empty() || batches_.back().texture != texture || batches_.back().clip != clip) {
+            batches_.push_back({texture, clip, {}, {}});
+        }
+        DrawBatch2D& b = batches_.back();
+        auto base = static_cast<uint32_t>(b.vertices.size());
+        b.vertices.push_back({{min.x, min.y}, {uvMin.x, uvMax.y}, color});
+        b.vertices.push_back({{max.x, min.y}, {uvMax.x, uvMax.y}, color});
+        b.vertices.push_back({{max.x, max.y}, {uvMax.x, uvMin.y}, color});
+        b.vertices.push_back({{min.x, max.y}, {uvMin.x, uvMin.y}, color});
+        for (uint32_t i : {0u, 1u, 2u, 0u, 2u, 3u}) b.indices.push_back(base + i);
+    }
+    const std::vector<DrawBatch2D>& batches() const { return batches_; }
+    void Clear() { batches_.clear(); }
+
+private:
+    std::vector<DrawBatch2D> batches_;
+};
+
+}  // namespace engine
