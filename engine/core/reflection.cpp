@@ -38,7 +38,7 @@ bool ArgFromJson(const Json& v, ArgKind kind, OperationArg& out) {
     return false;
 }
 
-Object* DecodeContext::Resolve(const std::string& id) const {
+Object* DecodeContext::Resolve(std::string_view id) const {
     if (!ids_) return nullptr;
     auto it = ids_->find(id);
     return it == ids_->end() ? nullptr : it->second;
@@ -73,7 +73,7 @@ ClassInfo& ComponentRegistry::Add(std::unique_ptr<ClassInfo> info) {
 }
 
 const ClassInfo* ComponentRegistry::Find(std::string_view name) const {
-    auto it = byName_.find(std::string(name));
+    auto it = byName_.find(name);
     return it == byName_.end() ? nullptr : it->second;
 }
 

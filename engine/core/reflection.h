@@ -52,8 +52,8 @@ bool ArgFromJson(const Json& value, ArgKind kind, OperationArg& out);
 // place of the error when there is one.
 class DecodeContext {
 public:
-    explicit DecodeContext(const std::unordered_map<std::string, Object*>* ids) : ids_(ids) {}
-    Object* Resolve(const std::string& id) const;  // null when the file has no such id
+    explicit DecodeContext(const std::unordered_map<std::string_view, Object*>* ids) : ids_(ids) {}
+    Object* Resolve(std::string_view id) const;  // null when the file has no such id
     bool Fail(std::string message) {
         error = std::move(message);
         return false;
@@ -61,7 +61,7 @@ public:
     std::string error;
 
 private:
-    const std::unordered_map<std::string, Object*>* ids_;
+    const std::unordered_map<std::string_view, Object*>* ids_;
 };
 
 template <class T, class Enable = void>
@@ -190,7 +190,11 @@ public:
 private:
     ClassInfo& Add(std::unique_ptr<ClassInfo> info);
     std::vector<std::unique_ptr<ClassInfo>> classes_;
-    std::unordered_map<std::string, ClassInfo*> byName_;
+    struct NameHash {
+        using is_transparent = void;
+        size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+    };
+    std::unordered_map<std::string, ClassInfo*, NameHash, std::equal_to<>> byName_;
     std::unordered_map<std::type_index, ClassInfo*> byType_;
 };
 
