@@ -33,20 +33,19 @@
 #include <fmt/format.h>
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
-#include <nlohmann/json.hpp>
 
 #include "engine/core/color.h"
+#include "engine/core/json_tree.h"
 #include "engine/core/object.h"
 
 namespace engine {
 
-using Json = nlohmann::json;
 using OperationArg = std::variant<std::monostate, int, float, bool, std::string>;
 enum class ArgKind { None, Int, Float, Bool, String };
 
 const char* ToString(ArgKind kind);
 // Converts a file's constant argument to the kind an operation takes; false when it cannot.
-bool ArgFromJson(const Json& value, ArgKind kind, OperationArg& out);
+bool ArgFromJson(JsonValue value, ArgKind kind, OperationArg& out);
 
 // What a field decoder needs besides the value: the ids of the file being read, and the
 // place of the error when there is one.
@@ -65,11 +64,11 @@ private:
 };
 
 template <class T, class Enable = void>
-struct FieldCodec;  // static bool Decode(const Json&, T&, DecodeContext&)
+struct FieldCodec;  // static bool Decode(JsonValue, T&, DecodeContext&)
 
 struct FieldInfo {
     std::string name;
-    std::function<bool(void* target, const Json& value, DecodeContext& ctx)> decode;
+    std::function<bool(void* target, JsonValue value, DecodeContext& ctx)> decode;
 };
 
 struct OperationInfo {
@@ -104,7 +103,7 @@ public:
 
     template <class F>
     ClassBuilder& Field(std::string name, F T::*member) {
-        info_.fields.push_back({std::move(name), [member](void* target, const Json& v,
+        info_.fields.push_back({std::move(name), [member](void* target, JsonValue v,
                                                           DecodeContext& ctx) {
             T& object = static_cast<T&>(*static_cast<Component*>(target));
             return FieldCodec<F>::Decode(v, object.*member, ctx);
@@ -219,7 +218,7 @@ public:
     template <class F>
     RecordBuilder& Field(std::string name, F R::*member) {
         info_.fields.push_back(
-            {std::move(name), [member](void* target, const Json& v, DecodeContext& ctx) {
+            {std::move(name), [member](void* target, JsonValue v, DecodeContext& ctx) {
                  return FieldCodec<F>::Decode(v, static_cast<R*>(target)->*member, ctx);
              }});
         return *this;
@@ -241,7 +240,7 @@ const RecordInfo& RecordInfoOf() {
 }
 
 // Decodes a JSON object field by field into target; unknown names are errors.
-bool DecodeFields(const Json& value, const std::vector<FieldInfo>& fields, void* target,
+bool DecodeFields(JsonValue value, const std::vector<FieldInfo>& fields, void* target,
                   DecodeContext& ctx);
 
 // ---- Enumerations ----------------------------------------------------------------------

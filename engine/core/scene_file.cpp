@@ -5,7 +5,7 @@
 #include <unordered_map>
 
 #include "engine/core/assets.h"
-#include "engine/core/json_reader.h"
+#include "engine/core/json_tree.h"
 #include "engine/core/layers.h"
 #include "engine/core/reflection.h"
 
@@ -16,38 +16,38 @@ constexpr int kMaxTemplateDepth = 16;
 
 struct PendingFields {
     Component* component;
-    const Json* fields;
+    JsonValue fields;
 };
 
-bool ReadVec3(const Json& v, glm::vec3& out) {
+bool ReadVec3(JsonValue v, glm::vec3& out) {
     if (!v.is_array() || v.size() != 3) return false;
-    for (int i = 0; i < 3; ++i) {
-        if (!v[i].is_number()) return false;
-        out[i] = v[i].get<float>();
+    int i = 0;
+    for (JsonValue n : v) {
+        if (!n.is_number()) return false;
+        out[i++] = n.get<float>();
     }
     return true;
 }
 
 // The keys an object may have, found in one pass over the object.
 struct ObjectKeys {
-    const Json* name = nullptr;
-    const Json* id = nullptr;
-    const Json* tag = nullptr;
-    const Json* layer = nullptr;
-    const Json* active = nullptr;
-    const Json* position = nullptr;
-    const Json* rotation = nullptr;
-    const Json* scale = nullptr;
-    const Json* components = nullptr;
-    const Json* children = nullptr;
-    const Json* templateKey = nullptr;
+    JsonValue name;
+    JsonValue id;
+    JsonValue tag;
+    JsonValue layer;
+    JsonValue active;
+    JsonValue position;
+    JsonValue rotation;
+    JsonValue scale;
+    JsonValue components;
+    JsonValue children;
+    JsonValue templateKey;
 
-    // The unknown key, or null when every key is known.
-    const std::string* Read(const Json& j) {
+    // The unknown key, or nullopt when every key is known.
+    std::optional<std::string_view> Read(JsonValue j) {
         using namespace std::string_view_literals;
-        for (auto it = j.begin(); it != j.end(); ++it) {
-            const std::string& k = it.key();
-            const Json* v = &it.value();
+        for (JsonValue v : j) {
+            std::string_view k = v.key();
             if (k == "name"sv) name = v;
             else if (k == "id"sv) id = v;
             else if (k == "tag"sv) tag = v;
@@ -59,32 +59,31 @@ struct ObjectKeys {
             else if (k == "components"sv) components = v;
             else if (k == "children"sv) children = v;
             else if (k == "template"sv) templateKey = v;
-            else return &k;
+            else return k;
         }
-        return nullptr;
+        return std::nullopt;
     }
 };
 
 struct ComponentKeys {
-    const Json* type = nullptr;
-    const Json* id = nullptr;
-    const Json* enabled = nullptr;
-    const Json* executionOrder = nullptr;
-    const Json* fields = nullptr;
+    JsonValue type;
+    JsonValue id;
+    JsonValue enabled;
+    JsonValue executionOrder;
+    JsonValue fields;
 
-    const std::string* Read(const Json& j) {
+    std::optional<std::string_view> Read(JsonValue j) {
         using namespace std::string_view_literals;
-        for (auto it = j.begin(); it != j.end(); ++it) {
-            const std::string& k = it.key();
-            const Json* v = &it.value();
+        for (JsonValue v : j) {
+            std::string_view k = v.key();
             if (k == "type"sv) type = v;
             else if (k == "id"sv) id = v;
             else if (k == "enabled"sv) enabled = v;
             else if (k == "executionOrder"sv) executionOrder = v;
             else if (k == "fields"sv) fields = v;
-            else return &k;
+            else return k;
         }
-        return nullptr;
+        return std::nullopt;
     }
 };
 
@@ -103,7 +102,7 @@ class SceneBuilderImpl {
 public:
     explicit SceneBuilderImpl(std::string source) : source_(std::move(source)) {}
 
-    std::unique_ptr<GameObject> BuildObject(const Json& j, GameObject* parent, int depth);
+    std::unique_ptr<GameObject> BuildObject(JsonValue j, GameObject* parent, int depth);
     bool DecodeAll();
     const std::string& error() const { return error_; }
 
@@ -117,8 +116,8 @@ private:
         return Where(c.gameObject()) + ", component " + std::string(c.typeName());
     }
     bool ApplyCommon(const ObjectKeys& keys, GameObject& o);
-    bool AddComponents(const Json& list, GameObject& o);
-    bool Register(const Json* id, Object& object, const std::function<std::string()>& where);
+    bool AddComponents(JsonValue list, GameObject& o);
+    bool Register(JsonValue id, Object& object, const std::function<std::string()>& where);
 
     std::string source_;
     std::string error_;
@@ -126,53 +125,55 @@ private:
     std::vector<PendingFields> pending_;
 };
 
-bool SceneBuilderImpl::Register(const Json* id, Object& object,
+bool SceneBuilderImpl::Register(JsonValue id, Object& object,
                                 const std::function<std::string()>& where) {
-    if (!id) return true;
-    if (!id->is_string()) return Fail(where(), "\"id\" must be a string");
-    const std::string& text = id->get_ref<const std::string&>();
-    if (!ids_.emplace(text, &object).second) return Fail(where(), "the id '" + text + "' is used twice");
+    if (!id.exists()) return true;
+    if (!id.is_string()) return Fail(where(), "\"id\" must be a string");
+    std::string_view text = id.get<std::string_view>();
+    if (!ids_.emplace(text, &object).second) {
+        return Fail(where(), "the id '" + std::string(text) + "' is used twice");
+    }
     return true;
 }
 
 bool SceneBuilderImpl::ApplyCommon(const ObjectKeys& k, GameObject& o) {
     auto where = [&o] { return Where(o); };
-    if (k.name) {
-        if (!k.name->is_string()) return Fail(where(), "\"name\" must be a string");
-        o.SetName(k.name->get_ref<const std::string&>());
+    if (k.name.exists()) {
+        if (!k.name.is_string()) return Fail(where(), "\"name\" must be a string");
+        o.SetName(k.name.get<std::string>());
     }
-    if (k.tag) {
-        if (!k.tag->is_string()) return Fail(where(), "\"tag\" must be a string");
-        o.SetTag(k.tag->get_ref<const std::string&>());
+    if (k.tag.exists()) {
+        if (!k.tag.is_string()) return Fail(where(), "\"tag\" must be a string");
+        o.SetTag(k.tag.get<std::string>());
     }
-    if (k.layer) {
-        const Json& l = *k.layer;
-        int layer = l.is_string() ? Layers::NameToLayer(l.get_ref<const std::string&>())
+    if (k.layer.exists()) {
+        JsonValue l = k.layer;
+        int layer = l.is_string() ? Layers::NameToLayer(l.get<std::string_view>())
                     : l.is_number_integer() ? l.get<int>() : -1;
         if (layer < 0 || layer >= Layers::kCount) return Fail(where(), "no such layer " + l.dump());
         o.SetLayer(layer);
     }
-    if (k.active) {
-        if (!k.active->is_boolean()) return Fail(where(), "\"active\" must be true or false");
-        o.activeSelf_ = k.active->get<bool>();
+    if (k.active.exists()) {
+        if (!k.active.is_boolean()) return Fail(where(), "\"active\" must be true or false");
+        o.activeSelf_ = k.active.get<bool>();
     }
     glm::vec3 v;
-    if (k.position) {
-        if (!ReadVec3(*k.position, v)) return Fail(where(), "\"position\" must be [x, y, z]");
+    if (k.position.exists()) {
+        if (!ReadVec3(k.position, v)) return Fail(where(), "\"position\" must be [x, y, z]");
         o.transform().SetLocalPosition(v);
     }
-    if (k.rotation) {
-        if (!ReadVec3(*k.rotation, v)) return Fail(where(), "\"rotation\" must be [x, y, z] degrees");
+    if (k.rotation.exists()) {
+        if (!ReadVec3(k.rotation, v)) return Fail(where(), "\"rotation\" must be [x, y, z] degrees");
         o.transform().SetLocalEulerAngles(v);
     }
-    if (k.scale) {
-        if (!ReadVec3(*k.scale, v)) return Fail(where(), "\"scale\" must be [x, y, z]");
+    if (k.scale.exists()) {
+        if (!ReadVec3(k.scale, v)) return Fail(where(), "\"scale\" must be [x, y, z]");
         o.transform().SetLocalScale(v);
     }
     return Register(k.id, o, where);
 }
 
-std::unique_ptr<GameObject> SceneBuilderImpl::BuildObject(const Json& j, GameObject* parent,
+std::unique_ptr<GameObject> SceneBuilderImpl::BuildObject(JsonValue j, GameObject* parent,
                                                           int depth) {
     auto parentWhere = [parent] { return parent ? "under " + Where(*parent) : std::string("at the top"); };
     if (!j.is_object()) {
@@ -180,31 +181,31 @@ std::unique_ptr<GameObject> SceneBuilderImpl::BuildObject(const Json& j, GameObj
         return nullptr;
     }
     ObjectKeys keys;
-    if (const std::string* unknown = keys.Read(j)) {
-        std::string name = keys.name && keys.name->is_string() ? keys.name->get<std::string>() : "GameObject";
-        Fail(parentWhere() + ", object '" + name + "'", "unknown key '" + *unknown + "'");
+    if (std::optional<std::string_view> unknown = keys.Read(j)) {
+        std::string name = keys.name.is_string() ? keys.name.get<std::string>() : "GameObject";
+        Fail(parentWhere() + ", object '" + name + "'", "unknown key '" + std::string(*unknown) + "'");
         return nullptr;
     }
 
     std::unique_ptr<GameObject> object;
-    if (keys.templateKey) {
-        if (keys.components || keys.children) {
+    if (keys.templateKey.exists()) {
+        if (keys.components.exists() || keys.children.exists()) {
             Fail(parentWhere(), "a template instance takes no components or children of its own");
             return nullptr;
         }
-        if (!keys.templateKey->is_string() || depth >= kMaxTemplateDepth) {
+        if (!keys.templateKey.is_string() || depth >= kMaxTemplateDepth) {
             Fail(parentWhere(), depth >= kMaxTemplateDepth ? "templates nest too deep (a template in itself?)"
                                                            : "\"template\" must be a key");
             return nullptr;
         }
         std::string err;
-        auto tmpl = GetAssets().Load<Template>(keys.templateKey->get_ref<const std::string&>(), &err);
+        auto tmpl = GetAssets().Load<Template>(keys.templateKey.get<std::string_view>(), &err);
         if (!tmpl) {
             Fail(parentWhere(), err);
             return nullptr;
         }
         SceneBuilderImpl inner(tmpl->file().string());
-        object = inner.BuildObject(tmpl->document()["object"], nullptr, depth + 1);
+        object = inner.BuildObject(tmpl->root(), nullptr, depth + 1);
         if (!object || !inner.DecodeAll()) {
             error_ = inner.error();
             return nullptr;
@@ -214,14 +215,14 @@ std::unique_ptr<GameObject> SceneBuilderImpl::BuildObject(const Json& j, GameObj
     }
     object->parent_ = parent;  // for the paths of messages; the caller adopts it
     if (!ApplyCommon(keys, *object)) return nullptr;
-    if (keys.components && !AddComponents(*keys.components, *object)) return nullptr;
-    if (keys.children) {
-        if (!keys.children->is_array()) {
+    if (keys.components.exists() && !AddComponents(keys.components, *object)) return nullptr;
+    if (keys.children.exists()) {
+        if (!keys.children.is_array()) {
             Fail(Where(*object), "\"children\" must be an array");
             return nullptr;
         }
-        object->children_.reserve(keys.children->size());
-        for (const Json& c : *keys.children) {
+        object->children_.reserve(keys.children.size());
+        for (JsonValue c : keys.children) {
             std::unique_ptr<GameObject> child = BuildObject(c, object.get(), depth);
             if (!child) return nullptr;
             object->children_.push_back(std::move(child));
@@ -230,40 +231,42 @@ std::unique_ptr<GameObject> SceneBuilderImpl::BuildObject(const Json& j, GameObj
     return object;
 }
 
-bool SceneBuilderImpl::AddComponents(const Json& list, GameObject& o) {
+bool SceneBuilderImpl::AddComponents(JsonValue list, GameObject& o) {
     if (!list.is_array()) return Fail(Where(o), "\"components\" must be an array");
     o.components_.reserve(list.size());
-    for (const Json& c : list) {
+    for (JsonValue c : list) {
         ComponentKeys keys;
         if (!c.is_object()) return Fail(Where(o), "a component needs a \"type\"");
-        const std::string* unknown = keys.Read(c);
-        if (!keys.type || !keys.type->is_string()) return Fail(Where(o), "a component needs a \"type\"");
-        const std::string& type = keys.type->get_ref<const std::string&>();
-        auto where = [&o, &type] { return Where(o) + ", component " + type; };
-        if (unknown) return Fail(where(), "unknown key '" + *unknown + "'");
+        std::optional<std::string_view> unknown = keys.Read(c);
+        if (!keys.type.is_string()) return Fail(Where(o), "a component needs a \"type\"");
+        std::string_view type = keys.type.get<std::string_view>();
+        auto where = [&o, type] { return Where(o) + ", component " + std::string(type); };
+        if (unknown) return Fail(where(), "unknown key '" + std::string(*unknown) + "'");
         const ClassInfo* info = ComponentRegistry::Get().Find(type);
-        if (!info || !info->create) return Fail(where(), "no component class is registered as " + type);
+        if (!info || !info->create) {
+            return Fail(where(), "no component class is registered as " + std::string(type));
+        }
         std::unique_ptr<Component> component = info->create();
         Component* raw = component.get();
         raw->owner_ = &o;
         raw->classInfo_ = info;
         if (auto* b = dynamic_cast<Behaviour*>(raw)) {
             b->executionOrder_ = info->executionOrder;
-            if (keys.enabled) {
-                if (!keys.enabled->is_boolean()) return Fail(where(), "\"enabled\" must be true or false");
-                b->enabled_ = keys.enabled->get<bool>();
+            if (keys.enabled.exists()) {
+                if (!keys.enabled.is_boolean()) return Fail(where(), "\"enabled\" must be true or false");
+                b->enabled_ = keys.enabled.get<bool>();
             }
-            if (keys.executionOrder) {
-                if (!keys.executionOrder->is_number_integer()) {
+            if (keys.executionOrder.exists()) {
+                if (!keys.executionOrder.is_number_integer()) {
                     return Fail(where(), "\"executionOrder\" must be a whole number");
                 }
-                b->executionOrder_ = keys.executionOrder->get<int>();
+                b->executionOrder_ = keys.executionOrder.get<int>();
             }
         }
         o.components_.push_back(std::move(component));
         raw->creationSequence_ = NextCreationSequence();
         if (!Register(keys.id, *raw, where)) return false;
-        if (keys.fields) pending_.push_back({raw, keys.fields});
+        if (keys.fields.exists()) pending_.push_back({raw, keys.fields});
     }
     return true;
 }
@@ -271,7 +274,7 @@ bool SceneBuilderImpl::AddComponents(const Json& list, GameObject& o) {
 bool SceneBuilderImpl::DecodeAll() {
     for (const PendingFields& p : pending_) {
         DecodeContext ctx(&ids_);
-        if (!DecodeFields(*p.fields, p.component->classInfo()->fields, p.component, ctx)) {
+        if (!DecodeFields(p.fields, p.component->classInfo()->fields, p.component, ctx)) {
             return Fail(Where(*p.component), ctx.error);
         }
     }
@@ -283,13 +286,13 @@ namespace {
 struct CacheEntry {
     std::filesystem::file_time_type time;
     uintmax_t size = 0;
-    std::shared_ptr<const Json> document;
+    std::shared_ptr<const JsonTree> document;
 };
 
 }  // namespace
 
-std::shared_ptr<const Json> SceneBuilder::ReadJson(const std::filesystem::path& file,
-                                                   std::string* error) {
+std::shared_ptr<const JsonTree> SceneBuilder::ReadJson(const std::filesystem::path& file,
+                                                       std::string* error) {
     static std::unordered_map<std::string, CacheEntry> cache;
     std::error_code ec;
     auto time = std::filesystem::last_write_time(file, ec);
@@ -307,39 +310,50 @@ std::shared_ptr<const Json> SceneBuilder::ReadJson(const std::filesystem::path& 
         return nullptr;
     }
     std::string why;
-    std::optional<Json> parsed = ParseJson(text, &why);
-    if (!parsed) {
+    std::shared_ptr<const JsonTree> tree = JsonTree::Parse(text, &why);
+    if (!tree) {
         *error = file.string() + ": is not valid JSON (" + why + ")";
         cache.erase(file.string());
         return nullptr;
     }
-    entry = {time, size, std::make_shared<const Json>(std::move(*parsed))};
+    entry = {time, size, std::move(tree)};
     return entry.document;
 }
 
 std::optional<BuiltTree> SceneBuilder::FromFile(const std::filesystem::path& file,
                                                 std::string* error) {
-    std::shared_ptr<const Json> document = ReadJson(file, error);
+    std::shared_ptr<const JsonTree> document = ReadJson(file, error);
     if (!document) return std::nullopt;
-    return FromJson(*document, file.string(), error);
+    return FromDocument(document->root(), file.string(), error);
 }
 
-std::optional<BuiltTree> SceneBuilder::FromJson(const Json& document, const std::string& source,
+std::optional<BuiltTree> SceneBuilder::FromText(std::string_view text, const std::string& source,
                                                 std::string* error) {
+    std::string why;
+    std::shared_ptr<const JsonTree> tree = JsonTree::Parse(text, &why);
+    if (!tree) {
+        *error = source + ": is not valid JSON (" + why + ")";
+        return std::nullopt;
+    }
+    return FromDocument(tree->root(), source, error);
+}
+
+std::optional<BuiltTree> SceneBuilder::FromDocument(JsonValue document, const std::string& source,
+                                                    std::string* error) {
     SceneBuilderImpl builder(source);
     BuiltTree tree;
-    std::vector<const Json*> roots;
-    if (document.is_object() && document.contains("objects") && document["objects"].is_array()) {
-        for (const Json& j : document["objects"]) roots.push_back(&j);
-    } else if (document.is_object() && document.contains("object")) {
-        roots.push_back(&document["object"]);
+    std::vector<JsonValue> roots;
+    if (document["objects"].is_array()) {
+        for (JsonValue j : document["objects"]) roots.push_back(j);
+    } else if (document["object"].exists()) {
+        roots.push_back(document["object"]);
     } else {
         *error = source + ": expected {\"objects\": [...]} or {\"object\": {...}}";
         return std::nullopt;
     }
     tree.roots.reserve(roots.size());
-    for (const Json* j : roots) {
-        std::unique_ptr<GameObject> root = builder.BuildObject(*j, nullptr, 0);
+    for (JsonValue j : roots) {
+        std::unique_ptr<GameObject> root = builder.BuildObject(j, nullptr, 0);
         if (!root) {
             *error = builder.error();
             return std::nullopt;
