@@ -74,6 +74,11 @@ private:
     uint32_t index_ = 0;
 };
 
+struct JsonTextRange {
+    uint32_t offset;
+    uint32_t length;
+};
+
 struct JsonNode {
     JsonType type = JsonType::Null;
     uint32_t count = 0;        // elements or members
@@ -85,10 +90,7 @@ struct JsonNode {
         int64_t i;
         uint64_t u;
         double d;
-        struct {
-            uint32_t offset;
-            uint32_t length;
-        } s;
+        JsonTextRange s;
     };
 };
 
