@@ -17,12 +17,12 @@ namespace {
         ConsumableDatabase::kAssetKind,
         [](const engine::AssetEntry& entry,
            std::string* error) -> std::shared_ptr<const ConsumableDatabase> {
-            std::shared_ptr<const engine::Json> doc =
+            std::shared_ptr<const engine::JsonTree> doc =
                 engine::SceneBuilder::ReadJson(entry.file, error);
             if (!doc) return nullptr;
             auto database = std::make_shared<ConsumableDatabase>();
             engine::DecodeContext ctx(nullptr);
-            if (!engine::DecodeFields(*doc, engine::RecordInfoOf<ConsumableDatabase>().fields,
+            if (!engine::DecodeFields(doc->root(), engine::RecordInfoOf<ConsumableDatabase>().fields,
                                       database.get(), ctx)) {
                 *error = fmt::format("{}: {}", entry.file.string(), ctx.error);
                 return nullptr;
