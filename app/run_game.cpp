@@ -9,10 +9,18 @@
 
 #include "engine/core/engine.h"
 #include "engine/input/sdl_input.h"
+#include "engine/render/gl_backend.h"
+#include "engine/render/render_server.h"
+#include "engine/render/screenshot.h"
 
 namespace app {
 
 RunResult RunHeadless(engine::Engine& engine, const RunOptions& options) {
+    engine.input().SetScreenSize(options.windowSize.x, options.windowSize.y);
+    if (!engine.FindServer<engine::RenderServer>()) {
+        engine.AddServer(std::make_unique<engine::RenderServer>(
+            std::make_unique<engine::HeadlessRenderBackend>()));
+    }
     RunResult result;
     while (!engine.app().quitRequested() && (!options.frames || result.frames < *options.frames)) {
         engine.RunHeadlessFrame();
@@ -39,10 +47,7 @@ void UpdateScreenSize(engine::Engine& engine, SDL_Window* window) {
     int w = 0;
     int h = 0;
     SDL_GL_GetDrawableSize(window, &w, &h);
-    if (w > 0 && h > 0) {
-        engine.input().SetScreenSize(w, h);
-        glViewport(0, 0, w, h);
-    }
+    if (w > 0 && h > 0) engine.input().SetScreenSize(w, h);
 }
 
 // Hands window events to the engine; false once the window was closed.
@@ -66,6 +71,17 @@ bool PumpEvents(engine::Engine& engine, SDL_Window* window) {
         engine::FeedSdlEvent(engine.input(), event);
     }
     return open;
+}
+
+bool SaveScreenshot(SDL_Window* window, const std::filesystem::path& file) {
+    glm::ivec2 size(0);
+    SDL_GL_GetDrawableSize(window, &size.x, &size.y);
+    std::string error;
+    if (!engine::WritePng(file, engine::ReadFramebuffer(size), &error)) {
+        std::fprintf(stderr, "grimble: %s\n", error.c_str());
+        return false;
+    }
+    return true;
 }
 
 }  // namespace
@@ -105,6 +121,13 @@ std::optional<RunResult> RunWindow(engine::Engine& engine, const RunOptions& opt
         return std::nullopt;
     }
     SDL_GL_SetSwapInterval(0);
+    std::string error;
+    std::unique_ptr<engine::RenderBackend> backend = engine::MakeGlRenderBackend(&error);
+    if (!backend) {
+        std::fprintf(stderr, "grimble: cannot draw with this OpenGL (%s)\n", error.c_str());
+        return std::nullopt;
+    }
+    engine.AddServer(std::make_unique<engine::RenderServer>(std::move(backend)));
     UpdateScreenSize(engine, w.window);
 
     RunResult result;
@@ -115,17 +138,21 @@ std::optional<RunResult> RunWindow(engine::Engine& engine, const RunOptions& opt
         Uint64 now = SDL_GetPerformanceCounter();
         auto delta = static_cast<float>(static_cast<double>(now - last) / static_cast<double>(frequency));
         last = now;
-        glClearColor(0.55f, 0.78f, 0.95f, 1.0f);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         engine.RunFrame(delta);
-        SDL_GL_SwapWindow(w.window);
         ++result.frames;
+        if (options.screenshot && result.frames == options.atFrame) {
+            if (!SaveScreenshot(w.window, *options.screenshot)) engine.app().Quit(1);
+            else engine.app().Quit(0);
+        }
+        SDL_GL_SwapWindow(w.window);
         // Sleep off what is left of the frame instead of spinning.
         double target = 1.0 / engine.time().targetFrameRate();
         double spent = static_cast<double>(SDL_GetPerformanceCounter() - now) / static_cast<double>(frequency);
         if (spent < target) SDL_Delay(static_cast<Uint32>((target - spent) * 1000.0));
     }
     engine.Shutdown();
+    // The GL objects go with the context, which goes with this function's window.
+    if (auto* render = engine.FindServer<engine::RenderServer>()) render->ReplaceBackend(nullptr);
     result.exitCode = engine.app().exitCode();
     return result;
 }
