@@ -6,8 +6,10 @@
 #include <utility>
 
 #include "engine/render/active_set.h"
+#include "engine/render/particle_system.h"
 #include "engine/render/renderers.h"
 #include "engine/render/shader_globals.h"
+#include "engine/render/trail_renderer.h"
 
 namespace engine {
 
@@ -65,6 +67,30 @@ private:
     std::vector<MeshBatch> batches_;
 };
 
+// Particles and trails of the camera's layers, one batch for each blending and shape.
+std::vector<EffectBatch> EffectsOf(const Camera& camera) {
+    uint32_t mask = camera.cullingMask;
+    EffectView view{camera.transform().position(), camera.transform().right(), camera.transform().up()};
+    std::array<EffectBatch, 4> batches;
+    auto slot = [&](EffectBlend blend, bool round) -> EffectBatch& {
+        EffectBatch& b = batches[static_cast<size_t>(blend) * 2 + (round ? 1 : 0)];
+        b.blend = blend;
+        b.round = round;
+        return b;
+    };
+    for (const ParticleSystem* p : ActiveSet<ParticleSystem>::Items()) {
+        if (Drawable(*p) && ((mask >> p->gameObject().layer()) & 1u)) p->AppendBillboards(view, slot(p->blend, true));
+    }
+    for (const TrailRenderer* t : ActiveSet<TrailRenderer>::Items()) {
+        if (Drawable(*t) && ((mask >> t->gameObject().layer()) & 1u)) t->AppendRibbon(view, slot(t->blend, false));
+    }
+    std::vector<EffectBatch> out;
+    for (EffectBatch& b : batches) {
+        if (!b.indices.empty()) out.push_back(std::move(b));
+    }
+    return out;
+}
+
 CameraPass PassOf(const Camera& camera, float curve) {
     CameraPass pass;
     pass.camera = &camera;
@@ -89,6 +115,7 @@ CameraPass PassOf(const Camera& camera, float curve) {
         }
     }
     batcher.Finish();
+    pass.effects = EffectsOf(camera);
     return pass;
 }
 

@@ -1,6 +1,7 @@
 // What one frame draws, worked out on the CPU by both backends alike: every enabled camera in
 // depth order with its matrices, and for each the visible renderers of its culling mask,
-// grouped by mesh and material into instanced batches. The OpenGL backend turns a plan into
+// grouped by mesh and material into instanced batches, and its particles and trails turned
+// towards it. The OpenGL backend turns a plan into
 // pixels; the headless backend keeps it for tests and tools.
 #pragma once
 
@@ -10,6 +11,7 @@
 #include <glm/glm.hpp>
 
 #include "engine/render/camera.h"
+#include "engine/render/effects.h"
 #include "engine/render/light.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh.h"
@@ -37,6 +39,7 @@ struct CameraPass {
     CameraClear clear = CameraClear::SolidColor;
     Color background;
     std::vector<MeshBatch> batches;  // solid ones first, then transparent ones
+    std::vector<EffectBatch> effects;  // particles and trails, drawn last, none empty
     int visible = 0;                 // instances drawn
     int culled = 0;                  // renderers of the mask outside the view
 };

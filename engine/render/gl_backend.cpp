@@ -39,6 +39,8 @@ class GlRenderBackend : public RenderBackend {
 public:
     bool Init(std::string* error) {
         if (!lit_.Build(LitVertexShader(GlslDialect::Core330), LitFragmentShader(GlslDialect::Core330), error) ||
+            !effects_.Build(EffectVertexShader(GlslDialect::Core330),
+                            EffectFragmentShader(GlslDialect::Core330), error) ||
             !overlay_.Build(OverlayVertexShader(GlslDialect::Core330),
                             OverlayFragmentShader(GlslDialect::Core330), error)) {
             return false;
@@ -54,6 +56,15 @@ public:
         FloatAttribute(0, 2, sizeof(Vertex2D), offsetof(Vertex2D, position), 0);
         FloatAttribute(1, 2, sizeof(Vertex2D), offsetof(Vertex2D, uv), 0);
         FloatAttribute(2, 4, sizeof(Vertex2D), offsetof(Vertex2D, color), 0);
+        glGenVertexArrays(1, &effectVao_);
+        glGenBuffers(1, &effectVertices_);
+        glGenBuffers(1, &effectIndices_);
+        glBindVertexArray(effectVao_);
+        glBindBuffer(GL_ARRAY_BUFFER, effectVertices_);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, effectIndices_);
+        FloatAttribute(0, 3, sizeof(EffectVertex), offsetof(EffectVertex, position), 0);
+        FloatAttribute(1, 2, sizeof(EffectVertex), offsetof(EffectVertex, uv), 0);
+        FloatAttribute(2, 4, sizeof(EffectVertex), offsetof(EffectVertex, color), 0);
         glBindVertexArray(0);
         return true;
     }
@@ -64,6 +75,9 @@ public:
         glDeleteVertexArrays(1, &overlayVao_);
         glDeleteBuffers(1, &overlayVertices_);
         glDeleteBuffers(1, &overlayIndices_);
+        glDeleteVertexArrays(1, &effectVao_);
+        glDeleteBuffers(1, &effectVertices_);
+        glDeleteBuffers(1, &effectIndices_);
     }
 
     std::string name() const override { return "opengl"; }
@@ -184,9 +198,34 @@ private:
             }
             DrawBatch(plan, batch);
         }
+        DrawEffects(plan, pass);
         glDisable(GL_BLEND);
         glDepthMask(GL_TRUE);
         glBindVertexArray(0);
+    }
+
+    // Depth-tested against the meshes, writing no depth, both faces.
+    void DrawEffects(const FramePlan& plan, const CameraPass& pass) {
+        if (pass.effects.empty()) return;
+        effects_.Use();
+        glUniformMatrix4fv(effects_.Uniform("uViewProjection"), 1, GL_FALSE,
+                           glm::value_ptr(pass.projection * pass.view));
+        glUniform3fv(effects_.Uniform("uCameraPosition"), 1, glm::value_ptr(pass.position));
+        glUniform1f(effects_.Uniform("uCurveStrength"), plan.curveStrength);
+        glDisable(GL_CULL_FACE);
+        glEnable(GL_BLEND);
+        glDepthMask(GL_FALSE);
+        glBindVertexArray(effectVao_);
+        for (const EffectBatch& batch : pass.effects) {
+            glBlendFunc(GL_SRC_ALPHA, batch.blend == EffectBlend::Additive ? GL_ONE : GL_ONE_MINUS_SRC_ALPHA);
+            glUniform1f(effects_.Uniform("uRound"), batch.round ? 1.0f : 0.0f);
+            glBindBuffer(GL_ARRAY_BUFFER, effectVertices_);
+            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(batch.vertices.size() * sizeof(EffectVertex)),
+                         batch.vertices.data(), GL_STREAM_DRAW);
+            glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(batch.indices.size() * sizeof(uint32_t)),
+                         batch.indices.data(), GL_STREAM_DRAW);
+            glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(batch.indices.size()), GL_UNSIGNED_INT, nullptr);
+        }
     }
 
     void DrawOverlay(const FramePlan& plan, const DrawList2D& overlay) {
@@ -222,6 +261,7 @@ private:
     }
 
     GlProgram lit_;
+    GlProgram effects_;
     GlProgram overlay_;
     std::unique_ptr<GlTextureCache> textures_;
     std::unordered_map<const Mesh*, GpuMesh> meshes_;
@@ -229,6 +269,9 @@ private:
     GLuint overlayVao_ = 0;
     GLuint overlayVertices_ = 0;
     GLuint overlayIndices_ = 0;
+    GLuint effectVao_ = 0;
+    GLuint effectVertices_ = 0;
+    GLuint effectIndices_ = 0;
 };
 
 }  // namespace

@@ -75,6 +75,44 @@ void main() {
 }
 )";
 
+constexpr const char* kEffectVertex = R"(
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec4 aColor;
+
+uniform mat4 uViewProjection;
+uniform vec3 uCameraPosition;
+uniform float uCurveStrength;
+
+out vec2 vUv;
+out vec4 vColor;
+
+void main() {
+    vec4 world = vec4(aPosition, 1.0);
+    vec2 ground = world.xz - uCameraPosition.xz;
+    world.y -= uCurveStrength * dot(ground, ground);
+    vUv = aUv;
+    vColor = aColor;
+    gl_Position = uViewProjection * world;
+}
+)";
+
+constexpr const char* kEffectFragment = R"(
+in vec2 vUv;
+in vec4 vColor;
+
+uniform float uRound;
+
+out vec4 fragColor;
+
+void main() {
+    float edge = 1.0 - smoothstep(0.55, 1.0, length(vUv * 2.0 - 1.0));
+    float alpha = vColor.a * mix(1.0, edge, uRound);
+    if (alpha <= 0.0) discard;
+    fragColor = vec4(vColor.rgb, alpha);
+}
+)";
+
 constexpr const char* kOverlayVertex = R"(
 layout(location = 0) in vec2 aPosition;
 layout(location = 1) in vec2 aUv;
@@ -109,6 +147,8 @@ void main() {
 
 std::string LitVertexShader(GlslDialect d) { return Header(d) + kLitVertex; }
 std::string LitFragmentShader(GlslDialect d) { return Header(d) + kLitFragment; }
+std::string EffectVertexShader(GlslDialect d) { return Header(d) + kEffectVertex; }
+std::string EffectFragmentShader(GlslDialect d) { return Header(d) + kEffectFragment; }
 std::string OverlayVertexShader(GlslDialect d) { return Header(d) + kOverlayVertex; }
 std::string OverlayFragmentShader(GlslDialect d) { return Header(d) + kOverlayFragment; }
 

@@ -208,6 +208,10 @@ TEST(GlWindowEs, TheShadersBuildAsGlslEs300) {
     GlProgram lit;
     EXPECT_TRUE(lit.Build(LitVertexShader(GlslDialect::Es300), LitFragmentShader(GlslDialect::Es300), &error))
         << error;
+    GlProgram effects;
+    EXPECT_TRUE(effects.Build(EffectVertexShader(GlslDialect::Es300), EffectFragmentShader(GlslDialect::Es300),
+                              &error))
+        << error;
     GlProgram overlay;
     EXPECT_TRUE(overlay.Build(OverlayVertexShader(GlslDialect::Es300),
                               OverlayFragmentShader(GlslDialect::Es300), &error))
