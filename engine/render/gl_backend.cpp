@@ -166,6 +166,7 @@ private:
         glUniform4f(lit_.Uniform("uColor"), m.color.r, m.color.g, m.color.b, m.color.a);
         glUniform3f(lit_.Uniform("uEmission"), m.emission.r, m.emission.g, m.emission.b);
         glUniform1f(lit_.Uniform("uBlink"), m.blinks ? plan.blinkingValue : 0.0f);
+        glUniform1i(lit_.Uniform("uTextured"), m.texture ? 1 : 0);
         glActiveTexture(GL_TEXTURE0);
         glBindTexture(GL_TEXTURE_2D, textures_->Get(m.texture.get()));
         const GpuMesh& gpu = Upload(*batch.mesh);

@@ -48,6 +48,7 @@ in vec4 vTint;
 uniform vec4 uColor;
 uniform vec3 uEmission;
 uniform sampler2D uTexture;
+uniform bool uTextured;
 uniform float uBlink;
 uniform vec3 uSunDirection;
 uniform vec3 uSunColor;
@@ -60,7 +61,8 @@ out vec4 fragColor;
 
 void main() {
     vec3 n = normalize(vNormal);
-    vec4 base = uColor * vTint * texture(uTexture, vUv);
+    vec4 base = uColor * vTint;
+    if (uTextured) base *= texture(uTexture, vUv);
     vec3 light = uAmbient + uSunColor * max(dot(n, -uSunDirection), 0.0);
     for (int i = 0; i < 8; ++i) {
         if (i >= uPointCount) break;

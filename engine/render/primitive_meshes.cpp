@@ -10,7 +10,7 @@ namespace engine {
 
 namespace {
 
-// Collects faceted triangles: each gets its own three vertices with the face's normal, wound
+// Collects faceted triangles and quads: each face gets its own vertices with its normal, wound
 // counter-clockwise as the screen shows it from outside (in a left-handed world that is the
 // winding whose cross product points inwards).
 class FacetBuilder {
@@ -37,11 +37,29 @@ public:
         for (uint32_t i = 0; i < 3; ++i) mesh_.indices.push_back(base + i);
     }
 
-    // Corners in order around the quad; uvs (0,0), (1,0), (1,1), (0,1) unless given.
+    // Corners in order around a flat quad, sharing its four vertices; uvs (0,0), (1,0), (1,1),
+    // (0,1) unless given. The normal comes from the diagonals, so a quad that closes to a point
+    // at one side (the poles of a sphere) still faces the right way; its empty half is left out.
     void Quad(glm::vec3 a, glm::vec3 b, glm::vec3 c, glm::vec3 d, glm::vec3 outward,
               std::array<glm::vec2, 4> uv = {glm::vec2(0, 0), {1, 0}, {1, 1}, {0, 1}}) {
-        Triangle(a, b, c, uv[0], uv[1], uv[2], outward);
-        Triangle(a, c, d, uv[0], uv[2], uv[3], outward);
+        glm::vec3 n = glm::cross(c - a, d - b);
+        float area = glm::length(n);
+        if (area < 1e-12f) return;
+        bool flip = glm::dot(n, outward) > 0.0f;
+        glm::vec3 normal = (flip ? n : -n) / area;
+        auto base = static_cast<uint32_t>(mesh_.positions.size());
+        const glm::vec3 corners[] = {a, b, c, d};
+        for (int i = 0; i < 4; ++i) {
+            mesh_.positions.push_back(corners[i]);
+            mesh_.normals.push_back(normal);
+            mesh_.uvs.push_back(uv[static_cast<size_t>(i)]);
+        }
+        for (std::array<uint32_t, 3> t : {std::array<uint32_t, 3>{0, 1, 2}, std::array<uint32_t, 3>{0, 2, 3}}) {
+            glm::vec3 p0 = corners[t[0]], p1 = corners[t[1]], p2 = corners[t[2]];
+            if (glm::length(glm::cross(p1 - p0, p2 - p0)) < 1e-4f * area) continue;
+            if (flip) std::swap(t[1], t[2]);
+            for (uint32_t i : t) mesh_.indices.push_back(base + i);
+        }
     }
 
     Mesh Finish() {
@@ -186,11 +204,11 @@ std::shared_ptr<const Mesh> GetPrimitiveMesh(PrimitiveShape shape) {
     static const std::array<std::shared_ptr<const Mesh>, 7> meshes = {
         nullptr,
         std::make_shared<const Mesh>(MakeBox(glm::vec3(1.0f))),
-        std::make_shared<const Mesh>(MakeSphere(0.5f, 16, 10)),
-        std::make_shared<const Mesh>(MakeCylinder(0.5f, 2.0f, 16)),
-        std::make_shared<const Mesh>(MakeCapsule(0.5f, 2.0f, 16, 4)),
+        std::make_shared<const Mesh>(MakeSphere(0.5f, 12, 8)),
+        std::make_shared<const Mesh>(MakeCylinder(0.5f, 2.0f, 12)),
+        std::make_shared<const Mesh>(MakeCapsule(0.5f, 2.0f, 12, 3)),
         std::make_shared<const Mesh>(MakePlane(glm::vec2(10.0f), 1)),
-        std::make_shared<const Mesh>(MakeCone(0.5f, 1.0f, 16)),
+        std::make_shared<const Mesh>(MakeCone(0.5f, 1.0f, 12)),
     };
     return meshes[static_cast<size_t>(shape)];
 }

@@ -71,8 +71,8 @@ std::shared_ptr<const Mesh> ShapeFromJson(const json& v, std::string* error) {
     glm::vec2 planeSize(10.0f);
     float radius = 0.5f;
     float height = *shape == PrimitiveShape::Cone ? 1.0f : 2.0f;
-    int segments = 16;
-    int rings = *shape == PrimitiveShape::Sphere ? 10 : 4;
+    int segments = 12;
+    int rings = *shape == PrimitiveShape::Sphere ? 8 : 3;
     int divisions = 1;
     bool ok = ReadField(v, "radius", radius, error) && ReadField(v, "height", height, error) &&
               ReadField(v, "segments", segments, error) && ReadField(v, "rings", rings, error) &&
