@@ -1,6 +1,7 @@
 // grimble: the game, and the tools that look into the player's files.
 //
 //   grimble [--headless] [--frames N] [--data-dir DIR] [--scene NAME] [--window WxH] [--seed N]
+//           [--screenshot FILE [--at-frame N]]
 //   grimble prefs dump [--data-dir DIR]
 //   grimble prefs set KEY VALUE [--data-dir DIR]
 //   grimble save dump|check|new FILE
@@ -46,6 +47,8 @@ struct GameOptions {
     std::string window = "540x960";
     uint64_t seed = 1;
     std::string content = GRIMBLE_CONTENT_DIR;
+    std::string screenshot;
+    long atFrame = 1;
 };
 
 int RunGame(const GameOptions& o, const std::filesystem::path& dataFolder) {
@@ -53,6 +56,10 @@ int RunGame(const GameOptions& o, const std::filesystem::path& dataFolder) {
     if (!size) {
         std::fprintf(stderr, "grimble: --window takes WIDTHxHEIGHT, 64 to 16384 each, not \"%s\"\n",
                      o.window.c_str());
+        return 2;
+    }
+    if (!o.screenshot.empty() && o.headless) {
+        std::fputs("grimble: --screenshot needs the window; leave out --headless\n", stderr);
         return 2;
     }
     engine::Engine engine({dataFolder, o.content, o.headless, o.seed});
@@ -68,6 +75,8 @@ int RunGame(const GameOptions& o, const std::filesystem::path& dataFolder) {
     app::RunOptions run;
     if (o.frames >= 0) run.frames = o.frames;
     run.windowSize = *size;
+    if (!o.screenshot.empty()) run.screenshot = std::filesystem::path(o.screenshot);
+    run.atFrame = o.atFrame;
     app::RunResult result;
     if (o.headless) {
         result = app::RunHeadless(engine, run);
@@ -101,6 +110,9 @@ int main(int argc, char** argv) {
     cli.add_option("--window", game.window, "window size WIDTHxHEIGHT (default 540x960)");
     cli.add_option("--seed", game.seed, "seed of the random generator");
     cli.add_option("--content", game.content, "the content folder")->check(CLI::ExistingDirectory);
+    cli.add_option("--screenshot", game.screenshot, "write a PNG of one frame to FILE and quit");
+    cli.add_option("--at-frame", game.atFrame, "the frame --screenshot takes, from 1 (default 1)")
+        ->check(CLI::Range(1L, 1000000000L));
 
     CLI::App* prefs = cli.add_subcommand("prefs", "the preference store");
     prefs->require_subcommand(1);

@@ -8,11 +8,19 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/engine.h"
-#include "engine/input/sdl_input.h"
+#include "app/mouse_touch.h"
+#include "engine/render/gl_backend.h"
+#include "engine/render/render_server.h"
+#include "engine/render/screenshot.h"
 
 namespace app {
 
 RunResult RunHeadless(engine::Engine& engine, const RunOptions& options) {
+    engine.input().SetScreenSize(options.windowSize.x, options.windowSize.y);
+    if (!engine.FindServer<engine::RenderServer>()) {
+        engine.AddServer(std::make_unique<engine::RenderServer>(
+            std::make_unique<engine::HeadlessRenderBackend>()));
+    }
     RunResult result;
     while (!engine.app().quitRequested() && (!options.frames || result.frames < *options.frames)) {
         engine.RunHeadlessFrame();
@@ -39,33 +47,77 @@ void UpdateScreenSize(engine::Engine& engine, SDL_Window* window) {
     int w = 0;
     int h = 0;
     SDL_GL_GetDrawableSize(window, &w, &h);
-    if (w > 0 && h > 0) {
-        engine.input().SetScreenSize(w, h);
-        glViewport(0, 0, w, h);
+    if (w > 0 && h > 0) engine.input().SetScreenSize(w, h);
+}
+
+glm::ivec2 WindowPoints(SDL_Window* window) {
+    glm::ivec2 size(0);
+    SDL_GetWindowSize(window, &size.x, &size.y);
+    return size;
+}
+
+glm::ivec2 DrawablePixels(SDL_Window* window) {
+    glm::ivec2 size(0);
+    SDL_GL_GetDrawableSize(window, &size.x, &size.y);
+    return size;
+}
+
+// Window and application events that reach the behaviours as pause and focus notices.
+void NoticeWindowEvent(engine::Engine& engine, SDL_Window* window, const SDL_Event& event) {
+    if (event.type == SDL_APP_WILLENTERBACKGROUND) engine.NotifyPause(true);
+    if (event.type == SDL_APP_DIDENTERFOREGROUND) engine.NotifyPause(false);
+    if (event.type != SDL_WINDOWEVENT) return;
+    switch (event.window.event) {
+        case SDL_WINDOWEVENT_FOCUS_GAINED: engine.NotifyFocus(true); break;
+        case SDL_WINDOWEVENT_FOCUS_LOST: engine.NotifyFocus(false); break;
+        case SDL_WINDOWEVENT_MINIMIZED: engine.NotifyPause(true); break;
+        case SDL_WINDOWEVENT_RESTORED: engine.NotifyPause(false); break;
+        case SDL_WINDOWEVENT_SIZE_CHANGED: UpdateScreenSize(engine, window); break;
+        default: break;
     }
 }
 
 // Hands window events to the engine; false once the window was closed.
-bool PumpEvents(engine::Engine& engine, SDL_Window* window) {
+bool PumpEvents(engine::Engine& engine, SDL_Window* window, MouseTouchEmulation& mouse) {
     SDL_Event event;
     bool open = true;
     while (SDL_PollEvent(&event)) {
         if (event.type == SDL_QUIT) open = false;
-        if (event.type == SDL_WINDOWEVENT) {
-            switch (event.window.event) {
-                case SDL_WINDOWEVENT_FOCUS_GAINED: engine.NotifyFocus(true); break;
-                case SDL_WINDOWEVENT_FOCUS_LOST: engine.NotifyFocus(false); break;
-                case SDL_WINDOWEVENT_SIZE_CHANGED: UpdateScreenSize(engine, window); break;
-                default: break;
-            }
-        }
-        if (event.type == SDL_KEYDOWN && event.key.keysym.sym == SDLK_F11) {
+        NoticeWindowEvent(engine, window, event);
+        if (event.type == SDL_KEYDOWN && event.key.keysym.sym == SDLK_F11 && !event.key.repeat) {
             bool full = (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
             SDL_SetWindowFullscreen(window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+            UpdateScreenSize(engine, window);
         }
-        engine::FeedSdlEvent(engine.input(), event);
+        mouse.Feed(engine.input(), event, WindowPoints(window), DrawablePixels(window));
     }
     return open;
+}
+
+// Sleeps until the next frame is due at the target frame rate; no busy waiting. A frame
+// that ran late moves the schedule instead of making the next ones hurry.
+void PaceFrame(engine::Engine& engine, Uint64& due) {
+    int rate = engine.time().targetFrameRate();
+    Uint64 frequency = SDL_GetPerformanceFrequency();
+    Uint64 period = rate > 0 ? frequency / static_cast<Uint64>(rate) : 0;
+    Uint64 now = SDL_GetPerformanceCounter();
+    due += period;
+    if (due <= now) {
+        due = now;
+        return;
+    }
+    SDL_Delay(static_cast<Uint32>((due - now) * 1000 / frequency));
+}
+
+bool SaveScreenshot(SDL_Window* window, const std::filesystem::path& file) {
+    glm::ivec2 size(0);
+    SDL_GL_GetDrawableSize(window, &size.x, &size.y);
+    std::string error;
+    if (!engine::WritePng(file, engine::ReadFramebuffer(size), &error)) {
+        std::fprintf(stderr, "grimble: %s\n", error.c_str());
+        return false;
+    }
+    return true;
 }
 
 }  // namespace
@@ -105,27 +157,36 @@ std::optional<RunResult> RunWindow(engine::Engine& engine, const RunOptions& opt
         return std::nullopt;
     }
     SDL_GL_SetSwapInterval(0);
+    std::string error;
+    std::unique_ptr<engine::RenderBackend> backend = engine::MakeGlRenderBackend(&error);
+    if (!backend) {
+        std::fprintf(stderr, "grimble: cannot draw with this OpenGL (%s)\n", error.c_str());
+        return std::nullopt;
+    }
+    engine.AddServer(std::make_unique<engine::RenderServer>(std::move(backend)));
     UpdateScreenSize(engine, w.window);
 
     RunResult result;
+    MouseTouchEmulation mouse;
     Uint64 frequency = SDL_GetPerformanceFrequency();
     Uint64 last = SDL_GetPerformanceCounter();
+    Uint64 due = last;
     while (!engine.app().quitRequested() && (!options.frames || result.frames < *options.frames)) {
-        if (!PumpEvents(engine, w.window)) engine.app().Quit(0);
+        if (!PumpEvents(engine, w.window, mouse)) engine.app().Quit(0);
         Uint64 now = SDL_GetPerformanceCounter();
         auto delta = static_cast<float>(static_cast<double>(now - last) / static_cast<double>(frequency));
         last = now;
-        glClearColor(0.55f, 0.78f, 0.95f, 1.0f);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         engine.RunFrame(delta);
-        SDL_GL_SwapWindow(w.window);
         ++result.frames;
-        // Sleep off what is left of the frame instead of spinning.
-        double target = 1.0 / engine.time().targetFrameRate();
-        double spent = static_cast<double>(SDL_GetPerformanceCounter() - now) / static_cast<double>(frequency);
-        if (spent < target) SDL_Delay(static_cast<Uint32>((target - spent) * 1000.0));
+        if (options.screenshot && result.frames == options.atFrame) {
+            engine.app().Quit(SaveScreenshot(w.window, *options.screenshot) ? 0 : 1);
+        }
+        SDL_GL_SwapWindow(w.window);
+        PaceFrame(engine, due);
     }
     engine.Shutdown();
+    // The GL objects go with the context, which goes with this function's window.
+    if (auto* render = engine.FindServer<engine::RenderServer>()) render->ReplaceBackend(nullptr);
     result.exitCode = engine.app().exitCode();
     return result;
 }

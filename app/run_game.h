@@ -2,6 +2,7 @@
 // allows) and in a window (real frame time, paced to the target frame rate).
 #pragma once
 
+#include <filesystem>
 #include <optional>
 #include <string>
 
@@ -16,6 +17,8 @@ namespace app {
 struct RunOptions {
     std::optional<long> frames;  // stop after this many frames; none: until quit
     glm::ivec2 windowSize{540, 960};
+    std::optional<std::filesystem::path> screenshot;  // a PNG of frame atFrame, then quit
+    long atFrame = 1;                                 // counted from 1
 };
 
 struct RunResult {
@@ -23,8 +26,10 @@ struct RunResult {
     int exitCode = 0;
 };
 
+// Runs with the headless render backend, the screen at the window's size.
 RunResult RunHeadless(engine::Engine& engine, const RunOptions& options);
-// Opens the window; nullopt (and one line on stderr) when there is no display.
+// Opens the window and draws with OpenGL; nullopt (and one line on stderr) when there is no
+// display or no OpenGL 3.3.
 std::optional<RunResult> RunWindow(engine::Engine& engine, const RunOptions& options);
 std::string SummaryJson(engine::Engine& engine, const RunResult& result);
 

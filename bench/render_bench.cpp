@@ -1,0 +1,110 @@
+// The renderer under the software rasteriser: a course of 2,000 meshes in four materials at
+// 540 x 960, against a frame that only clears the screen, in one run. A frame is the engine's
+// frame with its drawing, the swap and a glFinish, so the rasteriser's threads are counted. Needs a display (run it
+// under xvfb-run); without one both benchmarks stop with an error.
+//
+//   xvfb-run -a -s '-screen 0 1024x1024x24' build/release/bench/grimble_bench
+//       --benchmark_filter=Render --benchmark_repetitions=7 --benchmark_report_aggregates_only
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include <SDL2/SDL.h>
+#include <benchmark/benchmark.h>
+#include <epoxy/gl.h>
+
+#include "engine/core/engine.h"
+#include "engine/render/gl_backend.h"
+#include "engine/render/render_server.h"
+#include "engine/render/renderers.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kWidth = 540;
+constexpr int kHeight = 960;
+constexpr int kPieces = 2000;
+
+struct GlWindow {
+    GlWindow() {
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return;
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+        SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+        window = SDL_CreateWindow("bench", 0, 0, kWidth, kHeight, SDL_WINDOW_OPENGL);
+        if (window) context = SDL_GL_CreateContext(window);
+        if (context) SDL_GL_SetSwapInterval(0);
+    }
+    ~GlWindow() {
+        if (context) SDL_GL_DeleteContext(context);
+        if (window) SDL_DestroyWindow(window);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
+    SDL_Window* window = nullptr;
+    SDL_GLContext context = nullptr;
+};
+
+// Rows of pieces ahead of a camera that sees all of them, in four paints: boxes, cylinders
+// and spheres, or boxes only (the platform pieces of a level).
+void BuildCourse(bool onlyBoxes) {
+    engine::GameObject* camera = engine::CreateObject("Camera");
+    camera->transform().SetPosition({0, 15, -25});
+    camera->transform().SetEulerAngles({20, 0, 0});
+    camera->AddComponent<engine::Camera>();
+    const engine::PrimitiveShape shapes[] = {engine::PrimitiveShape::Box, engine::PrimitiveShape::Cylinder,
+                                             engine::PrimitiveShape::Sphere};
+    std::shared_ptr<const engine::Material> paints[4];
+    const engine::Color colors[] = {{1, 0.8f, 0.2f, 1}, {0.3f, 0.7f, 1, 1}, {0.5f, 0.9f, 0.4f, 1}, {1, 0.4f, 0.4f, 1}};
+    for (int i = 0; i < 4; ++i) {
+        auto m = std::make_shared<engine::Material>();
+        m->color = colors[i];
+        paints[i] = m;
+    }
+    for (int i = 0; i < kPieces; ++i) {
+        engine::GameObject* piece = engine::CreateObject("Piece");
+        piece->transform().SetPosition({static_cast<float>(i % 10) * 1.5f - 6.75f, 0.0f,
+                                        static_cast<float>(i / 10) * 2.0f});
+        piece->AddComponent<engine::MeshFilter>()->shape = onlyBoxes ? shapes[0] : shapes[i % 3];
+        piece->AddComponent<engine::MeshRenderer>()->SetMaterial(paints[(i / 3) % 4]);
+    }
+}
+
+void BM_RenderCourse(benchmark::State& state) {
+    int64_t course = state.range(0);  // 0: clear only; 1: three shapes; 2: boxes only
+    GlWindow window;
+    if (!window.context) {
+        state.SkipWithError("no OpenGL 3.3 window (run under xvfb-run)");
+        return;
+    }
+    std::string dataName = (fs::temp_directory_path() / "render_bench_XXXXXX").string();
+    if (!mkdtemp(dataName.data())) {
+        state.SkipWithError("cannot make a temporary data folder");
+        return;
+    }
+    {
+        engine::Engine engine(engine::EngineConfig{dataName, dataName, true, 1});
+        engine.input().SetScreenSize(kWidth, kHeight);
+        std::string error;
+        auto backend = engine::MakeGlRenderBackend(&error);
+        if (!backend) {
+            state.SkipWithError(error.c_str());
+            return;
+        }
+        auto& server = engine.AddServer(std::make_unique<engine::RenderServer>(std::move(backend)));
+        if (course != 0) BuildCourse(course == 2);
+        else engine::CreateObject("Camera")->AddComponent<engine::Camera>();
+        for (auto _ : state) {
+            engine.RunHeadlessFrame();
+            SDL_GL_SwapWindow(window.window);
+            glFinish();
+        }
+        state.counters["drawn"] = static_cast<double>(server.lastFrame().passes.at(0).visible);
+        server.ReplaceBackend(nullptr);
+    }
+    fs::remove_all(dataName);
+}
+BENCHMARK(BM_RenderCourse)->Arg(0)->Arg(1)->Arg(2)->ArgName("course")->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace

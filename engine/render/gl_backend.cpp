@@ -1,0 +1,290 @@
+#include "engine/render/gl_backend.h"
+
+#include <cstddef>
+#include <unordered_map>
+
+#include <epoxy/gl.h>
+#include <glm/gtc/type_ptr.hpp>
+
+#include "engine/core/log.h"
+#include "engine/render/gl_program.h"
+#include "engine/render/gl_shaders.h"
+#include "engine/render/gl_textures.h"
+
+namespace engine {
+
+namespace {
+
+struct GpuMesh {
+    GLuint vao = 0;
+    GLuint vertices = 0;
+    GLuint indices = 0;
+    GLsizei indexCount = 0;
+    size_t positionCount = 0;  // with indexCount, tells a new mesh at an old address apart
+};
+
+struct PackedVertex {
+    glm::vec3 position;
+    glm::vec3 normal;
+    glm::vec2 uv;
+};
+
+void FloatAttribute(GLuint location, GLint size, GLsizei stride, size_t offset, GLuint divisor) {
+    glEnableVertexAttribArray(location);
+    glVertexAttribPointer(location, size, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offset));
+    glVertexAttribDivisor(location, divisor);
+}
+
+class GlRenderBackend : public RenderBackend {
+public:
+    bool Init(std::string* error) {
+        if (!lit_.Build(LitVertexShader(GlslDialect::Core330), LitFragmentShader(GlslDialect::Core330), error) ||
+            !effects_.Build(EffectVertexShader(GlslDialect::Core330),
+                            EffectFragmentShader(GlslDialect::Core330), error) ||
+            !overlay_.Build(OverlayVertexShader(GlslDialect::Core330),
+                            OverlayFragmentShader(GlslDialect::Core330), error)) {
+            return false;
+        }
+        textures_ = std::make_unique<GlTextureCache>();
+        glGenBuffers(1, &instanceBuffer_);
+        glGenVertexArrays(1, &overlayVao_);
+        glGenBuffers(1, &overlayVertices_);
+        glGenBuffers(1, &overlayIndices_);
+        glBindVertexArray(overlayVao_);
+        glBindBuffer(GL_ARRAY_BUFFER, overlayVertices_);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, overlayIndices_);
+        FloatAttribute(0, 2, sizeof(Vertex2D), offsetof(Vertex2D, position), 0);
+        FloatAttribute(1, 2, sizeof(Vertex2D), offsetof(Vertex2D, uv), 0);
+        FloatAttribute(2, 4, sizeof(Vertex2D), offsetof(Vertex2D, color), 0);
+        glGenVertexArrays(1, &effectVao_);
+        glGenBuffers(1, &effectVertices_);
+        glGenBuffers(1, &effectIndices_);
+        glBindVertexArray(effectVao_);
+        glBindBuffer(GL_ARRAY_BUFFER, effectVertices_);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, effectIndices_);
+        FloatAttribute(0, 3, sizeof(EffectVertex), offsetof(EffectVertex, position), 0);
+        FloatAttribute(1, 2, sizeof(EffectVertex), offsetof(EffectVertex, uv), 0);
+        FloatAttribute(2, 4, sizeof(EffectVertex), offsetof(EffectVertex, color), 0);
+        glBindVertexArray(0);
+        return true;
+    }
+
+    ~GlRenderBackend() override {
+        for (auto& [mesh, gpu] : meshes_) Free(gpu);
+        glDeleteBuffers(1, &instanceBuffer_);
+        glDeleteVertexArrays(1, &overlayVao_);
+        glDeleteBuffers(1, &overlayVertices_);
+        glDeleteBuffers(1, &overlayIndices_);
+        glDeleteVertexArrays(1, &effectVao_);
+        glDeleteBuffers(1, &effectVertices_);
+        glDeleteBuffers(1, &effectIndices_);
+    }
+
+    std::string name() const override { return "opengl"; }
+
+    void DrawFrame(const FramePlan& plan, const DrawList2D& overlay) override {
+        glViewport(0, 0, plan.screen.x, plan.screen.y);
+        glDisable(GL_SCISSOR_TEST);
+        glDepthMask(GL_TRUE);
+        // What no camera covers stays black, as on a phone.
+        glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        for (const CameraPass& pass : plan.passes) DrawPass(plan, pass);
+        DrawOverlay(plan, overlay);
+        textures_->Collect();
+    }
+
+private:
+    static void Free(GpuMesh& gpu) {
+        glDeleteVertexArrays(1, &gpu.vao);
+        glDeleteBuffers(1, &gpu.vertices);
+        glDeleteBuffers(1, &gpu.indices);
+    }
+
+    const GpuMesh& Upload(const Mesh& mesh) {
+        GpuMesh& gpu = meshes_[&mesh];
+        auto count = static_cast<GLsizei>(mesh.indices.size());
+        if (gpu.vao && gpu.indexCount == count && gpu.positionCount == mesh.positions.size()) return gpu;
+        if (gpu.vao) Free(gpu);
+        std::vector<PackedVertex> packed(mesh.positions.size());
+        for (size_t i = 0; i < packed.size(); ++i) packed[i] = {mesh.positions[i], mesh.normals[i], mesh.uvs[i]};
+        glGenVertexArrays(1, &gpu.vao);
+        glGenBuffers(1, &gpu.vertices);
+        glGenBuffers(1, &gpu.indices);
+        glBindVertexArray(gpu.vao);
+        glBindBuffer(GL_ARRAY_BUFFER, gpu.vertices);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(packed.size() * sizeof(PackedVertex)),
+                     packed.data(), GL_STATIC_DRAW);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, gpu.indices);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.indices.size() * sizeof(uint32_t)),
+                     mesh.indices.data(), GL_STATIC_DRAW);
+        FloatAttribute(0, 3, sizeof(PackedVertex), offsetof(PackedVertex, position), 0);
+        FloatAttribute(1, 3, sizeof(PackedVertex), offsetof(PackedVertex, normal), 0);
+        FloatAttribute(2, 2, sizeof(PackedVertex), offsetof(PackedVertex, uv), 0);
+        glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
+        constexpr auto stride = static_cast<GLsizei>(sizeof(InstanceData));
+        for (GLuint c = 0; c < 4; ++c) {
+            FloatAttribute(3 + c, 4, stride, offsetof(InstanceData, model) + c * sizeof(glm::vec4), 1);
+        }
+        for (GLuint c = 0; c < 3; ++c) {
+            FloatAttribute(7 + c, 3, stride, offsetof(InstanceData, normalMatrix) + c * sizeof(glm::vec3), 1);
+        }
+        FloatAttribute(10, 4, stride, offsetof(InstanceData, tint), 1);
+        glBindVertexArray(0);
+        gpu.indexCount = count;
+        gpu.positionCount = mesh.positions.size();
+        return gpu;
+    }
+
+    void SetFrameUniforms(const FramePlan& plan, const CameraPass& pass) {
+        lit_.Use();
+        glUniformMatrix4fv(lit_.Uniform("uViewProjection"), 1, GL_FALSE,
+                           glm::value_ptr(pass.projection * pass.view));
+        glUniform3fv(lit_.Uniform("uCameraPosition"), 1, glm::value_ptr(pass.position));
+        glUniform1f(lit_.Uniform("uCurveStrength"), plan.curveStrength);
+        const LightingData& l = plan.lights;
+        glUniform3fv(lit_.Uniform("uSunDirection"), 1, glm::value_ptr(l.sunDirection));
+        glUniform3fv(lit_.Uniform("uSunColor"), 1, glm::value_ptr(l.sunColor));
+        glUniform3fv(lit_.Uniform("uAmbient"), 1, glm::value_ptr(l.ambient));
+        glUniform1i(lit_.Uniform("uPointCount"), static_cast<GLint>(l.points.size()));
+        std::vector<glm::vec4> positions;
+        std::vector<glm::vec3> colors;
+        for (const PointLightData& p : l.points) {
+            positions.emplace_back(p.position, p.range > 0.0f ? p.range : 0.0001f);
+            colors.push_back(p.color);
+        }
+        if (!positions.empty()) {
+            auto n = static_cast<GLsizei>(positions.size());
+            glUniform4fv(lit_.Uniform("uPointPositionRange[0]"), n, glm::value_ptr(positions[0]));
+            glUniform3fv(lit_.Uniform("uPointColor[0]"), n, glm::value_ptr(colors[0]));
+        }
+        glUniform1i(lit_.Uniform("uTexture"), 0);
+    }
+
+    void DrawBatch(const FramePlan& plan, const MeshBatch& batch) {
+        const Material& m = *batch.material;
+        glUniform4f(lit_.Uniform("uColor"), m.color.r, m.color.g, m.color.b, m.color.a);
+        glUniform3f(lit_.Uniform("uEmission"), m.emission.r, m.emission.g, m.emission.b);
+        glUniform1f(lit_.Uniform("uBlink"), m.blinks ? plan.blinkingValue : 0.0f);
+        glUniform1i(lit_.Uniform("uTextured"), m.texture ? 1 : 0);
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, textures_->Get(m.texture.get()));
+        const GpuMesh& gpu = Upload(*batch.mesh);
+        glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(batch.instances.size() * sizeof(InstanceData)),
+                     batch.instances.data(), GL_STREAM_DRAW);
+        glBindVertexArray(gpu.vao);
+        glDrawElementsInstanced(GL_TRIANGLES, gpu.indexCount, GL_UNSIGNED_INT, nullptr,
+                                static_cast<GLsizei>(batch.instances.size()));
+    }
+
+    void DrawPass(const FramePlan& plan, const CameraPass& pass) {
+        if (pass.clear == CameraClear::SolidColor) {
+            glClearColor(pass.background.r, pass.background.g, pass.background.b, pass.background.a);
+            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        } else if (pass.clear == CameraClear::DepthOnly) {
+            glClear(GL_DEPTH_BUFFER_BIT);
+        }
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(GL_LEQUAL);
+        glEnable(GL_CULL_FACE);
+        glCullFace(GL_BACK);
+        glFrontFace(GL_CCW);
+        SetFrameUniforms(plan, pass);
+        for (const MeshBatch& batch : pass.batches) {
+            if (batch.transparent) {
+                glEnable(GL_BLEND);
+                glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+                glDepthMask(GL_FALSE);
+            }
+            DrawBatch(plan, batch);
+        }
+        DrawEffects(plan, pass);
+        glDisable(GL_BLEND);
+        glDepthMask(GL_TRUE);
+        glBindVertexArray(0);
+    }
+
+    // Depth-tested against the meshes, writing no depth, both faces.
+    void DrawEffects(const FramePlan& plan, const CameraPass& pass) {
+        if (pass.effects.empty()) return;
+        effects_.Use();
+        glUniformMatrix4fv(effects_.Uniform("uViewProjection"), 1, GL_FALSE,
+                           glm::value_ptr(pass.projection * pass.view));
+        glUniform3fv(effects_.Uniform("uCameraPosition"), 1, glm::value_ptr(pass.position));
+        glUniform1f(effects_.Uniform("uCurveStrength"), plan.curveStrength);
+        glDisable(GL_CULL_FACE);
+        glEnable(GL_BLEND);
+        glDepthMask(GL_FALSE);
+        glBindVertexArray(effectVao_);
+        for (const EffectBatch& batch : pass.effects) {
+            glBlendFunc(GL_SRC_ALPHA, batch.blend == EffectBlend::Additive ? GL_ONE : GL_ONE_MINUS_SRC_ALPHA);
+            glUniform1f(effects_.Uniform("uRound"), batch.round ? 1.0f : 0.0f);
+            glBindBuffer(GL_ARRAY_BUFFER, effectVertices_);
+            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(batch.vertices.size() * sizeof(EffectVertex)),
+                         batch.vertices.data(), GL_STREAM_DRAW);
+            glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(batch.indices.size() * sizeof(uint32_t)),
+                         batch.indices.data(), GL_STREAM_DRAW);
+            glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(batch.indices.size()), GL_UNSIGNED_INT, nullptr);
+        }
+    }
+
+    void DrawOverlay(const FramePlan& plan, const DrawList2D& overlay) {
+        if (overlay.batches().empty()) return;
+        glDisable(GL_DEPTH_TEST);
+        glDisable(GL_CULL_FACE);
+        glEnable(GL_BLEND);
+        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        overlay_.Use();
+        glUniform2f(overlay_.Uniform("uScreen"), static_cast<float>(plan.screen.x), static_cast<float>(plan.screen.y));
+        glUniform1i(overlay_.Uniform("uTexture"), 0);
+        glBindVertexArray(overlayVao_);
+        glActiveTexture(GL_TEXTURE0);
+        for (const DrawBatch2D& batch : overlay.batches()) {
+            if (batch.indices.empty()) continue;
+            if (batch.clip) {
+                glEnable(GL_SCISSOR_TEST);
+                glScissor(batch.clip->x, batch.clip->y, batch.clip->z, batch.clip->w);
+            } else {
+                glDisable(GL_SCISSOR_TEST);
+            }
+            glBindTexture(GL_TEXTURE_2D, textures_->Get(batch.texture));
+            glBindBuffer(GL_ARRAY_BUFFER, overlayVertices_);
+            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(batch.vertices.size() * sizeof(Vertex2D)),
+                         batch.vertices.data(), GL_STREAM_DRAW);
+            glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(batch.indices.size() * sizeof(uint32_t)),
+                         batch.indices.data(), GL_STREAM_DRAW);
+            glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(batch.indices.size()), GL_UNSIGNED_INT, nullptr);
+        }
+        glDisable(GL_SCISSOR_TEST);
+        glDisable(GL_BLEND);
+        glBindVertexArray(0);
+    }
+
+    GlProgram lit_;
+    GlProgram effects_;
+    GlProgram overlay_;
+    std::unique_ptr<GlTextureCache> textures_;
+    std::unordered_map<const Mesh*, GpuMesh> meshes_;
+    GLuint instanceBuffer_ = 0;
+    GLuint overlayVao_ = 0;
+    GLuint overlayVertices_ = 0;
+    GLuint overlayIndices_ = 0;
+    GLuint effectVao_ = 0;
+    GLuint effectVertices_ = 0;
+    GLuint effectIndices_ = 0;
+};
+
+}  // namespace
+
+std::unique_ptr<RenderBackend> MakeGlRenderBackend(std::string* error) {
+    auto backend = std::make_unique<GlRenderBackend>();
+    std::string reason;
+    if (!backend->Init(&reason)) {
+        if (error) *error = "the shaders do not build: " + reason;
+        return nullptr;
+    }
+    return backend;
+}
+
+}  // namespace engine

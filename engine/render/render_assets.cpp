@@ -1,0 +1,314 @@
+#include "engine/render/render_assets.h"
+
+#include <fstream>
+#include <optional>
+
+#include <fmt/format.h>
+#include <glm/gtc/matrix_transform.hpp>
+#include <stb/stb_image.h>
+
+#include "engine/core/assets.h"
+#include "engine/core/scene_file.h"
+#include "engine/core/transform.h"
+
+namespace engine {
+
+using json = JsonValue;
+
+namespace {
+
+// The member under key, or null when v is no object or lacks it.
+json At(const json& v, const char* key) { return v[key]; }
+
+bool Fail(std::string* error, std::string message) {
+    if (error) *error = std::move(message);
+    return false;
+}
+
+template <class T>
+bool ReadField(const json& object, const char* key, T& out, std::string* error) {
+    if (!object.contains(key)) return true;
+    DecodeContext ctx(nullptr);
+    if (FieldCodec<T>::Decode(object[key], out, ctx)) return true;
+    return Fail(error, fmt::format("\"{}\": {}", key, ctx.error));
+}
+
+bool CheckKeys(const json& object, std::initializer_list<const char*> known, std::string* error) {
+    for (json member : object) {
+        std::string_view key = member.key();
+        bool found = false;
+        for (const char* k : known) found = found || key == k;
+        if (!found) return Fail(error, fmt::format("unknown key \"{}\"", key));
+    }
+    return true;
+}
+
+std::optional<PrimitiveShape> ShapeNamed(const std::string& name) {
+    static const std::pair<const char*, PrimitiveShape> shapes[] = {
+        {"Box", PrimitiveShape::Box},         {"Sphere", PrimitiveShape::Sphere},
+        {"Cylinder", PrimitiveShape::Cylinder}, {"Capsule", PrimitiveShape::Capsule},
+        {"Plane", PrimitiveShape::Plane},     {"Cone", PrimitiveShape::Cone}};
+    for (const auto& [n, s] : shapes) {
+        if (name == n) return s;
+    }
+    return std::nullopt;
+}
+
+// {"shape": "Sphere", "radius": 1, ...}: a primitive with measures of its own.
+std::shared_ptr<const Mesh> ShapeFromJson(const json& v, std::string* error) {
+    if (!CheckKeys(v, {"shape", "size", "radius", "height", "segments", "rings", "divisions"}, error)) {
+        return nullptr;
+    }
+    auto shape = v["shape"].is_string() ? ShapeNamed(v["shape"].get<std::string>()) : std::nullopt;
+    if (!shape) {
+        Fail(error, "\"shape\" is none of Box, Sphere, Cylinder, Capsule, Plane, Cone");
+        return nullptr;
+    }
+    glm::vec3 size(1.0f);
+    glm::vec2 planeSize(10.0f);
+    float radius = 0.5f;
+    float height = *shape == PrimitiveShape::Cone ? 1.0f : 2.0f;
+    int segments = 12;
+    int rings = *shape == PrimitiveShape::Sphere ? 8 : 3;
+    int divisions = 1;
+    bool ok = ReadField(v, "radius", radius, error) && ReadField(v, "height", height, error) &&
+              ReadField(v, "segments", segments, error) && ReadField(v, "rings", rings, error) &&
+              ReadField(v, "divisions", divisions, error) &&
+              (*shape == PrimitiveShape::Plane ? ReadField(v, "size", planeSize, error)
+                                               : ReadField(v, "size", size, error));
+    if (!ok) return nullptr;
+    if (radius <= 0.0f || height <= 0.0f || segments > 256 || rings > 256 || divisions > 256) {
+        Fail(error, "measures must be positive, and counts at most 256");
+        return nullptr;
+    }
+    switch (*shape) {
+        case PrimitiveShape::Box: return std::make_shared<Mesh>(MakeBox(size));
+        case PrimitiveShape::Sphere: return std::make_shared<Mesh>(MakeSphere(radius, segments, rings));
+        case PrimitiveShape::Cylinder: return std::make_shared<Mesh>(MakeCylinder(radius, height, segments));
+        case PrimitiveShape::Capsule:
+            return std::make_shared<Mesh>(MakeCapsule(radius, height, segments, rings));
+        case PrimitiveShape::Plane: return std::make_shared<Mesh>(MakePlane(planeSize, divisions));
+        case PrimitiveShape::Cone: return std::make_shared<Mesh>(MakeCone(radius, height, segments));
+        case PrimitiveShape::None: break;
+    }
+    return nullptr;
+}
+
+template <int N>
+bool ReadVectors(const json& v, const char* key, std::vector<glm::vec<N, float>>& out,
+                 std::string* error) {
+    if (!v.contains(key)) return true;
+    json list = v[key];
+    if (!list.is_array() || list.size() % N != 0) {
+        return Fail(error, fmt::format("\"{}\" must be a flat list of numbers, {} a vertex", key, N));
+    }
+    glm::vec<N, float> p;
+    int k = 0;
+    for (json number : list) {
+        if (!number.is_number()) return Fail(error, fmt::format("\"{}\" holds a non-number", key));
+        p[k++] = number.get<float>();
+        if (k == N) {
+            out.push_back(p);
+            k = 0;
+        }
+    }
+    return true;
+}
+
+// Normals of a mesh given without them: the average of the faces around each vertex.
+void SmoothNormals(Mesh& mesh) {
+    mesh.normals.assign(mesh.positions.size(), glm::vec3(0.0f));
+    for (size_t t = 0; t + 2 < mesh.indices.size(); t += 3) {
+        uint32_t a = mesh.indices[t], b = mesh.indices[t + 1], c = mesh.indices[t + 2];
+        glm::vec3 n = -glm::cross(mesh.positions[b] - mesh.positions[a], mesh.positions[c] - mesh.positions[a]);
+        for (uint32_t i : {a, b, c}) mesh.normals[i] += n;
+    }
+    for (glm::vec3& n : mesh.normals) n = glm::length(n) > 0.0f ? glm::normalize(n) : glm::vec3(0, 1, 0);
+}
+
+// {"positions": [...], "indices": [...], "normals": [...], "uvs": [...]}: explicit triangles.
+std::shared_ptr<const Mesh> TrianglesFromJson(const json& v, std::string* error) {
+    if (!CheckKeys(v, {"positions", "indices", "normals", "uvs"}, error)) return nullptr;
+    auto mesh = std::make_shared<Mesh>();
+    if (!ReadVectors<3>(v, "positions", mesh->positions, error) ||
+        !ReadVectors<3>(v, "normals", mesh->normals, error) ||
+        !ReadVectors<2>(v, "uvs", mesh->uvs, error) || !ReadField(v, "indices", mesh->indices, error)) {
+        return nullptr;
+    }
+    if (mesh->uvs.empty()) mesh->uvs.assign(mesh->positions.size(), glm::vec2(0.0f));
+    bool needsNormals = mesh->normals.empty();
+    if (needsNormals) mesh->normals.assign(mesh->positions.size(), glm::vec3(0.0f));
+    if (!mesh->IsValid(error)) return nullptr;
+    if (needsNormals) SmoothNormals(*mesh);
+    mesh->RecalculateBounds();
+    return mesh;
+}
+
+std::shared_ptr<const JsonTree> ReadJsonFile(const std::filesystem::path& file, std::string* error) {
+    std::string reason;
+    std::shared_ptr<const JsonTree> tree = SceneBuilder::ReadJson(file, &reason);
+    if (!tree) Fail(error, reason);
+    return tree;
+}
+
+// The asset under {"asset": key}, with the reason when it does not load as a T.
+template <class T>
+std::shared_ptr<const T> Referenced(const json& v, std::string* error) {
+    if (!v.is_object() || v.size() != 1 || !At(v, "asset").is_string()) {
+        Fail(error, "a reference is {\"asset\": key}");
+        return nullptr;
+    }
+    return GetAssets().Load<T>(At(v, "asset").get<std::string>(), error);
+}
+
+bool IsReference(const json& v) { return v.is_object() && v.size() == 1 && v.contains("asset"); }
+
+template <class T>
+std::shared_ptr<const T> LoadFile(const AssetEntry& entry, std::string* error,
+                                  std::shared_ptr<const T> (*parse)(const json&, std::string*)) {
+    std::shared_ptr<const JsonTree> doc = ReadJsonFile(entry.file, error);
+    if (!doc) return nullptr;
+    std::string reason;
+    auto asset = parse(doc->root(), &reason);
+    if (!asset) Fail(error, fmt::format("{} \"{}\": {}", entry.kind, entry.key, reason));
+    return asset;
+}
+
+std::shared_ptr<const Image> LoadTexture(const AssetEntry& entry, std::string* error) {
+    return LoadImageFile(entry.file, error);
+}
+
+const bool kindsRegistered = [] {
+    AssetDatabase::RegisterKind<Mesh>("mesh", [](const AssetEntry& e, std::string* err) {
+        return LoadFile<Mesh>(e, err, &MeshFromJson);
+    });
+    AssetDatabase::RegisterKind<Material>("material", [](const AssetEntry& e, std::string* err) {
+        return LoadFile<Material>(e, err, &MaterialFromJson);
+    });
+    AssetDatabase::RegisterKind<Model>("model", [](const AssetEntry& e, std::string* err) {
+        auto model = LoadFile<Model>(e, err, &ModelFromJson);
+        if (!model) return model;
+        auto named = std::make_shared<Model>(*model);
+        named->name = e.key;
+        return std::shared_ptr<const Model>(named);
+    });
+    AssetDatabase::RegisterKind<Image>("texture", &LoadTexture);
+    return true;
+}();
+
+bool PartFromJson(const json& v, ModelPart& part, std::string* error) {
+    if (!v.is_object()) return Fail(error, "a part must be an object");
+    if (!CheckKeys(v, {"name", "mesh", "position", "rotation", "scale", "material"}, error)) return false;
+    if (!v.contains("mesh")) return Fail(error, "a part needs a \"mesh\"");
+    glm::vec3 position(0.0f);
+    glm::quat rotation(1, 0, 0, 0);
+    glm::vec3 scale(1.0f);
+    if (!ReadField(v, "name", part.name, error) || !ReadField(v, "position", position, error) ||
+        !ReadField(v, "rotation", rotation, error) || !ReadField(v, "scale", scale, error)) {
+        return false;
+    }
+    part.mesh = MeshFromJson(v["mesh"], error);
+    if (!part.mesh) return false;
+    part.material = v.contains("material") ? MaterialFromJson(v["material"], error) : DefaultMaterial();
+    if (!part.material) return false;
+    part.localMatrix = glm::translate(glm::mat4(1.0f), position) * glm::mat4_cast(rotation) *
+                       glm::scale(glm::mat4(1.0f), scale);
+    return true;
+}
+
+Bounds TransformedBounds(const Bounds& b, const glm::mat4& m) {
+    Bounds out{glm::vec3(1e30f), glm::vec3(-1e30f)};
+    for (int i = 0; i < 8; ++i) {
+        glm::vec3 corner((i & 1) ? b.max.x : b.min.x, (i & 2) ? b.max.y : b.min.y,
+                         (i & 4) ? b.max.z : b.min.z);
+        glm::vec3 p = glm::vec3(m * glm::vec4(corner, 1.0f));
+        out.min = glm::min(out.min, p);
+        out.max = glm::max(out.max, p);
+    }
+    return out;
+}
+
+}  // namespace
+
+std::shared_ptr<const Mesh> MeshFromJson(const json& v, std::string* error) {
+    if (v.is_string()) {
+        auto shape = ShapeNamed(v.get<std::string>());
+        if (shape) return GetPrimitiveMesh(*shape);
+        Fail(error, fmt::format("no primitive mesh is called \"{}\"", v.get<std::string>()));
+        return nullptr;
+    }
+    if (IsReference(v)) return Referenced<Mesh>(v, error);
+    if (v.is_object() && v.contains("shape")) return ShapeFromJson(v, error);
+    if (v.is_object() && v.contains("positions")) return TrianglesFromJson(v, error);
+    Fail(error, "a mesh is a primitive's name, a \"shape\", \"positions\" or {\"asset\": key}");
+    return nullptr;
+}
+
+std::shared_ptr<const Material> MaterialFromJson(const json& v, std::string* error) {
+    if (IsReference(v)) return Referenced<Material>(v, error);
+    if (!v.is_object()) {
+        Fail(error, "a material is an object or {\"asset\": key}");
+        return nullptr;
+    }
+    if (!CheckKeys(v, {"name", "color", "emission", "texture", "blinks"}, error)) return nullptr;
+    auto material = std::make_shared<Material>();
+    if (!ReadField(v, "name", material->name, error) || !ReadField(v, "color", material->color, error) ||
+        !ReadField(v, "emission", material->emission, error) ||
+        !ReadField(v, "blinks", material->blinks, error)) {
+        return nullptr;
+    }
+    if (v.contains("texture")) {
+        material->texture = Referenced<Image>(At(v, "texture"), error);
+        if (!material->texture) return nullptr;
+    }
+    return material;
+}
+
+std::shared_ptr<const Model> ModelFromJson(const json& v, std::string* error) {
+    const json& parts = At(v, "parts");
+    if (!v.is_object() || !CheckKeys(v, {"parts"}, error) || !parts.is_array() || parts.size() == 0) {
+        if (error && error->empty()) *error = "a model is {\"parts\": [...]} with at least one part";
+        return nullptr;
+    }
+    auto model = std::make_shared<Model>();
+    for (size_t i = 0; i < parts.size(); ++i) {
+        ModelPart part;
+        std::string reason;
+        if (!PartFromJson(parts[i], part, &reason)) {
+            Fail(error, fmt::format("part {}: {}", i, reason));
+            return nullptr;
+        }
+        Bounds b = TransformedBounds(part.mesh->bounds, part.localMatrix);
+        model->bounds = i == 0 ? b : Bounds{glm::min(model->bounds.min, b.min), glm::max(model->bounds.max, b.max)};
+        model->parts.push_back(std::move(part));
+    }
+    return model;
+}
+
+std::shared_ptr<const Image> LoadImageFile(const std::filesystem::path& file, std::string* error) {
+    int w = 0;
+    int h = 0;
+    int channels = 0;
+    stbi_uc* pixels = stbi_load(file.string().c_str(), &w, &h, &channels, 4);
+    if (!pixels) {
+        Fail(error, fmt::format("cannot read the image {}: {}", file.string(), stbi_failure_reason()));
+        return nullptr;
+    }
+    auto image = std::make_shared<Image>();
+    image->width = w;
+    image->height = h;
+    image->rgba.assign(pixels, pixels + static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
+    stbi_image_free(pixels);
+    return image;
+}
+
+std::shared_ptr<const Material> DefaultMaterial() {
+    static const auto material = [] {
+        auto m = std::make_shared<Material>();
+        m->name = "Default";
+        return std::shared_ptr<const Material>(m);
+    }();
+    return material;
+}
+
+}  // namespace engine

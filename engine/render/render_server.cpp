@@ -1,0 +1,24 @@
+#include "engine/render/render_server.h"
+
+namespace engine {
+
+RenderServer::RenderServer(std::unique_ptr<RenderBackend> backend)
+    : backend_(backend ? std::move(backend) : std::make_unique<HeadlessRenderBackend>()) {}
+
+void RenderServer::ReplaceBackend(std::unique_ptr<RenderBackend> backend) {
+    backend_ = backend ? std::move(backend) : std::make_unique<HeadlessRenderBackend>();
+}
+
+void RenderServer::Render() {
+    Engine& engine = GetEngine();
+    lastFrame_ = BuildFramePlan(ScreenPixelSize());
+    backend_->DrawFrame(lastFrame_, engine.overlay());
+    engine.overlay().Clear();
+}
+
+void HeadlessRenderBackend::DrawFrame(const FramePlan&, const DrawList2D& overlay) {
+    ++frames_;
+    overlayBatches_ = static_cast<int>(overlay.batches().size());
+}
+
+}  // namespace engine

@@ -1,0 +1,30 @@
+// The rendering server: at the engine's render step it plans the frame (cameras in depth
+// order, their visible renderers, lights and the global shader values), hands the plan and
+// the screen-space overlay to its backend, and then empties the overlay for the next frame.
+#pragma once
+
+#include <memory>
+
+#include "engine/core/engine.h"
+#include "engine/render/frame_plan.h"
+#include "engine/render/render_backend.h"
+
+namespace engine {
+
+class RenderServer : public Server {
+public:
+    explicit RenderServer(std::unique_ptr<RenderBackend> backend);  // null: a headless one
+
+    void Render() override;  // plans, draws, clears the overlay
+
+    const FramePlan& lastFrame() const { return lastFrame_; }  // the plan drawn last
+    RenderBackend& backend() { return *backend_; }
+    // Swaps the backend (null: a headless one); the window does this before its GL context goes.
+    void ReplaceBackend(std::unique_ptr<RenderBackend> backend);
+
+private:
+    std::unique_ptr<RenderBackend> backend_;
+    FramePlan lastFrame_;
+};
+
+}  // namespace engine

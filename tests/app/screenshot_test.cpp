@@ -1,0 +1,95 @@
+// The window as a person sees it, caught with --screenshot under Xvfb: a small scene of the
+// test's own with a red box before the camera and the sky around it.
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/render/render_assets.h"
+#include "support/temp_folder.h"
+#include "support/xvfb.h"
+
+namespace {
+
+using nlohmann::json;
+
+void WriteFile(const std::filesystem::path& file, const std::string& text) {
+    std::filesystem::create_directories(file.parent_path());
+    std::ofstream(file, std::ios::binary) << text;
+}
+
+json RedBoxScene() {
+    json camera = {{"name", "Camera"},
+                   {"tag", "MainCamera"},
+                   {"position", {0, 1, -6}},
+                   {"components",
+                    {{{"type", "Camera"}, {"fields", {{"backgroundColor", "#3399e6"}, {"fieldOfView", 50}}}}}}};
+    json sun = {{"name", "Sun"}, {"rotation", {40, 20, 0}}, {"components", {{{"type", "Light"}}}}};
+    json box = {{"name", "RedBox"},
+                {"position", {0, 1, 0}},
+                {"scale", {2, 2, 2}},
+                {"components",
+                 {{{"type", "MeshFilter"}, {"fields", {{"shape", "Box"}}}},
+                  {{"type", "MeshRenderer"}, {"fields", {{"color", "#ff0000"}}}}}}};
+    return {{"objects", {camera, sun, box}}};
+}
+
+struct Pixel {
+    int r, g, b;
+};
+
+Pixel At(const engine::Image& image, int x, int y) {  // y from the top
+    size_t i = (static_cast<size_t>(y) * static_cast<size_t>(image.width) + static_cast<size_t>(x)) * 4;
+    return {image.rgba[i], image.rgba[i + 1], image.rgba[i + 2]};
+}
+
+class Screenshot : public testing::Test {
+protected:
+    void SetUp() override {
+        if (!testing_support::HaveXvfb()) GTEST_SKIP() << "xvfb-run is not installed";
+        WriteFile(content() / "manifest.json",
+                  json{{"scenes", {{{"name", "box"}, {"file", "scenes/box.json"}}}}, {"assets", json::array()}}
+                      .dump());
+        WriteFile(content() / "scenes/box.json", RedBoxScene().dump());
+        std::filesystem::create_directories(folder_.path() / "data");
+    }
+    std::filesystem::path content() const { return folder_.path() / "content"; }
+    testing_support::XvfbRun Grimble(const std::string& args) const {
+        return testing_support::RunUnderXvfb(std::string(GRIMBLE_BINARY) + " --content " + content().string() +
+                                             " --scene box --data-dir " + (folder_.path() / "data").string() +
+                                             " " + args);
+    }
+    testing_support::TempFolder folder_;
+};
+
+TEST_F(Screenshot, ShowsTheRedBoxInTheMiddleAndTheSkyInTheCorner) {
+    std::filesystem::path png = folder_.path() / "shot.png";
+    auto run = Grimble("--window 270x480 --screenshot " + png.string() + " --at-frame 3");
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+
+    std::string error;
+    auto image = engine::LoadImageFile(png, &error);
+    ASSERT_TRUE(image) << error;
+    ASSERT_EQ(image->width, 270);
+    ASSERT_EQ(image->height, 480);
+    Pixel centre = At(*image, 135, 240);
+    EXPECT_GT(centre.r, 150);
+    EXPECT_LT(centre.g, 60);
+    EXPECT_LT(centre.b, 60);
+    Pixel corner = At(*image, 2, 2);
+    EXPECT_NEAR(corner.r, 0x33, 2);
+    EXPECT_NEAR(corner.g, 0x99, 2);
+    EXPECT_NEAR(corner.b, 0xe6, 2);
+}
+
+TEST_F(Screenshot, AFileThatCannotBeWrittenOrAHeadlessRunIsRefusedPlainly) {
+    auto unwritable = Grimble("--screenshot " + (folder_.path() / "no/such/folder/shot.png").string());
+    EXPECT_EQ(unwritable.exitCode, 1);
+    EXPECT_NE(unwritable.output.find("cannot write the PNG"), std::string::npos) << unwritable.output;
+    auto headless = Grimble("--headless --screenshot " + (folder_.path() / "shot.png").string());
+    EXPECT_EQ(headless.exitCode, 2);
+    EXPECT_NE(headless.output.find("--screenshot needs the window"), std::string::npos) << headless.output;
+}
+
+}  // namespace

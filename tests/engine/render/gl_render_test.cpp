@@ -1,0 +1,222 @@
+// Real OpenGL pixels. GlUnderXvfb runs this binary again on a virtual display (Mesa's software
+// renderer) with GRIMBLE_GL_TESTS set, and only then do the GlWindow tests draw: the curve bend
+// against the CPU's sums, the GLSL ES build of the shaders, cameras layered by depth and the
+// overlay blended over the scene.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstdlib>
+
+#include <SDL2/SDL.h>
+#include <epoxy/gl.h>
+
+#include "engine/render/gl_backend.h"
+#include "engine/render/gl_program.h"
+#include "engine/render/gl_shaders.h"
+#include "engine/render/render_server.h"
+#include "engine/render/renderers.h"
+#include "engine/render/screenshot.h"
+#include "engine/render/shader_globals.h"
+#include "support/xvfb.h"
+#include "tests/engine/core/engine_fixture.h"
+
+namespace engine {
+namespace {
+
+constexpr glm::ivec2 kSize{200, 300};
+
+bool InsideXvfbRun() { return std::getenv("GRIMBLE_GL_TESTS") != nullptr; }
+
+TEST(GlUnderXvfb, TheWindowTestsPass) {
+    if (InsideXvfbRun()) GTEST_SKIP() << "this is the run inside";
+    if (!::testing_support::HaveXvfb()) GTEST_SKIP() << "xvfb-run is not installed";
+    auto run = ::testing_support::RunUnderXvfb("env GRIMBLE_GL_TESTS=1 /proc/" + std::to_string(getpid()) +
+                                             "/exe --gtest_filter='GlWindow*:*/GlWindow*'");
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_NE(run.output.find("[  PASSED  ]"), std::string::npos) << run.output;
+    EXPECT_EQ(run.output.find("SKIPPED"), std::string::npos) << run.output;
+}
+
+// A window with a GL context of the asked kind, gone with the object.
+struct GlWindow {
+    GlWindow(int profile, int major, int minor) {
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return;
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, profile);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, major);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, minor);
+        SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+        window = SDL_CreateWindow("test", 0, 0, kSize.x, kSize.y, SDL_WINDOW_OPENGL);
+        if (window) context = SDL_GL_CreateContext(window);
+    }
+    ~GlWindow() {
+        if (context) SDL_GL_DeleteContext(context);
+        if (window) SDL_DestroyWindow(window);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
+    SDL_Window* window = nullptr;
+    SDL_GLContext context = nullptr;
+};
+
+class GlWindowTest : public testing_support::EngineFixture {
+protected:
+    void SetUp() override {
+        if (!InsideXvfbRun()) GTEST_SKIP() << "runs on a virtual display, from GlUnderXvfb";
+        EngineFixture::SetUp();
+        window_ = std::make_unique<GlWindow>(SDL_GL_CONTEXT_PROFILE_CORE, 3, 3);
+        ASSERT_TRUE(window_->context) << SDL_GetError();
+        AddScene("empty", {{"objects", nlohmann::json::array()}});
+        Boot();
+        ASSERT_TRUE(scenes().LoadNow("empty"));
+        engine().input().SetScreenSize(kSize.x, kSize.y);
+        std::string error;
+        auto backend = MakeGlRenderBackend(&error);
+        ASSERT_TRUE(backend) << error;
+        server_ = &engine().AddServer(std::make_unique<RenderServer>(std::move(backend)));
+    }
+    void TearDown() override {
+        if (server_) server_->ReplaceBackend(nullptr);
+        if (InsideXvfbRun()) EngineFixture::TearDown();
+        window_.reset();
+    }
+
+    Camera& AddCamera(glm::vec3 position, Color background, float depth = 0.0f) {
+        GameObject* o = CreateObject("Camera");
+        o->transform().SetPosition(position);
+        auto* camera = o->AddComponent<Camera>();
+        camera->backgroundColor = background;
+        camera->depth = depth;
+        return *camera;
+    }
+
+    // A box that shows exactly its emission colour, whatever the light.
+    GameObject& AddGlowingBox(glm::vec3 position, float size, Color glow, int layer = 0) {
+        GameObject* o = CreateObject("Box");
+        o->SetLayer(layer);
+        o->transform().SetPosition(position);
+        o->transform().SetLocalScale(glm::vec3(size));
+        o->AddComponent<MeshFilter>()->shape = PrimitiveShape::Box;
+        auto material = std::make_shared<Material>();
+        material->color = Color::Black();
+        material->emission = glow;
+        o->AddComponent<MeshRenderer>()->SetMaterial(material);
+        return *o;
+    }
+
+    Image DrawFrame() {
+        RunFrames(1);
+        return ReadFramebuffer(kSize);
+    }
+
+    static glm::u8vec3 At(const Image& image, glm::vec2 screen) {  // screen: y from the bottom
+        int x = static_cast<int>(screen.x);
+        int y = image.height - 1 - static_cast<int>(screen.y);
+        const uint8_t* p = &image.rgba[(static_cast<size_t>(y) * static_cast<size_t>(image.width) + static_cast<size_t>(x)) * 4];
+        return {p[0], p[1], p[2]};
+    }
+
+    // The centre of the pixels brighter than half, in screen pixels (y from the bottom).
+    static glm::vec2 BrightCentre(const Image& image, int* count) {
+        glm::dvec2 sum(0.0);
+        *count = 0;
+        for (int y = 0; y < image.height; ++y) {
+            for (int x = 0; x < image.width; ++x) {
+                if (image.rgba[(static_cast<size_t>(y) * static_cast<size_t>(image.width) + static_cast<size_t>(x)) * 4] > 128) {
+                    sum += glm::dvec2(x + 0.5, image.height - y - 0.5);
+                    ++*count;
+                }
+            }
+        }
+        return *count ? glm::vec2(sum / static_cast<double>(*count)) : glm::vec2(-1.0f);
+    }
+
+    std::unique_ptr<GlWindow> window_;
+    RenderServer* server_ = nullptr;
+};
+
+struct CurveCase {
+    float strength;
+    glm::vec3 point;
+};
+
+class GlWindowCurve : public GlWindowTest, public testing::WithParamInterface<CurveCase> {};
+
+TEST_P(GlWindowCurve, TheBendPutsThingsWhereTheCpuSays) {
+    const CurveCase& c = GetParam();
+    Camera& camera = AddCamera({0, 2, 0}, Color::Black());
+    AddGlowingBox(c.point, 0.5f, Color::White());
+    Shader::SetGlobalFloat(kCurveStrength, c.strength);
+    Image image = DrawFrame();
+    Shader::SetGlobalFloat(kCurveStrength, 0.0f);
+
+    int count = 0;
+    glm::vec2 seen = BrightCentre(image, &count);
+    ASSERT_GT(count, 4) << "the box is not on the screen";
+    glm::vec3 bent = CurveWorldPoint(c.point, camera.transform().position(), c.strength);
+    glm::vec2 expected = glm::vec2(camera.WorldToScreenPoint(bent));
+    EXPECT_NEAR(seen.x, expected.x, 1.0f);
+    EXPECT_NEAR(seen.y, expected.y, 1.0f);
+    if (c.strength != 0.0f) {
+        glm::vec2 straight = glm::vec2(camera.WorldToScreenPoint(c.point));
+        EXPECT_GT(glm::distance(straight, expected), 8.0f) << "the case bends too little to tell";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, GlWindowCurve,
+                         testing::Values(CurveCase{0.0f, {0, 0, 30}}, CurveCase{0.003f, {0, 2, 30}},
+                                         CurveCase{0.004f, {3, 3, 20}}, CurveCase{-0.002f, {-2, -1, 25}}));
+
+TEST_F(GlWindowTest, ACameraClearingOnlyDepthDrawsItsLayerOverTheOneBelow) {
+    int ui = 5;
+    Camera& backdrop = AddCamera({0, 0, -10}, {0, 0, 1, 1}, 0.0f);
+    backdrop.cullingMask = ~(1u << ui);
+    Camera& front = AddCamera({0, 0, -10}, {1, 1, 1, 1}, 1.0f);
+    front.clearFlags = CameraClear::DepthOnly;
+    front.cullingMask = 1u << ui;
+    AddGlowingBox({0, 0, -5}, 2.0f, {0, 1, 0, 1});      // near, seen by the backdrop camera
+    AddGlowingBox({0, 0, 5}, 2.0f, {1, 0, 0, 1}, ui);  // far, but drawn after a depth clear
+    Image image = DrawFrame();
+    EXPECT_EQ(At(image, {100, 150}), glm::u8vec3(255, 0, 0));
+    EXPECT_EQ(At(image, {100, 150 + 60}), glm::u8vec3(0, 255, 0));
+    EXPECT_EQ(At(image, {2, 2}), glm::u8vec3(0, 0, 255));
+}
+
+TEST_F(GlWindowTest, TheOverlayBlendsOverTheSceneWithItsTexture) {
+    AddCamera({0, 0, -10}, Color::Black());
+    auto image = std::make_shared<Image>();
+    image->width = 1;
+    image->height = 2;
+    image->rgba = {255, 0, 0, 255, 0, 255, 0, 255};  // the top row red, the bottom one green
+    image->smooth = false;
+    engine().overlay().AddQuad({0, 0}, {100, 300}, {0, 0}, {1, 1}, {1, 1, 1, 1}, image);
+    engine().overlay().AddQuad({100, 0}, {200, 300}, {0, 0}, {1, 1}, {1, 1, 1, 0.5f});
+    Image frame = DrawFrame();
+    EXPECT_EQ(At(frame, {50, 250}), glm::u8vec3(255, 0, 0));
+    EXPECT_EQ(At(frame, {50, 50}), glm::u8vec3(0, 255, 0));
+    glm::u8vec3 half = At(frame, {150, 150});
+    EXPECT_NEAR(half.r, 128, 2);
+    EXPECT_TRUE(engine().overlay().batches().empty());
+    EXPECT_EQ(At(DrawFrame(), {150, 150}), glm::u8vec3(0, 0, 0));
+}
+
+TEST(GlWindowEs, TheShadersBuildAsGlslEs300) {
+    if (!InsideXvfbRun()) GTEST_SKIP() << "runs on a virtual display, from GlUnderXvfb";
+    GlWindow window(SDL_GL_CONTEXT_PROFILE_ES, 3, 0);
+    ASSERT_TRUE(window.context) << SDL_GetError();
+    ASSERT_TRUE(epoxy_is_desktop_gl() == false);
+    std::string error;
+    GlProgram lit;
+    EXPECT_TRUE(lit.Build(LitVertexShader(GlslDialect::Es300), LitFragmentShader(GlslDialect::Es300), &error))
+        << error;
+    GlProgram effects;
+    EXPECT_TRUE(effects.Build(EffectVertexShader(GlslDialect::Es300), EffectFragmentShader(GlslDialect::Es300),
+                              &error))
+        << error;
+    GlProgram overlay;
+    EXPECT_TRUE(overlay.Build(OverlayVertexShader(GlslDialect::Es300),
+                              OverlayFragmentShader(GlslDialect::Es300), &error))
+        << error;
+}
+
+}  // namespace
+}  // namespace engine

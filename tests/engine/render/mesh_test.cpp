@@ -1,0 +1,65 @@
+// The procedural meshes: whole, of the sizes the content expects, and wound so that the faces
+// the camera sees from outside are the ones the renderer keeps.
+#include <gtest/gtest.h>
+
+#include "engine/render/mesh.h"
+
+namespace engine {
+namespace {
+
+struct ShapeCase {
+    PrimitiveShape shape;
+    glm::vec3 min;
+    glm::vec3 max;
+};
+
+class PrimitiveMeshes : public testing::TestWithParam<ShapeCase> {};
+
+TEST_P(PrimitiveMeshes, AreWholeSizedAndFaceOutwards) {
+    const ShapeCase& c = GetParam();
+    std::shared_ptr<const Mesh> mesh = GetPrimitiveMesh(c.shape);
+    ASSERT_TRUE(mesh);
+    std::string error;
+    ASSERT_TRUE(mesh->IsValid(&error)) << error;
+    ASSERT_FALSE(mesh->indices.empty());
+    for (int k = 0; k < 3; ++k) {
+        EXPECT_NEAR(mesh->bounds.min[k], c.min[k], 1e-4f);
+        EXPECT_NEAR(mesh->bounds.max[k], c.max[k], 1e-4f);
+    }
+    for (size_t t = 0; t < mesh->indices.size(); t += 3) {
+        glm::vec3 a = mesh->positions[mesh->indices[t]];
+        glm::vec3 b = mesh->positions[mesh->indices[t + 1]];
+        glm::vec3 cc = mesh->positions[mesh->indices[t + 2]];
+        glm::vec3 n = mesh->normals[mesh->indices[t]];
+        // Convex shapes around the origin: the normal points away from the centre, and in a
+        // left-handed world a face seen counter-clockwise has its cross product pointing in.
+        glm::vec3 centroid = (a + b + cc) / 3.0f;
+        EXPECT_GE(glm::dot(n, centroid), -1e-5f) << "triangle " << t / 3;
+        EXPECT_LT(glm::dot(glm::cross(b - a, cc - a), n), 0.0f) << "triangle " << t / 3;
+        EXPECT_NEAR(glm::length(n), 1.0f, 1e-4f);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Shapes, PrimitiveMeshes,
+    testing::Values(ShapeCase{PrimitiveShape::Box, glm::vec3(-0.5f), glm::vec3(0.5f)},
+                    ShapeCase{PrimitiveShape::Sphere, glm::vec3(-0.5f), glm::vec3(0.5f)},
+                    ShapeCase{PrimitiveShape::Cylinder, {-0.5f, -1, -0.5f}, {0.5f, 1, 0.5f}},
+                    ShapeCase{PrimitiveShape::Capsule, {-0.5f, -1, -0.5f}, {0.5f, 1, 0.5f}},
+                    ShapeCase{PrimitiveShape::Plane, {-5, 0, -5}, {5, 0, 5}},
+                    ShapeCase{PrimitiveShape::Cone, {-0.5f, -0.5f, -0.5f}, {0.5f, 0.5f, 0.5f}}));
+
+TEST(MeshValidity, CatchesIndicesPastTheEndAndBrokenTriangles) {
+    Mesh mesh = MakeBox(glm::vec3(1.0f));
+    std::string error;
+    mesh.indices.push_back(0);
+    EXPECT_FALSE(mesh.IsValid(&error));
+    EXPECT_NE(error.find("whole triangles"), std::string::npos) << error;
+    mesh.indices.push_back(1);
+    mesh.indices.push_back(static_cast<uint32_t>(mesh.positions.size()));
+    EXPECT_FALSE(mesh.IsValid(&error));
+    EXPECT_NE(error.find("past the"), std::string::npos) << error;
+}
+
+}  // namespace
+}  // namespace engine

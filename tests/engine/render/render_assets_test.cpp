@@ -1,0 +1,117 @@
+// Models, meshes and materials read from content: what a good file gives, and the one clear
+// reason a bad one gives instead of a half-made asset.
+#include <gtest/gtest.h>
+
+#include "engine/render/model.h"
+#include "engine/render/renderers.h"
+#include "engine/render/render_assets.h"
+#include "tests/engine/core/engine_fixture.h"
+
+namespace engine {
+namespace {
+
+using nlohmann::json;
+using testing_support::EngineFixture;
+
+class RenderAssetsTest : public EngineFixture {
+protected:
+    void AddAsset(const std::string& key, const std::string& kind, const json& doc) {
+        std::string file = "assets/" + key + ".json";
+        WriteContentFile(file, doc.dump());
+        assets_.push_back({{"key", key}, {"kind", kind}, {"file", file}});
+    }
+    void AddSceneFile(const std::string& name, const json& doc) {
+        WriteContentFile("scenes/" + name + ".json", doc.dump());
+        sceneList_.push_back({{"name", name}, {"file", "scenes/" + name + ".json"}});
+    }
+    void BootWithAssets() {
+        WriteContentFile("manifest.json", json{{"scenes", sceneList_}, {"assets", assets_}}.dump());
+        engine_ = std::make_unique<Engine>(EngineConfig{data_, content_, true, 1});
+        std::string error;
+        ASSERT_TRUE(engine_->LoadContent(&error)) << error;
+    }
+    json assets_ = json::array();
+    json sceneList_ = json::array();
+};
+
+TEST_F(RenderAssetsTest, AModelGathersItsPartsWithTheirMeshesPlacesAndMaterials) {
+    AddAsset("Paint", "material", {{"color", "#3366ff"}, {"emission", {0.1, 0.1, 0.1}}, {"blinks", true}});
+    AddAsset("Wedge", "mesh", {{"positions", {0, 0, 0, 1, 0, 0, 0, 1, 0}}, {"indices", {0, 2, 1}}});
+    AddAsset("Cart", "model",
+             {{"parts",
+               {{{"name", "deck"}, {"mesh", "Box"}, {"position", {0, 1, 0}}, {"scale", {2, 1, 4}},
+                 {"material", {{"asset", "Paint"}}}},
+                {{"mesh", {{"shape", "Cylinder"}, {"radius", 0.25}, {"segments", 6}}},
+                 {"rotation", {0, 0, 90}}, {"material", {{"color", json::array({1, 0, 0})}}}},
+                {{"mesh", {{"asset", "Wedge"}}}}}}});
+    BootWithAssets();
+    std::string error;
+    auto model = engine().assets().Load<Model>("Cart", &error);
+    ASSERT_TRUE(model) << error;
+    ASSERT_EQ(model->parts.size(), 3u);
+    EXPECT_EQ(model->name, "Cart");
+    const ModelPart& deck = model->parts[0];
+    EXPECT_EQ(deck.mesh, GetPrimitiveMesh(PrimitiveShape::Box));
+    EXPECT_TRUE(deck.material->blinks);
+    EXPECT_FLOAT_EQ(deck.material->color.b, 1.0f);
+    EXPECT_EQ(glm::vec3(deck.localMatrix * glm::vec4(0.5f, 0.5f, 0.5f, 1.0f)), glm::vec3(1, 1.5f, 2));
+    EXPECT_EQ(model->parts[1].mesh->positions.size() % 3, 0u);
+    EXPECT_FLOAT_EQ(model->parts[1].material->color.g, 0.0f);
+    EXPECT_EQ(model->parts[2].mesh->normals.at(0), glm::vec3(0, 0, 1));  // from the winding
+    EXPECT_FLOAT_EQ(model->bounds.max.y, 1.5f);
+    EXPECT_FLOAT_EQ(model->bounds.min.x, -1.0f);
+}
+
+struct BadModel {
+    json doc;
+    std::string says;
+};
+
+class BadModels : public RenderAssetsTest, public testing::WithParamInterface<BadModel> {};
+
+TEST_P(BadModels, FailWithAReason) {
+    AddAsset("Broken", "model", GetParam().doc);
+    BootWithAssets();
+    std::string error;
+    EXPECT_FALSE(engine().assets().Load<Model>("Broken", &error));
+    EXPECT_NE(error.find(GetParam().says), std::string::npos) << error;
+    EXPECT_NE(error.find("Broken"), std::string::npos) << error;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BadModels,
+    testing::Values(BadModel{json::object(), "at least one part"},
+                    BadModel{{{"parts", {{{"mesh", "Teapot"}}}}}, "no primitive mesh is called \"Teapot\""},
+                    BadModel{{{"parts", {{{"position", {0, 0, 0}}}}}}, "needs a \"mesh\""},
+                    BadModel{{{"parts", {{{"mesh", "Box"}, {"colour", "#fff"}}}}}, "unknown key \"colour\""},
+                    BadModel{{{"parts", {{{"mesh", {{"asset", "Nothing"}}}}}}}, "Nothing"},
+                    BadModel{{{"parts", {{{"mesh", {{"positions", {0, 0, 0}}, {"indices", {0, 1, 2}}}}}}}},
+                             "past the"},
+                    BadModel{{{"parts", {{{"mesh", "Box"}, {"material", {{"color", "red"}}}}}}}, "color"},
+                    BadModel{{{"parts", {{{"mesh", {{"shape", "Sphere"}, {"radius", -1}}}}}}}, "positive"}));
+
+TEST_F(RenderAssetsTest, ADamagedFileSaysWhichFile) {
+    WriteContentFile("assets/Bad.json", "{\"parts\": [");
+    assets_.push_back({{"key", "Bad"}, {"kind", "model"}, {"file", "assets/Bad.json"}});
+    BootWithAssets();
+    std::string error;
+    EXPECT_FALSE(engine().assets().Load<Model>("Bad", &error));
+    EXPECT_NE(error.find("Bad.json: is not valid JSON"), std::string::npos) << error;
+}
+
+TEST_F(RenderAssetsTest, SceneFilesNameMeshesAndModelsOfTheContent) {
+    AddAsset("Cart", "model", {{"parts", {{{"mesh", "Cone"}}}}});
+    AddSceneFile("s", {{"objects",
+                    {{{"name", "cart"}, {"components", {{{"type", "ModelRenderer"}, {"fields", {{"model", {{"asset", "Cart"}}}}}}}}},
+                     {{"name", "ball"},
+                      {"components",
+                       {{{"type", "MeshFilter"}, {"fields", {{"shape", "Sphere"}}}}, {{"type", "MeshRenderer"}}}}}}}});
+    BootWithAssets();
+    ASSERT_TRUE(scenes().LoadNow("s"));
+    EXPECT_EQ(FindObject("cart")->GetComponent<ModelRenderer>()->sharedModel()->parts.size(), 1u);
+    EXPECT_EQ(FindObject("ball")->GetComponent<MeshFilter>()->sharedMesh(),
+              GetPrimitiveMesh(PrimitiveShape::Sphere).get());
+}
+
+}  // namespace
+}  // namespace engine

@@ -1,0 +1,123 @@
+// The frame plan that both backends share, seen through the headless backend: camera order,
+// culling masks and view culling, batching, lights, the global shader values and the overlay.
+#include <gtest/gtest.h>
+
+#include "engine/render/render_server.h"
+#include "engine/render/renderers.h"
+#include "engine/render/shader_globals.h"
+#include "tests/engine/core/engine_fixture.h"
+
+namespace engine {
+namespace {
+
+using nlohmann::json;
+using testing_support::EngineFixture;
+
+json Box(const std::string& name, glm::vec3 position, int layer = 0, const char* color = "#ff0000") {
+    return {{"name", name},
+            {"layer", layer},
+            {"position", {position.x, position.y, position.z}},
+            {"components",
+             {{{"type", "MeshFilter"}, {"fields", {{"shape", "Box"}}}},
+              {{"type", "MeshRenderer"}, {"fields", {{"color", color}}}}}}};
+}
+
+json CameraObject(const std::string& name, float depth, uint32_t mask) {
+    return {{"name", name},
+            {"tag", "MainCamera"},
+            {"position", {0, 0, -10}},
+            {"components", {{{"type", "Camera"}, {"fields", {{"depth", depth}, {"cullingMask", mask}}}}}}};
+}
+
+class RenderServerTest : public EngineFixture {
+protected:
+    void BootScene(json objects) {
+        AddScene("s", {{"objects", std::move(objects)}});
+        Boot();
+        ASSERT_TRUE(scenes().LoadNow("s"));
+        server_ = &engine().AddServer(std::make_unique<RenderServer>(nullptr));
+    }
+    const FramePlan& Frame() {
+        RunFrames(1);
+        return server_->lastFrame();
+    }
+    RenderServer* server_ = nullptr;
+};
+
+TEST_F(RenderServerTest, CamerasDrawInDepthOrderWithTheirOwnLayers) {
+    uint32_t ui = 1u << 5;
+    BootScene({CameraObject("Backdrop", 0, ~ui), CameraObject("Ui", 2, ui), CameraObject("World", 1, ~ui),
+               Box("a", {0, 0, 0}), Box("b", {1, 0, 0}), Box("character", {0, 1, 0}, 5)});
+    const FramePlan& plan = Frame();
+    ASSERT_EQ(plan.passes.size(), 3u);
+    EXPECT_EQ(plan.passes[0].camera->name(), "Backdrop");
+    EXPECT_EQ(plan.passes[1].camera->name(), "World");
+    EXPECT_EQ(plan.passes[2].camera->name(), "Ui");
+    EXPECT_EQ(plan.passes[1].visible, 2);
+    EXPECT_EQ(plan.passes[2].visible, 1);
+    FindObject("World")->GetComponent<Camera>()->SetEnabled(false);
+    EXPECT_EQ(Frame().passes.size(), 2u);
+}
+
+TEST_F(RenderServerTest, SharedMaterialsBatchAndHiddenThingsAreLeftOut) {
+    BootScene({CameraObject("Camera", 0, ~0u), Box("a", {0, 0, 0}), Box("b", {2, 0, 0}),
+               Box("c", {-2, 0, 0}), Box("behind", {0, 0, -30}), Box("off", {0, 2, 0})});
+    FindObject("off")->GetComponent<MeshRenderer>()->SetEnabled(false);
+    const CameraPass& pass = Frame().passes.at(0);
+    ASSERT_EQ(pass.batches.size(), 1u);
+    EXPECT_EQ(pass.batches[0].instances.size(), 3u);
+    EXPECT_EQ(pass.culled, 1);
+    FindObject("a")->GetComponent<MeshRenderer>()->color = Color{1, 1, 1, 0.5f};
+    const CameraPass& blended = Frame().passes.at(0);
+    ASSERT_EQ(blended.batches.size(), 2u);
+    EXPECT_FALSE(blended.batches[0].transparent);
+    EXPECT_TRUE(blended.batches[1].transparent);
+}
+
+TEST_F(RenderServerTest, CullingKeepsWhatTheCurveBendsIntoView) {
+    BootScene({CameraObject("Camera", 0, ~0u), Box("high", {0, 150, 190})});
+    Shader::SetGlobalFloat(kCurveStrength, 0.0f);
+    EXPECT_EQ(Frame().passes.at(0).visible, 0);
+    Shader::SetGlobalFloat(kCurveStrength, 0.0016f);  // lowers it by 64, 200 away: into the view
+    const FramePlan& plan = Frame();
+    EXPECT_EQ(plan.passes.at(0).visible, 1);
+    EXPECT_FLOAT_EQ(plan.curveStrength, 0.0016f);
+    Shader::SetGlobalFloat(kCurveStrength, 0.0f);
+}
+
+TEST_F(RenderServerTest, AtMostEightPointLightsAndOneSun) {
+    json objects = {CameraObject("Camera", 0, ~0u),
+                    {{"name", "Sun"}, {"rotation", {90, 0, 0}}, {"components", {{{"type", "Light"}}}}}};
+    for (int i = 0; i < 10; ++i) {
+        objects.push_back({{"name", "Point" + std::to_string(i)},
+                           {"components", {{{"type", "Light"}, {"fields", {{"type", "Point"}}}}}}});
+    }
+    BootScene(objects);
+    const LightingData& lights = Frame().lights;
+    EXPECT_EQ(lights.points.size(), 8u);
+    EXPECT_NEAR(lights.sunDirection.y, -1.0f, 1e-5f);
+    FindObject("Point0")->GetComponent<Light>()->SetEnabled(false);
+    FindObject("Point1")->GetComponent<Light>()->SetEnabled(false);
+    FindObject("Point2")->GetComponent<Light>()->SetEnabled(false);
+    EXPECT_EQ(Frame().lights.points.size(), 7u);
+}
+
+TEST_F(RenderServerTest, TheOverlayIsHandedOverAndEmptiedEveryFrame) {
+    BootScene({CameraObject("Camera", 0, ~0u)});
+    engine().overlay().AddQuad({0, 0}, {10, 10}, {0, 0}, {1, 1}, {1, 1, 1, 1});
+    RunFrames(1);
+    auto& backend = static_cast<HeadlessRenderBackend&>(server_->backend());
+    EXPECT_EQ(backend.lastOverlayBatches(), 1);
+    EXPECT_TRUE(engine().overlay().batches().empty());
+}
+
+TEST_F(RenderServerTest, DestroyedRenderersLeaveTheFrame) {
+    BootScene({CameraObject("Camera", 0, ~0u), Box("a", {0, 0, 0})});
+    EXPECT_EQ(Frame().passes.at(0).visible, 1);
+    Destroy(FindObject("a"));
+    RunFrames(1);
+    EXPECT_EQ(Frame().passes.at(0).visible, 0);
+}
+
+}  // namespace
+}  // namespace engine

@@ -1,0 +1,34 @@
+// Running a command under a virtual X display (xvfb-run with Mesa's software renderer), for
+// the tests that need real OpenGL pixels.
+#pragma once
+
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <sys/wait.h>
+
+namespace testing_support {
+
+inline bool HaveXvfb() { return std::system("command -v xvfb-run >/dev/null 2>&1") == 0; }
+
+struct XvfbRun {
+    int exitCode = -1;
+    std::string output;  // stdout and stderr together
+};
+
+// Runs command (a shell line) on a fresh virtual display of 1024 x 1024.
+inline XvfbRun RunUnderXvfb(const std::string& command) {
+    std::string line = "xvfb-run -a -s '-screen 0 1024x1024x24' " + command + " 2>&1 </dev/null";
+    XvfbRun run;
+    FILE* pipe = popen(line.c_str(), "r");
+    if (!pipe) return run;
+    std::array<char, 4096> buffer{};
+    size_t n;
+    while ((n = fread(buffer.data(), 1, buffer.size(), pipe)) > 0) run.output.append(buffer.data(), n);
+    int status = pclose(pipe);
+    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return run;
+}
+
+}  // namespace testing_support
