@@ -1,0 +1,73 @@
+// Which collider pairs touch after each step, and the entry events of the pairs that did not
+// touch before. Pairs are keyed by the two colliders' creation order, so the events of one
+// step always come in the same order.
+#pragma once
+
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+#include "engine/core/handle.h"
+#include "engine/physics/collision.h"
+
+class btDispatcher;
+class btPersistentManifold;
+
+namespace engine {
+
+class World;
+
+class ContactTracker {
+  public:
+    // Reads the contacts of the last step; accept(a, b) tells whether that pair counts.
+    template <class Accept>
+    void Collect(btDispatcher& dispatcher, Accept accept);
+    // Delivers the entries of the last Collect; a pair stops as soon as either side has
+    // left the simulation or is marked for destruction.
+    void Dispatch(World& world);
+    void Forget(const Collider& collider);  // it left the simulation: its pairs end
+
+  private:
+    using Key = std::pair<uint64_t, uint64_t>;
+    struct Entry {
+        Key key;
+        Handle<Collider> a, b;
+        std::vector<ContactPoint> contacts;  // seen from a
+    };
+    struct Found {
+        Key key;
+        Collider* a;
+        Collider* b;
+        const btPersistentManifold* manifold;
+        int point;     // one point of a compound's child, or -1 for the whole manifold
+        bool swapped;  // a is the manifold's second body
+    };
+
+    void Gather(btDispatcher& dispatcher, std::vector<Found>& out) const;
+    static void AddContacts(const Found& found, std::vector<ContactPoint>& out);
+    void Update(std::vector<Found>& found);
+    void Deliver(World& world, const Entry& entry, bool fromA);
+    static Collision Describe(const Entry& entry, bool fromA);  // the other side, seen from one
+    static bool Live(const Entry& entry);
+
+    struct Touch {
+        Key key;
+        int missed;  // steps in a row without contact points
+    };
+    // Bullet drops the points of a resting pair now and then for a step (a compound's child
+    // whose bounds just touch): a pair separates only after more steps than this without them.
+    static constexpr int kGraceSteps = 1;
+
+    std::vector<Touch> touching_;  // in key order
+    std::vector<Entry> entered_;
+};
+
+template <class Accept>
+void ContactTracker::Collect(btDispatcher& dispatcher, Accept accept) {
+    std::vector<Found> found;
+    Gather(dispatcher, found);
+    std::erase_if(found, [&](const Found& f) { return !accept(*f.a, *f.b); });
+    Update(found);
+}
+
+}  // namespace engine

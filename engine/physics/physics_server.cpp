@@ -1,0 +1,161 @@
+#include "engine/physics/physics_server.h"
+
+#include <btBulletDynamicsCommon.h>
+
+#include "engine/core/log.h"
+#include "engine/physics/bullet_convert.h"
+#include "engine/physics/shape_lookup.h"
+
+namespace engine {
+
+using bullet::kBodyTag;
+using bullet::ToBt;
+
+namespace {
+
+// Our own pair filter decides who meets whom; Bullet's groups only have to let everything by.
+constexpr int kGroup = btBroadphaseProxy::DefaultFilter;
+constexpr int kMask = btBroadphaseProxy::AllFilter;
+
+bool ValidLayer(int layer) {
+    return layer >= 0 && layer < 32;
+}
+
+}  // namespace
+
+struct PhysicsServer::PairFilter : btOverlapFilterCallback {
+    explicit PairFilter(const PhysicsServer& s) : server(s) {}
+    bool needBroadphaseCollision(btBroadphaseProxy* a, btBroadphaseProxy* b) const override {
+        return server.ShouldPair(*static_cast<const btCollisionObject*>(a->m_clientObject),
+                                 *static_cast<const btCollisionObject*>(b->m_clientObject));
+    }
+    const PhysicsServer& server;
+};
+
+PhysicsServer* GetPhysics() {
+    Engine* engine = Engine::Current();
+    return engine ? engine->FindServer<PhysicsServer>() : nullptr;
+}
+
+PhysicsServer::PhysicsServer() {
+    collides_.fill(kAllLayers);
+    config_ = std::make_unique<btDefaultCollisionConfiguration>();
+    dispatcher_ = std::make_unique<btCollisionDispatcher>(config_.get());
+    broadphase_ = std::make_unique<btDbvtBroadphase>();
+    solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();
+    filter_ = std::make_unique<PairFilter>(*this);
+    world_ = std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(),
+                                                       solver_.get(), config_.get());
+    world_->setGravity(ToBt(gravity_));
+    world_->getPairCache()->setOverlapFilterCallback(filter_.get());
+    // Static colliders update their bounds themselves when game code moves them.
+    world_->setForceUpdateAllAabbs(false);
+}
+
+PhysicsServer::~PhysicsServer() {
+    for (Rigidbody* b : bodies_) {
+        world_->removeRigidBody(b->body_.get());
+        b->body_.reset();
+        b->compound_.reset();
+        b->colliders_.clear();
+        b->registered_ = false;
+    }
+    for (Collider* c : colliders_) {
+        if (c->object_) world_->removeCollisionObject(c->object_.get());
+        c->object_.reset();
+        c->shape_.reset();
+        c->body_ = nullptr;
+        c->registered_ = false;
+    }
+}
+
+void PhysicsServer::PhysicsStep(float dt) {
+    PushTransforms();
+    world_->stepSimulation(dt, 0);
+    PullTransforms();
+    contacts_.Collect(*dispatcher_, [this](const Collider& a, const Collider& b) {
+        return CountsAsContact(a, b);
+    });
+    if (Engine* engine = Engine::Current()) contacts_.Dispatch(engine->world());
+}
+
+void PhysicsServer::SetGravity(glm::vec3 gravity) {
+    gravity_ = gravity;
+    world_->setGravity(ToBt(gravity));
+    for (Rigidbody* b : bodies_) {
+        if (!b->useGravity_ || b->isKinematic_) continue;
+        b->body_->setGravity(ToBt(gravity));
+        b->body_->activate(true);
+    }
+}
+
+// ---- The collision matrix --------------------------------------------------------------
+
+void PhysicsServer::IgnoreLayerCollision(int a, int b, bool ignore) {
+    if (!ValidLayer(a) || !ValidLayer(b)) {
+        Log::Error(fmt::format("IgnoreLayerCollision({}, {}): layers run from 0 to 31", a, b));
+        return;
+    }
+    if (ignore) {
+        collides_[a] &= ~(1u << b);
+        collides_[b] &= ~(1u << a);
+    } else {
+        collides_[a] |= 1u << b;
+        collides_[b] |= 1u << a;
+    }
+    RefilterAll();
+}
+
+bool PhysicsServer::GetIgnoreLayerCollision(int a, int b) const {
+    return ValidLayer(a) && ValidLayer(b) && !(collides_[a] & (1u << b));
+}
+
+bool PhysicsServer::ShouldPair(const btCollisionObject& a, const btCollisionObject& b) const {
+    struct Side {
+        const Rigidbody* body;
+        bool trigger;
+        int layer;
+        bool dynamic;
+    };
+    auto sideOf = [](const btCollisionObject& o) {
+        if (o.getUserIndex() == kBodyTag) {
+            const auto* r = static_cast<const Rigidbody*>(o.getUserPointer());
+            return Side{r, false, r->seenLayer_, !r->isKinematic_};
+        }
+        const auto* c = static_cast<const Collider*>(o.getUserPointer());
+        return Side{c->body_, c->isTrigger_, c->seenLayer_, false};
+    };
+    Side x = sideOf(a), y = sideOf(b);
+    if (x.body && x.body == y.body) return false;
+    if (!(collides_[x.layer] & (1u << y.layer))) return false;
+    if (x.trigger || y.trigger) return x.body || y.body;
+    return x.dynamic || y.dynamic;
+}
+
+bool PhysicsServer::CountsAsContact(const Collider& a, const Collider& b) const {
+    if (!a.registered_ || !b.registered_) return false;
+    if (a.body_ && a.body_ == b.body_) return false;
+    return !GetIgnoreLayerCollision(a.gameObject().layer(), b.gameObject().layer());
+}
+
+void PhysicsServer::RefilterAll() {
+    for (Rigidbody* b : bodies_) {
+        world_->removeRigidBody(b->body_.get());
+        AddToWorld(*b);
+    }
+    for (Collider* c : colliders_) {
+        if (!c->object_) continue;
+        world_->removeCollisionObject(c->object_.get());
+        AddToWorld(*c);
+    }
+}
+
+void PhysicsServer::AddToWorld(Rigidbody& body) {
+    world_->addRigidBody(body.body_.get(), kGroup, kMask);
+}
+
+void PhysicsServer::AddToWorld(Collider& collider) {
+    world_->addCollisionObject(collider.object_.get(), kGroup, kMask);
+}
+
+}  // namespace engine

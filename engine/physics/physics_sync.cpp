@@ -1,0 +1,95 @@
+// Transforms and Bullet's placements around each step: game code's moves go in before it,
+// the bodies' motion comes out after it.
+#include <cmath>
+
+#include <btBulletDynamicsCommon.h>
+
+#include "engine/core/log.h"
+#include "engine/physics/bullet_convert.h"
+#include "engine/physics/physics_server.h"
+
+namespace engine {
+
+using bullet::MakeTransform;
+using bullet::ToGlm;
+
+namespace {
+
+// A placement with a NaN or an infinity would break Bullet's bounds: such a move is left out.
+bool Placeable(const Transform& t) {
+    glm::vec3 p = t.position();
+    glm::vec3 s = t.lossyScale();
+    glm::quat q = t.rotation();
+    if (std::isfinite(p.x + p.y + p.z + s.x + s.y + s.z + q.x + q.y + q.z + q.w)) return true;
+    Log::Error(fmt::format("Physics: '{}' moved somewhere not finite; the move is ignored",
+                           t.gameObject().name()));
+    return false;
+}
+
+}  // namespace
+
+void PhysicsServer::PushTransforms() {
+    for (Rigidbody* b : bodies_) {
+        btRigidBody& r = *b->body_;
+        b->stepVelocity_ = ToGlm(r.getLinearVelocity());
+        if (b->gameObject().layer() != b->seenLayer_) {
+            b->seenLayer_ = b->gameObject().layer();
+            world_->removeRigidBody(&r);
+            AddToWorld(*b);
+        }
+        const Transform& t = b->transform();
+        if (t.worldVersion() == b->seenVersion_) continue;
+        b->seenVersion_ = t.worldVersion();
+        if (!Placeable(t)) continue;
+        btTransform placement = MakeTransform(t.position(), t.rotation());
+        r.setWorldTransform(placement);
+        // A kinematic body keeps its old interpolation placement: Bullet turns the
+        // difference into the velocity that pushes others. A dynamic one keeps its velocity.
+        if (!b->isKinematic_) {
+            r.setInterpolationWorldTransform(placement);
+            r.activate(true);
+        }
+        world_->updateSingleAabb(&r);
+    }
+    for (Collider* c : colliders_) PushCollider(*c);
+}
+
+void PhysicsServer::PushCollider(Collider& c) {
+    if (c.gameObject().layer() != c.seenLayer_) {
+        c.seenLayer_ = c.gameObject().layer();
+        if (c.object_) {
+            world_->removeCollisionObject(c.object_.get());
+            AddToWorld(c);
+        }
+    }
+    const Transform& t = c.transform();
+    if (t.worldVersion() == c.seenVersion_) return;
+    c.seenVersion_ = t.worldVersion();
+    bool rescaled = t.lossyScale() != c.seenScale_;
+    bool onBodyObject = !c.object_ && c.body_ && &c.gameObject() == &c.body_->gameObject();
+    if (onBodyObject && !rescaled) return;  // its body carries it
+    if (!Placeable(t)) return;
+    if (rescaled) {
+        Rebuild(c);
+    } else if (c.object_) {
+        Place(c);
+    } else if (c.body_) {
+        MoveChild(c);
+    }
+}
+
+void PhysicsServer::PullTransforms() {
+    for (Rigidbody* b : bodies_) {
+        if (b->isKinematic_ || !b->body_->isActive()) continue;
+        const btTransform& placement = b->body_->getWorldTransform();
+        Transform& t = b->transform();
+        t.SetPositionAndRotation(ToGlm(placement.getOrigin()), ToGlm(placement.getRotation()));
+        b->seenVersion_ = t.worldVersion();
+        for (Collider* c : b->colliders_) {
+            if (c->object_) Place(*c);
+            c->seenVersion_ = c->transform().worldVersion();
+        }
+    }
+}
+
+}  // namespace engine

@@ -1,0 +1,164 @@
+#include <functional>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "tests/engine/physics/physics_fixture.h"
+
+namespace engine {
+namespace {
+
+using testing::ElementsAre;
+using testing::IsEmpty;
+using testing_support::PhysicsFixture;
+
+// Two unit boxes straight along +x, at 20 and at 30 units from the origin.
+class PhysicsQueriesTest : public PhysicsFixture {
+  protected:
+    void SetUp() override {
+        PhysicsFixture::SetUp();
+        near_ = Box("Near", {20, 0, 0})->GetComponent<Collider>();
+        far_ = Box("Far", {30, 0, 0})->GetComponent<Collider>();
+        far_->gameObject().SetLayer(9);
+    }
+    Collider* near_ = nullptr;
+    Collider* far_ = nullptr;
+};
+
+TEST_F(PhysicsQueriesTest, RayFindsTheClosestHitWithinItsReach) {
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast({0, 0, 0}, {2, 0, 0}, &hit, 25.0f));
+    EXPECT_EQ(hit.collider, near_);
+    EXPECT_NEAR(hit.distance, 19.5f, 1e-3f);
+    EXPECT_NEAR(hit.point.x, 19.5f, 1e-3f);
+    EXPECT_NEAR(hit.normal.x, -1.0f, 1e-3f);
+    EXPECT_EQ(hit.rigidbody, nullptr);
+    EXPECT_FALSE(Physics::Raycast({0, 0, 0}, {1, 0, 0}, &hit, 19.0f));
+}
+
+TEST_F(PhysicsQueriesTest, RayMaskSkipsLayers) {
+    RaycastHit hit;
+    uint32_t onlyFar = 1u << 9;
+    EXPECT_FALSE(Physics::Raycast({0, 0, 0}, {1, 0, 0}, &hit, 25.0f, onlyFar));
+    ASSERT_TRUE(Physics::Raycast({0, 0, 0}, {1, 0, 0}, &hit, 100.0f, onlyFar));
+    EXPECT_EQ(hit.collider, far_);
+    near_->gameObject().SetLayer(2);  // "Ignore Raycast", out of the default mask
+    ASSERT_TRUE(Physics::Raycast({0, 0, 0}, {1, 0, 0}, &hit));
+    EXPECT_EQ(hit.collider, far_);
+}
+
+TEST_F(PhysicsQueriesTest, OverlapsHoldWhatIsInsideTheirBounds) {
+    EXPECT_THAT(Physics::OverlapSphere({0, 0, 0}, 25.0f), ElementsAre(near_));
+    EXPECT_THAT(Physics::OverlapSphere({0, 0, 0}, 31.0f), ElementsAre(near_, far_));
+    EXPECT_THAT(Physics::OverlapSphere({0, 0, 0}, 31.0f, 1u << 9), ElementsAre(far_));
+    EXPECT_THAT(Physics::OverlapBox({0, 0, 0}, glm::vec3(25)), ElementsAre(near_));
+    glm::quat turned = glm::angleAxis(glm::radians(45.0f), glm::vec3(0, 0, 1));
+    EXPECT_THAT(Physics::OverlapBox({25, 0, 0}, {6, 0.1f, 0.1f}, turned), IsEmpty());
+    EXPECT_THAT(Physics::OverlapBox({25, 0, 0}, {6, 0.1f, 0.1f}), ElementsAre(near_, far_));
+}
+
+TEST_F(PhysicsQueriesTest, OverlapComesInCreationOrderUpToItsLimit) {
+    Collider* third = Box("Third", {20, 0, 1.5f})->GetComponent<Collider>();
+    Collider* body = Ball("Body", {20, 0, -1.5f})->GetComponent<Collider>();
+    EXPECT_THAT(physics_->OverlapSphere({20, 0, 0}, 3.0f), ElementsAre(near_, third, body));
+    EXPECT_THAT(physics_->OverlapSphere({20, 0, 0}, 3.0f, kAllLayers, 2),
+                ElementsAre(near_, third));
+}
+
+TEST_F(PhysicsQueriesTest, DisabledCollidersAndTriggersCanBeLeftOut) {
+    near_->SetEnabled(false);
+    EXPECT_THAT(Physics::OverlapSphere({0, 0, 0}, 31.0f), ElementsAre(far_));
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast({0, 0, 0}, {1, 0, 0}, &hit));
+    EXPECT_EQ(hit.collider, far_);
+    near_->SetEnabled(true);
+    near_->SetTrigger(true);
+    EXPECT_THAT(
+        Physics::OverlapSphere({0, 0, 0}, 25.0f, kAllLayers, SIZE_MAX, QueryTriggers::Ignore),
+        IsEmpty());
+    EXPECT_THAT(Physics::OverlapSphere({0, 0, 0}, 25.0f), ElementsAre(near_));
+}
+
+TEST_F(PhysicsQueriesTest, BoxSizeAndCentreChangeAtRunTime) {
+    auto* box = static_cast<BoxCollider*>(near_);
+    box->SetSize({3, 1, 1});
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast({0, 0, 0}, {1, 0, 0}, &hit));
+    EXPECT_NEAR(hit.distance, 18.5f, 1e-3f);
+    box->SetCenter({-1, 0, 0});
+    ASSERT_TRUE(Physics::Raycast({0, 0, 0}, {1, 0, 0}, &hit));
+    EXPECT_NEAR(hit.distance, 17.5f, 1e-3f);
+}
+
+TEST_F(PhysicsQueriesTest, MovedStaticColliderIsFoundWhereItNowStands) {
+    near_->transform().SetPosition({0, 0, 10});
+    Step();
+    EXPECT_THAT(Physics::OverlapSphere({0, 0, 10}, 1.0f), ElementsAre(near_));
+    EXPECT_THAT(Physics::OverlapSphere({20, 0, 0}, 1.0f), IsEmpty());
+}
+
+TEST_F(PhysicsQueriesTest, BadQueriesFindNothingAndSaySo) {
+    LogCapture log;
+    EXPECT_FALSE(Physics::Raycast({0, 0, 0}, {0, 0, 0}));
+    EXPECT_THAT(Physics::OverlapSphere({0, 0, 0}, -1.0f), IsEmpty());
+    EXPECT_THAT(Physics::OverlapBox({0, 0, 0}, {1, 0, 1}), IsEmpty());
+    EXPECT_EQ(log.Count(LogLevel::Error), 3);
+}
+
+struct ShapeCase {
+    const char* name;
+    std::function<void(GameObject&)> add;
+    float expectedDistance;  // from a ray along +x to a shape centred at x = 10
+};
+
+class ColliderShapeTest : public PhysicsFixture, public testing::WithParamInterface<ShapeCase> {};
+
+TEST_P(ColliderShapeTest, RayMeetsTheShapesSurface) {
+    GameObject* o = CreateObject("Shape");
+    o->transform().SetPosition({10, 0, 0});
+    o->transform().SetLocalScale({2, 2, 2});
+    GetParam().add(*o);
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast({0, 0, 0}, {1, 0, 0}, &hit));
+    EXPECT_NEAR(hit.distance, GetParam().expectedDistance, 0.01f);  // Bullet's convex cast
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Shapes, ColliderShapeTest,
+    testing::Values(
+        ShapeCase{"Box", [](GameObject& o) { o.AddComponent<BoxCollider>(); }, 9.0f},
+        ShapeCase{"Sphere",
+                  [](GameObject& o) { o.AddComponent<SphereCollider>()->SetRadius(1.5f); }, 7.0f},
+        ShapeCase{"UprightCapsule", [](GameObject& o) { o.AddComponent<CapsuleCollider>(); }, 9.0f},
+        ShapeCase{"LyingCapsule",
+                  [](GameObject& o) {
+                      auto* capsule = o.AddComponent<CapsuleCollider>();
+                      capsule->SetDirection(0);
+                      capsule->SetHeight(3.0f);
+                  },
+                  7.0f},
+        ShapeCase{"Mesh",
+                  [](GameObject& o) {  // one wall facing the ray at x = 10 - 2
+                      o.AddComponent<MeshCollider>()->SetMesh(
+                          {{-1, -1, -1}, {-1, 1, -1}, {-1, 1, 1}, {-1, -1, 1}}, {0, 1, 2, 0, 2, 3});
+                  },
+                  8.0f}),
+    [](const testing::TestParamInfo<ShapeCase>& info) { return info.param.name; });
+
+using MeshColliderTest = PhysicsFixture;
+
+TEST_F(MeshColliderTest, BallRestsOnAMeshFloorAndDamagedMeshesAreRefused) {
+    GameObject* floor = CreateObject("Floor");
+    auto* mesh = floor->AddComponent<MeshCollider>();
+    ASSERT_TRUE(mesh->SetMesh({{-10, 0, -10}, {-10, 0, 10}, {10, 0, 10}, {10, 0, -10}},
+                              {0, 1, 2, 0, 2, 3}));
+    LogCapture log;
+    EXPECT_FALSE(mesh->SetMesh({{0, 0, 0}}, {0, 0, 1}));
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "mesh refused"));
+    GameObject* ball = Ball("Ball", {0, 2, 0});
+    Step(100);
+    EXPECT_NEAR(ball->transform().position().y, 0.5f, 0.05f);
+}
+
+}  // namespace
+}  // namespace engine
