@@ -1,6 +1,7 @@
 // grimble: the game, and the tools that look into the player's files.
 //
 //   grimble [--headless] [--frames N] [--data-dir DIR] [--scene NAME] [--window WxH] [--seed N]
+//           [--font FILE]
 //   grimble prefs dump [--data-dir DIR]
 //   grimble prefs set KEY VALUE [--data-dir DIR]
 #include <cstdio>
@@ -13,6 +14,7 @@
 #include "app/run_game.h"
 #include "engine/core/engine.h"
 #include "engine/platform/data_folder.h"
+#include "engine/ui/ui_server.h"
 
 namespace {
 
@@ -44,6 +46,7 @@ struct GameOptions {
     std::string window = "540x960";
     uint64_t seed = 1;
     std::string content = GRIMBLE_CONTENT_DIR;
+    std::string font = engine::ui::kDefaultFontFile;
 };
 
 int RunGame(const GameOptions& o, const std::filesystem::path& dataFolder) {
@@ -55,6 +58,14 @@ int RunGame(const GameOptions& o, const std::filesystem::path& dataFolder) {
     }
     engine::Engine engine({dataFolder, o.content, o.headless, o.seed});
     std::string error;
+    // The interface server comes first: its Render fills the overlay the renderer draws last.
+    auto ui = engine::ui::UiServer::Create({o.font}, &error);
+    if (!ui) {
+        std::fprintf(stderr, "grimble: %s (install fonts-dejavu-core, or name a font with --font)\n",
+                     error.c_str());
+        return 1;
+    }
+    engine.AddServer(std::move(ui));
     if (!engine.LoadContent(&error)) {
         std::fprintf(stderr, "grimble: %s\n", error.c_str());
         return 1;
@@ -99,6 +110,7 @@ int main(int argc, char** argv) {
     cli.add_option("--window", game.window, "window size WIDTHxHEIGHT (default 540x960)");
     cli.add_option("--seed", game.seed, "seed of the random generator");
     cli.add_option("--content", game.content, "the content folder")->check(CLI::ExistingDirectory);
+    cli.add_option("--font", game.font, "the TrueType font of the interface (default DejaVu Sans)");
 
     CLI::App* prefs = cli.add_subcommand("prefs", "the preference store");
     prefs->require_subcommand(1);

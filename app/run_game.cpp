@@ -14,6 +14,8 @@ namespace app {
 
 RunResult RunHeadless(engine::Engine& engine, const RunOptions& options) {
     RunResult result;
+    // The interface lays out for a screen even when none is shown.
+    engine.input().SetScreenSize(options.windowSize.x, options.windowSize.y);
     while (!engine.app().quitRequested() && (!options.frames || result.frames < *options.frames)) {
         engine.RunHeadlessFrame();
         ++result.frames;

@@ -1,0 +1,163 @@
+#include "engine/ui/ui_server.h"
+
+#include "engine/ui/canvas.h"
+#include "engine/ui/text_input.h"
+
+namespace engine::ui {
+
+std::unique_ptr<UiServer> UiServer::Create(const UiSettings& settings, std::string* error) {
+    std::unique_ptr<Font> font = Font::Load(settings.fontFile, error);
+    if (!font) return nullptr;
+    return std::make_unique<UiServer>(std::move(font));
+}
+
+UiServer::UiServer(std::unique_ptr<Font> font) : font_(std::move(font)) {}
+
+void UiServer::BeginFrame() {
+    GetEngine().overlay().Clear();
+    Layout(nullptr);
+    for (auto& [id, press] : presses_) press.seen = false;
+    if (GetInput().touchCount() > 0) {
+        RouteTouches();
+    } else {
+        RouteMouse();
+    }
+    std::vector<int> vanished;
+    for (const auto& [id, press] : presses_) {
+        if (!press.seen) vanished.push_back(id);
+    }
+    for (int id : vanished) End(id, glm::vec2(0.0f), true);
+}
+
+void UiServer::Render() {
+    DrawContext context{GetEngine().overlay(), font_.get()};
+    Layout(&context);
+}
+
+void UiServer::Layout(DrawContext* drawing) {
+    hits_.clear();
+    glm::vec2 screen(GetInput().screenSize());
+    if (screen.x <= 0.0f || screen.y <= 0.0f) return;
+    for (Canvas* canvas : Canvas::RootCanvases()) {
+        Visit(canvas->gameObject(), canvas->RootFrame(screen), drawing);
+    }
+}
+
+void UiServer::Visit(GameObject& object, const UiFrame& frame, DrawContext* drawing) {
+    if (!object.activeSelf() || object.isMarkedForDestroy()) return;
+    for (Selectable* control : object.GetComponents<Selectable>()) {
+        if (control->isActiveAndEnabled()) control->RefreshLook();
+    }
+    for (Graphic* graphic : object.GetComponents<Graphic>()) {
+        if (!graphic->isActiveAndEnabled()) continue;
+        if (graphic->raycastTarget) hits_.push_back({graphic, frame.screen()});
+        if (drawing) graphic->Draw(*drawing, frame);
+    }
+    for (int i = 0; i < object.childCount(); ++i) {
+        GameObject& child = *object.GetChild(i);
+        Visit(child, ChildFrame(frame, child), drawing);
+    }
+}
+
+void UiServer::RouteTouches() {
+    for (const Touch& touch : GetInput().touches()) {
+        Route(touch.fingerId, touch.phase, touch.position);
+    }
+}
+
+void UiServer::RouteMouse() {
+    const Input& input = GetInput();
+    glm::vec2 at = input.mousePosition();
+    if (input.GetMouseButtonDown(MouseButton::Left)) {
+        Route(kMousePointerId, TouchPhase::Began, at);
+    } else if (input.GetMouseButton(MouseButton::Left)) {
+        Route(kMousePointerId, TouchPhase::Moved, at);
+    }
+    if (input.GetMouseButtonUp(MouseButton::Left)) Route(kMousePointerId, TouchPhase::Ended, at);
+}
+
+void UiServer::Route(int pointerId, TouchPhase phase, glm::vec2 position) {
+    if (phase == TouchPhase::Began) {
+        Begin(pointerId, position);
+        return;
+    }
+    auto it = presses_.find(pointerId);
+    if (it == presses_.end()) return;  // pressed before this server saw it
+    it->second.seen = true;
+    if (phase == TouchPhase::Ended || phase == TouchPhase::Canceled) {
+        End(pointerId, position, phase == TouchPhase::Canceled);
+        return;
+    }
+    Selectable* target = it->second.target.Get();
+    if (!target) return;
+    target->SetPressed(ControlAt(position) == target);
+    if (phase == TouchPhase::Moved) target->OnPointerDrag({pointerId, position});
+}
+
+void UiServer::Begin(int pointerId, glm::vec2 position) {
+    if (presses_.count(pointerId)) End(pointerId, position, true);
+    Selectable* target = ControlAt(position);
+    TextInput* editing = focus_.Get();
+    if (editing && editing != target) editing->EndEdit();
+    presses_[pointerId] = {target, true};
+    if (!target) return;
+    target->SetPressed(true);
+    target->OnPointerDown({pointerId, position});
+}
+
+void UiServer::End(int pointerId, glm::vec2 position, bool canceled) {
+    auto it = presses_.find(pointerId);
+    if (it == presses_.end()) return;
+    Selectable* target = it->second.target.Get();
+    presses_.erase(it);
+    if (!target) return;
+    target->SetPressed(false);
+    bool over = !canceled && ControlAt(position) == target;
+    target->OnPointerUp({pointerId, position}, over);
+}
+
+GameObject* UiServer::RaycastTarget(glm::vec2 point) const {
+    for (auto it = hits_.rbegin(); it != hits_.rend(); ++it) {
+        Graphic* graphic = it->graphic.Get();
+        if (graphic && it->rect.Contains(point)) return &graphic->gameObject();
+    }
+    return nullptr;
+}
+
+Selectable* UiServer::ControlAt(glm::vec2 position) const {
+    for (GameObject* o = RaycastTarget(position); o; o = o->parent()) {
+        for (Selectable* control : o->GetComponents<Selectable>()) {
+            if (control->isActiveAndEnabled()) return control;
+        }
+    }
+    return nullptr;
+}
+
+bool UiServer::IsPointerOverUI(int pointerId) const {
+    const Input& input = GetInput();
+    if (pointerId == kMousePointerId) {
+        return input.mousePresent() && RaycastTarget(input.mousePosition()) != nullptr;
+    }
+    for (const Touch& touch : input.touches()) {
+        if (touch.fingerId == pointerId) return RaycastTarget(touch.position) != nullptr;
+    }
+    return false;
+}
+
+void UiServer::SetFocus(TextInput& input) {
+    TextInput* previous = focus_.Get();
+    focus_ = &input;
+    if (previous && previous != &input) previous->EndEdit();
+}
+
+void UiServer::ReleaseFocus(const TextInput& input) {
+    if (focus_.Get() == &input) focus_ = nullptr;
+}
+
+bool IsPointerOverUI(int pointerId) {
+    Engine* engine = Engine::Current();
+    UiServer* server = engine ? engine->FindServer<UiServer>() : nullptr;
+    return server && server->IsPointerOverUI(pointerId);
+}
+
+}  // namespace engine::ui
