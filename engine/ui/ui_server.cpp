@@ -84,14 +84,18 @@ void UiServer::Route(int pointerId, TouchPhase phase, glm::vec2 position) {
     auto it = presses_.find(pointerId);
     if (it == presses_.end()) return;  // pressed before this server saw it
     it->second.seen = true;
-    if (phase == TouchPhase::Ended || phase == TouchPhase::Canceled) {
-        End(pointerId, position, phase == TouchPhase::Canceled);
+    Selectable* target = it->second.target.Get();
+    if (phase == TouchPhase::Canceled) {
+        End(pointerId, position, true);
         return;
     }
-    Selectable* target = it->second.target.Get();
-    if (!target) return;
-    target->SetPressed(ControlAt(position) == target);
-    if (phase == TouchPhase::Moved) target->OnPointerDrag({pointerId, position});
+    // The pointer may have moved since the last frame: a slider takes where it was let go.
+    if (target && phase != TouchPhase::Stationary) target->OnPointerDrag({pointerId, position});
+    if (phase == TouchPhase::Ended) {
+        End(pointerId, position, false);
+        return;
+    }
+    if (target) target->SetPressed(ControlAt(position) == target);
 }
 
 void UiServer::Begin(int pointerId, glm::vec2 position) {
