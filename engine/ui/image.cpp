@@ -56,8 +56,8 @@ void Image::Draw(DrawContext& context, const UiFrame& frame) {
     context.list.AddQuad(r.min, r.max, sprite->uvMin(), sprite->uvMax(), color, sprite->texture);
 }
 
-// Nine quads: the corners keep the border's size (shrunk together when the rectangle is too
-// small), the edges stretch one way, the middle both.
+// Nine quads: the corners keep the border's size (shrunk along an axis where the rectangle is
+// too small for both), the edges stretch one way, the middle both.
 void Image::DrawSliced(DrawContext& context, const UiFrame& frame, glm::vec4 color) {
     ScreenRect r = frame.screen();
     const Sprite& s = *sprite;
@@ -67,9 +67,8 @@ void Image::DrawSliced(DrawContext& context, const UiFrame& frame, glm::vec4 col
     glm::vec2 size = r.size();
     float fitX = left + right > size.x ? size.x / (left + right) : 1.0f;
     float fitY = bottom + top > size.y ? size.y / (bottom + top) : 1.0f;
-    float fit = std::min(fitX, fitY);
-    float xs[4] = {r.min.x, r.min.x + left * fit, r.max.x - right * fit, r.max.x};
-    float ys[4] = {r.min.y, r.min.y + bottom * fit, r.max.y - top * fit, r.max.y};
+    float xs[4] = {r.min.x, r.min.x + left * fitX, r.max.x - right * fitX, r.max.x};
+    float ys[4] = {r.min.y, r.min.y + bottom * fitY, r.max.y - top * fitY, r.max.y};
     glm::vec2 texSize(s.texture->width, s.texture->height);
     float us[4] = {static_cast<float>(s.rect.x), s.rect.x + s.border.x, s.rect.x + s.rect.z - s.border.z,
                    static_cast<float>(s.rect.x + s.rect.z)};
