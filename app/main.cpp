@@ -61,7 +61,8 @@ int RunGame(const GameOptions& o, const std::filesystem::path& dataFolder) {
     // The interface server comes first: its Render fills the overlay the renderer draws last.
     auto ui = engine::ui::UiServer::Create({o.font}, &error);
     if (!ui) {
-        std::fprintf(stderr, "grimble: %s (install fonts-dejavu-core, or name a font with --font)\n",
+        std::fprintf(stderr,
+                     "grimble: %s (install fonts-dejavu-core, or name a font with --font)\n",
                      error.c_str());
         return 1;
     }

@@ -143,7 +143,9 @@ std::string SummaryJson(engine::Engine& engine, const RunResult& result) {
     summary["objects"] = engine.scenes().AllObjects(true).size();
     summary["behavioursUpdated"] = engine.world().listedCount();
     size_t quads = 0;
-    for (const engine::DrawBatch2D& batch : engine.overlay().batches()) quads += batch.indices.size() / 6;
+    for (const engine::DrawBatch2D& batch : engine.overlay().batches()) {
+        quads += batch.indices.size() / 6;
+    }
     summary["overlayQuads"] = quads;  // the interface's last frame, as the renderer would get it
     return summary.dump();
 }

@@ -12,17 +12,17 @@
 namespace engine::ui {
 
 class Button : public Selectable {
-public:
-    static void Reflect(ClassBuilder<Button>& c);
+  public:
+    static void Reflect(ClassBuilder<Button>& c);  // what scene files set and bind
 
     ControlEvent onClick;
     ControlEvent onPress;
     ControlEvent onRelease;
 
-    Text* caption() const;                // the first child's text; null when it has none
+    Text* caption() const;                 // the first child's text; null when it has none
     void SetCaption(std::string caption);  // no caption: does nothing
-    void OnPointerDown(const PointerEvent& event) override;
-    void OnPointerUp(const PointerEvent& event, bool over) override;
+    void OnPointerDown(const PointerEvent& event) override;           // fires onPress
+    void OnPointerUp(const PointerEvent& event, bool over) override;  // onRelease, onClick
 };
 
 }  // namespace engine::ui

@@ -21,8 +21,8 @@ namespace engine::ui {
 enum class ScaleMode { ConstantPixelSize, ScaleWithScreenSize };
 
 class Canvas : public Behaviour {
-public:
-    static void Reflect(ClassBuilder<Canvas>& c);
+  public:
+    static void Reflect(ClassBuilder<Canvas>& c);  // what scene files set and bind
 
     ScaleMode scaleMode = ScaleMode::ScaleWithScreenSize;
     glm::vec2 referenceResolution{1080.0f, 1920.0f};
@@ -37,11 +37,11 @@ public:
     // The canvases that draw, in drawing order: active, enabled and not under another canvas.
     static std::vector<Canvas*> RootCanvases();
 
-protected:
+  protected:
     void OnEnable() override;
     void OnDisable() override;
 
-private:
+  private:
     uint64_t enabledSequence_ = 0;
 };
 

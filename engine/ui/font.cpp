@@ -96,7 +96,8 @@ const Glyph& Font::GetGlyph(uint32_t codepoint, int pixelSize) {
         for (int y = 0; y < glyph.size.y; ++y) {
             for (int x = 0; x < glyph.size.x; ++x) {
                 size_t at = (static_cast<size_t>(glyph.atlasPosition.y + y) * atlas_->width +
-                             glyph.atlasPosition.x + x) * 4;
+                             glyph.atlasPosition.x + x) *
+                            4;
                 atlas_->rgba[at] = atlas_->rgba[at + 1] = atlas_->rgba[at + 2] = 255;
                 atlas_->rgba[at + 3] = coverage[static_cast<size_t>(y) * glyph.size.x + x];
             }

@@ -33,20 +33,20 @@ struct LineMetrics {
 };
 
 class Font {
-public:
+  public:
     // Reads a TrueType file; null with a reason when it cannot be read or is no font.
     static std::unique_ptr<Font> Load(const std::filesystem::path& file, std::string* error);
     ~Font();
     Font(const Font&) = delete;
     Font& operator=(const Font&) = delete;
 
-    const Glyph& GetGlyph(uint32_t codepoint, int pixelSize);  // rasterised at first use
+    const Glyph& GetGlyph(uint32_t codepoint, int pixelSize);           // rasterised at first use
     float Kerning(uint32_t left, uint32_t right, int pixelSize) const;  // pixels
     LineMetrics Metrics(int pixelSize) const;
     const std::shared_ptr<Image>& atlas() const { return atlas_; }
     const std::filesystem::path& file() const { return file_; }
 
-private:
+  private:
     struct Impl;
     Font(std::filesystem::path file, std::vector<uint8_t> data);
     glm::ivec2 Place(glm::ivec2 size);  // where a bitmap of size goes; grows the atlas if needed

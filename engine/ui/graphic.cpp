@@ -2,7 +2,9 @@
 
 namespace engine::ui {
 
-glm::vec4 ToVec4(Color c) { return {c.r, c.g, c.b, c.a}; }
+glm::vec4 ToVec4(Color c) {
+    return {c.r, c.g, c.b, c.a};
+}
 
 void Graphic::Reflect(ClassBuilder<Graphic>& c) {
     c.Field("color", &Graphic::color)

@@ -23,8 +23,8 @@ struct DrawContext {
 glm::vec4 ToVec4(Color color);  // the draw list's colour from ours
 
 class Graphic : public Behaviour {
-public:
-    static void Reflect(ClassBuilder<Graphic>& c);
+  public:
+    static void Reflect(ClassBuilder<Graphic>& c);  // what scene files set and bind
 
     Color color = Color::White();
     bool raycastTarget = true;
@@ -36,7 +36,7 @@ public:
     Color drawnColor() const;  // color times the state tint
     virtual void Draw(DrawContext& context, const UiFrame& frame) = 0;  // adds its quads
 
-private:
+  private:
     Color stateTint_ = Color::White();
 };
 

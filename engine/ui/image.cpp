@@ -70,8 +70,8 @@ void Image::DrawSliced(DrawContext& context, const UiFrame& frame, glm::vec4 col
     float xs[4] = {r.min.x, r.min.x + left * fitX, r.max.x - right * fitX, r.max.x};
     float ys[4] = {r.min.y, r.min.y + bottom * fitY, r.max.y - top * fitY, r.max.y};
     glm::vec2 texSize(s.texture->width, s.texture->height);
-    float us[4] = {static_cast<float>(s.rect.x), s.rect.x + s.border.x, s.rect.x + s.rect.z - s.border.z,
-                   static_cast<float>(s.rect.x + s.rect.z)};
+    float us[4] = {static_cast<float>(s.rect.x), s.rect.x + s.border.x,
+                   s.rect.x + s.rect.z - s.border.z, static_cast<float>(s.rect.x + s.rect.z)};
     // Image rows run from the top: the screen's lowest row samples the region's last row.
     float vs[4] = {static_cast<float>(s.rect.y + s.rect.w), s.rect.y + s.rect.w - s.border.y,
                    s.rect.y + s.border.w, static_cast<float>(s.rect.y)};
@@ -80,8 +80,8 @@ void Image::DrawSliced(DrawContext& context, const UiFrame& frame, glm::vec4 col
             if (xs[col + 1] <= xs[col] || ys[row + 1] <= ys[row]) continue;
             glm::vec2 uvMin(us[col] / texSize.x, vs[row + 1] / texSize.y);
             glm::vec2 uvMax(us[col + 1] / texSize.x, vs[row] / texSize.y);
-            context.list.AddQuad({xs[col], ys[row]}, {xs[col + 1], ys[row + 1]}, uvMin, uvMax, color,
-                                 s.texture);
+            context.list.AddQuad({xs[col], ys[row]}, {xs[col + 1], ys[row + 1]}, uvMin, uvMax,
+                                 color, s.texture);
         }
     }
 }

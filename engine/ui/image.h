@@ -16,8 +16,8 @@ namespace engine::ui {
 enum class ImageType { Simple, Sliced };
 
 class Image : public Graphic {
-public:
-    static void Reflect(ClassBuilder<Image>& c);
+  public:
+    static void Reflect(ClassBuilder<Image>& c);  // what scene files set and bind
 
     AssetRef<Sprite> sprite;  // none: a plain colour
     ImageType type = ImageType::Simple;
@@ -27,9 +27,9 @@ public:
     void SetSprite(std::shared_ptr<const Sprite> s);               // a sprite made in code
     // The sprite asset under key; an unknown key logs an error and keeps the sprite.
     void SetSpriteKey(std::string key);
-    void Draw(DrawContext& context, const UiFrame& frame) override;
+    void Draw(DrawContext& context, const UiFrame& frame) override;  // one quad, or nine
 
-private:
+  private:
     void DrawSliced(DrawContext& context, const UiFrame& frame, glm::vec4 color);
 };
 

@@ -38,8 +38,8 @@ struct UiFrame {
 };
 
 class RectTransform : public Component {
-public:
-    static void Reflect(ClassBuilder<RectTransform>& c);
+  public:
+    static void Reflect(ClassBuilder<RectTransform>& c);  // what scene files set and bind
 
     glm::vec2 anchorMin{0.5f};
     glm::vec2 anchorMax{0.5f};

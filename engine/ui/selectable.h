@@ -19,8 +19,8 @@ struct PointerEvent {
 };
 
 class Selectable : public Behaviour {
-public:
-    static void Reflect(ClassBuilder<Selectable>& c);
+  public:
+    static void Reflect(ClassBuilder<Selectable>& c);  // what scene files set and bind
 
     bool interactable = true;
     Handle<Graphic> targetGraphic;  // tinted by the state; null: the graphic on this object
@@ -39,7 +39,7 @@ public:
     virtual void OnPointerUp(const PointerEvent& event, bool over) { (void)event, (void)over; }
     virtual void RefreshLook();  // before it is drawn: the tint of its state
 
-private:
+  private:
     bool pressed_ = false;
 };
 

@@ -11,8 +11,8 @@ namespace engine::ui {
 enum class SliderDirection { LeftToRight, RightToLeft, BottomToTop, TopToBottom };
 
 class Slider : public Selectable {
-public:
-    static void Reflect(ClassBuilder<Slider>& c);
+  public:
+    static void Reflect(ClassBuilder<Slider>& c);  // what scene files set and bind
 
     float value = 0.0f;
     SliderDirection direction = SliderDirection::LeftToRight;
@@ -20,12 +20,12 @@ public:
     Handle<RectTransform> handleRect;  // placed at the value
     ControlEvent onValueChanged;       // passes the value, a float
 
-    void SetValue(float v);               // clamped to 0..1; fires when it changes
-    void SetValueWithoutNotify(float v);  // clamped, fires nothing
+    void SetValue(float v);                      // clamped to 0..1; fires when it changes
+    void SetValueWithoutNotify(float v);         // clamped, fires nothing
     float ValueAt(glm::vec2 screenPoint) const;  // the value a pointer there would give
-    void OnPointerDown(const PointerEvent& event) override;
-    void OnPointerDrag(const PointerEvent& event) override;
-    void RefreshLook() override;
+    void OnPointerDown(const PointerEvent& event) override;  // takes the value there
+    void OnPointerDrag(const PointerEvent& event) override;  // likewise
+    void RefreshLook() override;  // also places the fill and the handle at the value
 };
 
 }  // namespace engine::ui

@@ -107,7 +107,8 @@ std::shared_ptr<Image> ReadPng(const std::filesystem::path& file, std::string* e
     int channels = 0;
     stbi_uc* pixels = stbi_load(file.string().c_str(), &w, &h, &channels, 4);
     if (!pixels) {
-        *error = fmt::format("{}: not a readable PNG image ({})", file.string(), stbi_failure_reason());
+        *error =
+            fmt::format("{}: not a readable PNG image ({})", file.string(), stbi_failure_reason());
         return nullptr;
     }
     auto image = std::make_shared<Image>();

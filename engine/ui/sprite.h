@@ -20,8 +20,8 @@ struct Sprite {
     static constexpr const char* kAssetKind = "sprite";
     std::string name;
     std::shared_ptr<const Image> texture;
-    glm::ivec4 rect{0};    // x, y, width, height in pixels, from the top left
-    glm::vec4 border{0};   // left, bottom, right, top: the edges a sliced image keeps unstretched
+    glm::ivec4 rect{0};   // x, y, width, height in pixels, from the top left
+    glm::vec4 border{0};  // left, bottom, right, top: the edges a sliced image keeps unstretched
     glm::vec2 uvMin() const;  // the region's top-left corner in 0..1 image coordinates
     glm::vec2 uvMax() const;  // its bottom-right corner
 };

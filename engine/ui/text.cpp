@@ -58,7 +58,8 @@ void Text::Draw(DrawContext& context, const UiFrame& frame) {
         for (size_t i = line.begin; i < line.end; ++i) {
             Glyph g = font.GetGlyph(cps[i], layout.pixelSize);
             if (g.size.x == 0) continue;
-            glm::vec2 topLeft = start + glm::vec2(std::round(line.penX[i - line.begin]), 0.0f) + g.offset;
+            glm::vec2 topLeft =
+                start + glm::vec2(std::round(line.penX[i - line.begin]), 0.0f) + g.offset;
             glm::vec2 min(topLeft.x, topLeft.y - static_cast<float>(g.size.y));
             glm::vec2 max(topLeft.x + static_cast<float>(g.size.x), topLeft.y);
             const auto& atlas = font.atlas();

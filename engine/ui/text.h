@@ -12,8 +12,8 @@
 namespace engine::ui {
 
 class Text : public Graphic {
-public:
-    static void Reflect(ClassBuilder<Text>& c);
+  public:
+    static void Reflect(ClassBuilder<Text>& c);  // what scene files set and bind
     Text();
 
     std::string text;
@@ -26,9 +26,9 @@ public:
     // Shows a caret before code point index (a text input's); negative: none.
     void SetCaret(int index, Color caretColor);
     int pixelSizeOn(const UiFrame& frame) const;  // the size it is rasterised at there
-    void Draw(DrawContext& context, const UiFrame& frame) override;
+    void Draw(DrawContext& context, const UiFrame& frame) override;  // a quad a glyph
 
-private:
+  private:
     void DrawCaret(DrawContext& context, const TextLayout& layout, const ScreenRect& rect);
 
     int caret_ = -1;

@@ -61,13 +61,17 @@ void TextInput::EndEdit() {
     onEndEdit.Invoke(text);
 }
 
-void TextInput::OnPointerDown(const PointerEvent&) { Focus(); }
+void TextInput::OnPointerDown(const PointerEvent&) {
+    Focus();
+}
 
 void TextInput::Update() {
     if (focused_) ApplyKeyboard(GetInput());
 }
 
-void TextInput::OnDisable() { EndEdit(); }
+void TextInput::OnDisable() {
+    EndEdit();
+}
 
 void TextInput::ApplyKeyboard(const Input& input) {
     if (!focused_) return;

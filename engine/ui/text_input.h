@@ -18,8 +18,8 @@
 namespace engine::ui {
 
 class TextInput : public Selectable {
-public:
-    static void Reflect(ClassBuilder<TextInput>& c);
+  public:
+    static void Reflect(ClassBuilder<TextInput>& c);  // what scene files set and bind
 
     std::string text;
     int characterLimit = 0;
@@ -32,17 +32,17 @@ public:
     void SetText(std::string value);  // cut to the limit; fires onValueChanged when it changes
     bool isFocused() const { return focused_; }
     int caretPosition() const { return caret_; }  // in characters
-    void Focus();    // starts editing, the caret at the end
+    void Focus();                                 // starts editing, the caret at the end
     void EndEdit();  // ends editing (fires onEndEdit); not editing: does nothing
     void ApplyKeyboard(const Input& input);  // one frame's typing and keys while editing
-    void OnPointerDown(const PointerEvent& event) override;
-    void RefreshLook() override;
+    void OnPointerDown(const PointerEvent& event) override;  // starts editing
+    void RefreshLook() override;  // shows the text, the caret and the placeholder
 
-protected:
+  protected:
     void Update() override;
     void OnDisable() override;
 
-private:
+  private:
     void Replace(std::vector<uint32_t> characters, int caret);
 
     bool focused_ = false;

@@ -13,8 +13,8 @@ float Advance(Font& font, const std::vector<uint32_t>& cps, size_t i, size_t lin
 }
 
 // The end of the line that starts at begin within a paragraph ending at stop.
-size_t LineEnd(Font& font, const std::vector<uint32_t>& cps, size_t begin, size_t stop,
-               int size, bool wrap, float maxWidth, size_t& next) {
+size_t LineEnd(Font& font, const std::vector<uint32_t>& cps, size_t begin, size_t stop, int size,
+               bool wrap, float maxWidth, size_t& next) {
     float x = 0.0f;
     size_t lastSpace = stop;
     for (size_t i = begin; i < stop; ++i) {
@@ -81,7 +81,8 @@ glm::vec2 LineStart(const TextLayout& layout, size_t line, const ScreenRect& rec
     float spare = rect.size().y - layout.height();
     if (vertical == VerticalAlignment::Middle) top -= spare * 0.5f;
     if (vertical == VerticalAlignment::Bottom) top -= spare;
-    float baseline = top - layout.metrics.ascent - layout.metrics.lineHeight * static_cast<float>(line);
+    float baseline =
+        top - layout.metrics.ascent - layout.metrics.lineHeight * static_cast<float>(line);
     return {std::round(x), std::round(baseline)};
 }
 

@@ -16,9 +16,9 @@ enum class HorizontalAlignment { Left, Center, Right };
 enum class VerticalAlignment { Top, Middle, Bottom };
 
 struct TextLine {
-    size_t begin = 0;          // first code point of the line
-    size_t end = 0;            // one past its last (the breaking space or line feed not included)
-    std::vector<float> penX;   // the pen before each code point of the line, and after the last
+    size_t begin = 0;         // first code point of the line
+    size_t end = 0;           // one past its last (the breaking space or line feed not included)
+    std::vector<float> penX;  // the pen before each code point of the line, and after the last
     float width() const { return penX.empty() ? 0.0f : penX.back(); }
 };
 
@@ -31,8 +31,8 @@ struct TextLayout {
 };
 
 // Lays out codepoints at pixelSize; with wrap, lines stay within maxWidth pixels.
-TextLayout LayoutText(Font& font, const std::vector<uint32_t>& codepoints, int pixelSize,
-                      bool wrap, float maxWidth);
+TextLayout LayoutText(Font& font, const std::vector<uint32_t>& codepoints, int pixelSize, bool wrap,
+                      float maxWidth);
 
 // The pen on the baseline where line begins inside rect, aligned as asked; whole pixels.
 glm::vec2 LineStart(const TextLayout& layout, size_t line, const ScreenRect& rect,

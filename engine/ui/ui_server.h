@@ -35,21 +35,21 @@ struct UiSettings {
 };
 
 class UiServer : public Server {
-public:
+  public:
     // Reads the font; null with a reason when it cannot be read.
     static std::unique_ptr<UiServer> Create(const UiSettings& settings, std::string* error);
     explicit UiServer(std::unique_ptr<Font> font);  // null: text draws nothing
 
-    void BeginFrame() override;
-    void Render() override;
+    void BeginFrame() override;  // empties the overlay, lays out, routes the pointers
+    void Render() override;      // writes every canvas's quads into the overlay
 
-    bool IsPointerOverUI(int pointerId) const;  // over a raycast target now
+    bool IsPointerOverUI(int pointerId) const;               // over a raycast target now
     GameObject* RaycastTarget(glm::vec2 screenPoint) const;  // the top-most one there, or null
     Font* font() const { return font_.get(); }
     void SetFocus(TextInput& input);            // the text input now being edited
     void ReleaseFocus(const TextInput& input);  // it is edited no more
 
-private:
+  private:
     struct Hit {
         Handle<Graphic> graphic;
         ScreenRect rect;

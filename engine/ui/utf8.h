@@ -9,8 +9,8 @@
 
 namespace engine::ui {
 
-std::vector<uint32_t> DecodeUtf8(std::string_view text);    // code points
+std::vector<uint32_t> DecodeUtf8(std::string_view text);  // code points
 std::string EncodeUtf8(const std::vector<uint32_t>& codepoints);
-void AppendUtf8(std::string& out, uint32_t codepoint);      // one code point
+void AppendUtf8(std::string& out, uint32_t codepoint);  // one code point
 
 }  // namespace engine::ui

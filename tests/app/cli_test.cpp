@@ -109,7 +109,8 @@ TEST(Cli, PrefsSetRefusesWhatDoesNotFit) {
 
 TEST(Cli, TheInterfaceDemoRunsHeadlessAndDrawsItsOverlay) {
     testing_support::TempFolder data;
-    CommandResult run = Grimble("--headless --frames 3 --scene ui-demo --data-dir " + data.path().string());
+    std::string dir = data.path().string();
+    CommandResult run = Grimble("--headless --frames 3 --scene ui-demo --data-dir " + dir);
     ASSERT_EQ(run.exitCode, 0) << run.err;
     nlohmann::json summary = nlohmann::json::parse(LastLine(run.out), nullptr, false);
     EXPECT_EQ(summary["scenes"], nlohmann::json::array({"ui-demo"}));

@@ -29,7 +29,8 @@ inline engine::Image RasterizeOverlay(const engine::DrawList2D& list, glm::ivec2
     };
     for (const engine::DrawBatch2D& b : list.batches()) {
         for (size_t i = 0; i + 2 < b.indices.size(); i += 3) {
-            const engine::Vertex2D* v[3] = {&b.vertices[b.indices[i]], &b.vertices[b.indices[i + 1]],
+            const engine::Vertex2D* v[3] = {&b.vertices[b.indices[i]],
+                                            &b.vertices[b.indices[i + 1]],
                                             &b.vertices[b.indices[i + 2]]};
             glm::vec2 lo = glm::min(glm::min(v[0]->position, v[1]->position), v[2]->position);
             glm::vec2 hi = glm::max(glm::max(v[0]->position, v[1]->position), v[2]->position);
@@ -51,26 +52,32 @@ inline engine::Image RasterizeOverlay(const engine::DrawList2D& list, glm::ivec2
             bool own0 = owns(v[1]->position, v[2]->position);
             bool own1 = owns(v[2]->position, v[0]->position);
             bool own2 = owns(v[0]->position, v[1]->position);
-            for (int y = std::max(0, static_cast<int>(lo.y)); y < std::min(size.y, static_cast<int>(std::ceil(hi.y))); ++y) {
-                for (int x = std::max(0, static_cast<int>(lo.x)); x < std::min(size.x, static_cast<int>(std::ceil(hi.x))); ++x) {
+            for (int y = std::max(0, static_cast<int>(lo.y));
+                 y < std::min(size.y, static_cast<int>(std::ceil(hi.y))); ++y) {
+                for (int x = std::max(0, static_cast<int>(lo.x));
+                     x < std::min(size.x, static_cast<int>(std::ceil(hi.x))); ++x) {
                     glm::vec2 p(x + 0.5f, y + 0.5f);
                     float w0 = edge(v[1]->position, v[2]->position, p) / area;
                     float w1 = edge(v[2]->position, v[0]->position, p) / area;
                     float w2 = 1.0f - w0 - w1;
                     float w2Edge = edge(v[0]->position, v[1]->position, p) / area;
                     if (w0 < 0 || w1 < 0 || w2Edge < 0) continue;
-                    if ((w0 == 0 && !own0) || (w1 == 0 && !own1) || (w2Edge == 0 && !own2)) continue;
+                    if ((w0 == 0 && !own0) || (w1 == 0 && !own1) || (w2Edge == 0 && !own2))
+                        continue;
                     glm::vec2 uv = v[0]->uv * w0 + v[1]->uv * w1 + v[2]->uv * w2;
                     glm::vec4 c = sample(b.texture.get(), uv) * v[0]->color;
                     glm::vec4& d = px[static_cast<size_t>(size.y - 1 - y) * size.x + x];
-                    d = glm::vec4(glm::vec3(c) * c.a + glm::vec3(d) * (1.0f - c.a), c.a + d.a * (1.0f - c.a));
+                    d = glm::vec4(glm::vec3(c) * c.a + glm::vec3(d) * (1.0f - c.a),
+                                  c.a + d.a * (1.0f - c.a));
                 }
             }
         }
     }
     out.rgba.resize(px.size() * 4);
     for (size_t i = 0; i < px.size(); ++i) {
-        for (int k = 0; k < 4; ++k) out.rgba[i * 4 + k] = static_cast<uint8_t>(std::lround(std::clamp(px[i][k], 0.0f, 1.0f) * 255));
+        for (int k = 0; k < 4; ++k)
+            out.rgba[i * 4 + k] =
+                static_cast<uint8_t>(std::lround(std::clamp(px[i][k], 0.0f, 1.0f) * 255));
     }
     return out;
 }

@@ -10,9 +10,9 @@
 namespace icons {
 
 struct Picture {
-    std::string name;      // the sprite's name in the atlas
-    int size;              // cell pixels
-    glm::vec4 border;      // left, bottom, right, top pixels kept by a sliced image
+    std::string name;  // the sprite's name in the atlas
+    int size;          // cell pixels
+    glm::vec4 border;  // left, bottom, right, top pixels kept by a sliced image
     std::function<void(Cell&)> draw;
 };
 

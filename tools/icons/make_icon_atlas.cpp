@@ -62,7 +62,8 @@ std::vector<uint8_t> TextCoverage(const std::vector<uint8_t>& font, const char* 
             for (int x = 0; x < x1 - x0; ++x) {
                 int ox = left + x, oy = top + y;
                 if (ox < 0 || oy < 0 || ox >= size || oy >= size) continue;
-                out[static_cast<size_t>(oy) * size + ox] = glyph[static_cast<size_t>(y) * (x1 - x0) + x];
+                out[static_cast<size_t>(oy) * size + ox] =
+                    glyph[static_cast<size_t>(y) * (x1 - x0) + x];
             }
         }
         pen += advance * scale;
@@ -100,14 +101,17 @@ int main(int argc, char** argv) {
         return 2;
     }
     std::filesystem::path out = argv[1];
-    const char* fontFile = argc > 2 ? argv[2] : "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
+    const char* fontFile =
+        argc > 2 ? argv[2] : "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
     std::ifstream in(fontFile, std::ios::binary);
-    std::vector<uint8_t> font((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::vector<uint8_t> font((std::istreambuf_iterator<char>(in)),
+                              std::istreambuf_iterator<char>());
     if (font.empty()) {
         std::fprintf(stderr, "grimble_icons: the font %s cannot be read\n", fontFile);
         return 1;
     }
-    auto pictures = icons::AllPictures([&](const char* text, int size) { return TextCoverage(font, text, size); });
+    auto pictures = icons::AllPictures(
+        [&](const char* text, int size) { return TextCoverage(font, text, size); });
     int height = 0;
     std::vector<Placed> placed = Pack(pictures, height);
     std::vector<uint8_t> rgba(static_cast<size_t>(kAtlasWidth) * height * 4, 0);
@@ -119,7 +123,9 @@ int main(int argc, char** argv) {
             for (int x = 0; x < cell.size(); ++x) {
                 glm::vec4 c = cell.pixels()[static_cast<size_t>(y) * cell.size() + x];
                 size_t at = (static_cast<size_t>(p.y + y) * kAtlasWidth + p.x + x) * 4;
-                for (int k = 0; k < 4; ++k) rgba[at + k] = static_cast<uint8_t>(std::lround(std::clamp(c[k], 0.0f, 1.0f) * 255));
+                for (int k = 0; k < 4; ++k)
+                    rgba[at + k] =
+                        static_cast<uint8_t>(std::lround(std::clamp(c[k], 0.0f, 1.0f) * 255));
             }
         }
         nlohmann::ordered_json entry{{"rect", {p.x, p.y, p.picture->size, p.picture->size}}};
@@ -128,12 +134,15 @@ int main(int argc, char** argv) {
         sprites[p.picture->name] = entry;
     }
     std::filesystem::create_directories(out);
-    if (!stbi_write_png((out / "icons.png").string().c_str(), kAtlasWidth, height, 4, rgba.data(), kAtlasWidth * 4)) {
-        std::fprintf(stderr, "grimble_icons: cannot write %s\n", (out / "icons.png").string().c_str());
+    if (!stbi_write_png((out / "icons.png").string().c_str(), kAtlasWidth, height, 4, rgba.data(),
+                        kAtlasWidth * 4)) {
+        std::fprintf(stderr, "grimble_icons: cannot write %s\n",
+                     (out / "icons.png").string().c_str());
         return 1;
     }
     nlohmann::ordered_json doc{{"image", "icons.png"}, {"sprites", sprites}};
     std::ofstream(out / "icons.json") << doc.dump(2) << "\n";
-    std::printf("grimble_icons: %zu pictures in %s\n", placed.size(), (out / "icons.png").string().c_str());
+    std::printf("grimble_icons: %zu pictures in %s\n", placed.size(),
+                (out / "icons.png").string().c_str());
     return 0;
 }

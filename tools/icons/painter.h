@@ -15,7 +15,7 @@ using Shape = std::function<float(glm::vec2)>;  // signed distance in cell units
 glm::vec4 Hex(uint32_t rgb, float alpha = 1.0f);  // 0xRRGGBB to a colour
 
 class Cell {
-public:
+  public:
     explicit Cell(int size) : size_(size), rgba_(static_cast<size_t>(size) * size, glm::vec4(0)) {}
     void Paint(glm::vec4 color, const Shape& shape);  // over what is there
     // The shape in fill with an outline of line, width cell units wide, around it.
@@ -24,7 +24,7 @@ public:
     int size() const { return size_; }
     const std::vector<glm::vec4>& pixels() const { return rgba_; }  // rows from the top
 
-private:
+  private:
     void Blend(size_t at, glm::vec4 color, float coverage);
     int size_;
     std::vector<glm::vec4> rgba_;

@@ -27,7 +27,7 @@ float Polygon(glm::vec2 p, const std::vector<glm::vec2>& v) {
         glm::vec2 e = v[j] - v[i], w = p - v[i];
         glm::vec2 b = w - e * std::clamp(glm::dot(w, e) / glm::dot(e, e), 0.0f, 1.0f);
         d = std::min(d, glm::dot(b, b));
-        bool c1 = p.y >= v[i].y, c2 = p.y < v[j].y, c3 = e.x * w.y > e.y * w.x;
+        bool c1 = p.y >= v[i].y, c2 = p.y<v[j].y, c3 = e.x * w.y> e.y * w.x;
         if ((c1 && c2 && c3) || (!c1 && !c2 && !c3)) s = -s;
     }
     return s * std::sqrt(d);
@@ -52,7 +52,8 @@ float Heart(glm::vec2 p, glm::vec2 bottom, float height) {
 float Gear(glm::vec2 p, glm::vec2 center, float radius, int teeth, float depth) {
     glm::vec2 q = p - center;
     float angle = std::atan2(q.y, q.x);
-    float swing = std::clamp(std::cos(angle * static_cast<float>(teeth)) * 3.0f + 0.9f, -1.0f, 1.0f);
+    float swing =
+        std::clamp(std::cos(angle * static_cast<float>(teeth)) * 3.0f + 0.9f, -1.0f, 1.0f);
     return (glm::length(q) - radius - swing * depth * 0.5f) * 0.8f;
 }
 

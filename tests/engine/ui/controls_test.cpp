@@ -9,7 +9,7 @@ namespace engine::testing_support {
 namespace {
 
 class UiControlsTest : public UiFixture {
-protected:
+  protected:
     void SetUp() override {
         UiFixture::SetUp();
         BootUi({1080, 1920});
@@ -29,7 +29,8 @@ protected:
     }
 
     ui::TextInput* MakeInput(int limit) {
-        ui::RectTransform* rect = MakeRect(canvas_, {0, 0}, {0, 0}, {100, 100}, {600, 120}, "Input");
+        ui::RectTransform* rect =
+            MakeRect(canvas_, {0, 0}, {0, 0}, {100, 100}, {600, 120}, "Input");
         rect->gameObject().AddComponent<ui::Image>();
         auto* input = rect->gameObject().AddComponent<ui::TextInput>();
         input->characterLimit = limit;
@@ -66,10 +67,10 @@ struct SliderCase {
 TEST_F(UiControlsTest, SliderMapsThePointerAlongItsDirection) {
     using D = ui::SliderDirection;
     const SliderCase cases[] = {
-        {D::LeftToRight, {100, 120}, 0.0f},   {D::LeftToRight, {200, 120}, 0.25f},
-        {D::LeftToRight, {500, 120}, 1.0f},   {D::LeftToRight, {900, 120}, 1.0f},
-        {D::LeftToRight, {-50, 120}, 0.0f},   {D::RightToLeft, {200, 120}, 0.75f},
-        {D::BottomToTop, {120, 400}, 0.75f},  {D::TopToBottom, {120, 400}, 0.25f},
+        {D::LeftToRight, {100, 120}, 0.0f},  {D::LeftToRight, {200, 120}, 0.25f},
+        {D::LeftToRight, {500, 120}, 1.0f},  {D::LeftToRight, {900, 120}, 1.0f},
+        {D::LeftToRight, {-50, 120}, 0.0f},  {D::RightToLeft, {200, 120}, 0.75f},
+        {D::BottomToTop, {120, 400}, 0.75f}, {D::TopToBottom, {120, 400}, 0.25f},
     };
     for (const SliderCase& c : cases) {
         ui::Slider* slider = MakeSlider(c.direction);
@@ -157,7 +158,7 @@ TEST_F(UiControlsTest, ThePlaceholderShowsWhileTheTextIsEmpty) {
 
 // A probe whose operations a scene binds to controls.
 class UiProbe : public Behaviour {
-public:
+  public:
     static void Reflect(ClassBuilder<UiProbe>& c) {
         c.Operation("Load", &UiProbe::Load).Operation("Volume", &UiProbe::Volume);
     }
@@ -171,9 +172,12 @@ class UiSceneBindingTest : public UiFixture {};
 TEST_F(UiSceneBindingTest, ScenesBindControlsToOperationsByName) {
     auto rect = [](glm::vec2 at, glm::vec2 size) {
         return nlohmann::json{{"type", "RectTransform"},
-                              {"fields", {{"anchorMin", {0, 0}}, {"anchorMax", {0, 0}},
-                                          {"pivot", {0, 0}}, {"anchoredPosition", {at.x, at.y}},
-                                          {"sizeDelta", {size.x, size.y}}}}};
+                              {"fields",
+                               {{"anchorMin", {0, 0}},
+                                {"anchorMax", {0, 0}},
+                                {"pivot", {0, 0}},
+                                {"anchoredPosition", {at.x, at.y}},
+                                {"sizeDelta", {size.x, size.y}}}}};
     };
     nlohmann::json bind = {{"target", {{"ref", "probe"}}}};
     nlohmann::json toShop = bind;
@@ -181,18 +185,23 @@ TEST_F(UiSceneBindingTest, ScenesBindControlsToOperationsByName) {
     toShop["argument"] = "shop";
     nlohmann::json volume = bind;
     volume["operation"] = "Volume";
-    AddScene("menu", {{"objects",
-                       {{{"name", "Probe"}, {"components", {{{"type", "UiProbe"}, {"id", "probe"}}}}},
-                        {{"name", "Canvas"},
-                         {"components", {{{"type", "Canvas"}, {"fields", {{"scaleMode", "ConstantPixelSize"}}}}}},
-                         {"children",
-                          {{{"name", "Shop"},
-                            {"components", {rect({0, 0}, {200, 100}), {{"type", "Image"}},
-                                            {{"type", "Button"}, {"fields", {{"onClick", {toShop}}}}}}}},
-                           {{"name", "Volume"},
-                            {"components", {rect({0, 500}, {400, 50}), {{"type", "Image"}},
-                                            {{"type", "Slider"},
-                                             {"fields", {{"onValueChanged", {volume}}}}}}}}}}}}}});
+    AddScene("menu",
+             {{"objects",
+               {{{"name", "Probe"}, {"components", {{{"type", "UiProbe"}, {"id", "probe"}}}}},
+                {{"name", "Canvas"},
+                 {"components",
+                  {{{"type", "Canvas"}, {"fields", {{"scaleMode", "ConstantPixelSize"}}}}}},
+                 {"children",
+                  {{{"name", "Shop"},
+                    {"components",
+                     {rect({0, 0}, {200, 100}),
+                      {{"type", "Image"}},
+                      {{"type", "Button"}, {"fields", {{"onClick", {toShop}}}}}}}},
+                   {{"name", "Volume"},
+                    {"components",
+                     {rect({0, 500}, {400, 50}),
+                      {{"type", "Image"}},
+                      {{"type", "Slider"}, {"fields", {{"onValueChanged", {volume}}}}}}}}}}}}}});
     Boot();
     ui_ = &engine().AddServer(std::make_unique<ui::UiServer>(nullptr));
     SetScreen({1080, 1920});

@@ -11,7 +11,7 @@ namespace engine::testing_support {
 namespace {
 
 class UiDemoTest : public UiFixture {
-protected:
+  protected:
     void Start(glm::ivec2 screen) {
         engine_ = std::make_unique<Engine>(EngineConfig{data_, GRIMBLE_CONTENT_DIR, true, 1});
         std::string error;
@@ -38,7 +38,8 @@ protected:
     int CountPixels(const ui::ScreenRect& r, const std::function<bool(glm::vec4)>& test) const {
         int n = 0;
         for (int y = static_cast<int>(r.min.y); y < static_cast<int>(r.max.y); ++y) {
-            for (int x = static_cast<int>(r.min.x); x < static_cast<int>(r.max.x); ++x) n += test(Pixel({x, y}));
+            for (int x = static_cast<int>(r.min.x); x < static_cast<int>(r.max.x); ++x)
+                n += test(Pixel({x, y}));
         }
         return n;
     }
@@ -79,7 +80,8 @@ TEST_P(UiDemoScreens, ShowsTheWidgetsWhereTheyBelong) {
     EXPECT_NEAR(RectOf("DemoCanvas/TitleBar").size().x, GetParam().x, 0.5f);
 }
 
-INSTANTIATE_TEST_SUITE_P(Portrait, UiDemoScreens, ::testing::Values(glm::ivec2(540, 960), glm::ivec2(1080, 1920)));
+INSTANTIATE_TEST_SUITE_P(Portrait, UiDemoScreens,
+                         ::testing::Values(glm::ivec2(540, 960), glm::ivec2(1080, 1920)));
 
 TEST_F(UiDemoTest, ItsControlsWork) {
     Start({540, 960});
@@ -88,7 +90,8 @@ TEST_F(UiDemoTest, ItsControlsWork) {
     Click(RectOf("DemoCanvas/Drive").center());
     EXPECT_EQ(Status(), "Drive! was clicked");
     Click(RectOf("DemoCanvas/SoundOff").center());
-    EXPECT_EQ(FindObject("DemoCanvas/Speaker")->GetComponent<ui::Image>()->sprite.key(), "icons/sound_off");
+    EXPECT_EQ(FindObject("DemoCanvas/Speaker")->GetComponent<ui::Image>()->sprite.key(),
+              "icons/sound_off");
     ui::ScreenRect volume = RectOf("DemoCanvas/Volume");
     Click({volume.min.x + volume.size().x * 0.25f, volume.center().y});
     EXPECT_NEAR(FindObject("DemoCanvas/Speaker")->GetComponent<ui::Image>()->color.a, 0.25f, 0.01f);

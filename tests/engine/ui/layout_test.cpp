@@ -24,7 +24,10 @@ TEST_F(UiLayoutTest, ScalerMapsTheReferenceResolutionToTheScreen) {
         {{540, 960}, ScaleMode::ScaleWithScreenSize, 0.0f, 0.5f},
         {{1440, 2560}, ScaleMode::ScaleWithScreenSize, 1.0f, 4.0f / 3.0f},
         {{1080, 960}, ScaleMode::ScaleWithScreenSize, 1.0f, 0.5f},
-        {{1080, 960}, ScaleMode::ScaleWithScreenSize, 0.5f, std::sqrt(0.5f)},  // blended in log space
+        {{1080, 960},
+         ScaleMode::ScaleWithScreenSize,
+         0.5f,
+         std::sqrt(0.5f)},  // blended in log space
         {{540, 960}, ScaleMode::ConstantPixelSize, 0.0f, 1.0f},
     };
     for (const ScalerCase& c : cases) {
@@ -75,7 +78,8 @@ TEST_F(UiLayoutTest, BottomLeftAnchoredPositionIsInScreenPixelsOnAConstantPixelC
     BootUi();
     ui::Canvas* canvas = MakeCanvas(ScaleMode::ConstantPixelSize);
     ui::RectTransform* cross = MakeRect(canvas, {0, 0}, {0.5f, 0.5f}, {300, 700}, {64, 64});
-    for (glm::ivec2 screen : {glm::ivec2(540, 960), glm::ivec2(1080, 1920), glm::ivec2(2000, 1000)}) {
+    for (glm::ivec2 screen :
+         {glm::ivec2(540, 960), glm::ivec2(1080, 1920), glm::ivec2(2000, 1000)}) {
         SetScreen(screen);
         EXPECT_EQ(cross->screenRect().center(), glm::vec2(300, 700));
     }
@@ -114,7 +118,8 @@ TEST_F(UiLayoutTest, DrawsInHierarchyOrderLaterOnTop) {
     RunFrames(1);
     std::vector<float> order;
     for (const DrawBatch2D& batch : engine().overlay().batches()) {
-        for (size_t v = 0; v < batch.vertices.size(); v += 4) order.push_back(batch.vertices[v].position.x);
+        for (size_t v = 0; v < batch.vertices.size(); v += 4)
+            order.push_back(batch.vertices[v].position.x);
     }
     EXPECT_EQ(order, (std::vector<float>{0, 10, 30, 40}));
 }

@@ -8,7 +8,7 @@ namespace engine::testing_support {
 namespace {
 
 class UiPointerTest : public UiFixture {
-protected:
+  protected:
     void SetUp() override {
         UiFixture::SetUp();
         BootUi({1080, 1920});

@@ -11,12 +11,13 @@ namespace engine::testing_support {
 namespace {
 
 class UiSpriteTest : public UiFixture {
-protected:
+  protected:
     // The committed icon atlas, copied into this test's content, listed as key "icons/<name>".
     void AddAtlas(const nlohmann::json& sprites) {
         std::ifstream png(std::string(GRIMBLE_CONTENT_DIR) + "/ui/icons.png", std::ios::binary);
         WriteContentFile("ui/icons.png", std::string(std::istreambuf_iterator<char>(png), {}));
-        WriteContentFile("ui/icons.json", nlohmann::json{{"image", "icons.png"}, {"sprites", sprites}}.dump());
+        WriteContentFile("ui/icons.json",
+                         nlohmann::json{{"image", "icons.png"}, {"sprites", sprites}}.dump());
     }
     std::shared_ptr<const ui::Sprite> Load(const std::string& key, const std::string& file) {
         engine().assets().AddEntry({key, "sprite", content_ / file, {}});
@@ -32,10 +33,11 @@ TEST_F(UiSpriteTest, EveryIconOfTheCommittedAtlasLoads) {
     std::ifstream in(std::string(GRIMBLE_CONTENT_DIR) + "/ui/icons.json");
     nlohmann::json atlas = nlohmann::json::parse(in);
     BootUi();
-    for (const char* name : {"coin", "premium", "heart", "magnet", "x2", "shield", "extra_life", "pause",
-                             "settings", "sound_on", "sound_off", "vibration_on", "vibration_off",
-                             "lock", "arrow_left", "arrow_right", "arrow_up", "arrow_down",
-                             "crosshair", "rounded", "field", "disc"}) {
+    for (const char* name :
+         {"coin",          "premium", "heart",      "magnet",      "x2",        "shield",
+          "extra_life",    "pause",   "settings",   "sound_on",    "sound_off", "vibration_on",
+          "vibration_off", "lock",    "arrow_left", "arrow_right", "arrow_up",  "arrow_down",
+          "crosshair",     "rounded", "field",      "disc"}) {
         EXPECT_TRUE(atlas["sprites"].contains(name)) << name;
     }
     Engine shipped({data_, GRIMBLE_CONTENT_DIR, true, 1});
@@ -52,7 +54,8 @@ TEST_F(UiSpriteTest, EveryIconOfTheCommittedAtlasLoads) {
 }
 
 TEST_F(UiSpriteTest, AtlasRegionsAndWholePictures) {
-    AddAtlas({{"coin", {{"rect", {2, 2, 128, 128}}}}, {"panel", {{"rect", {0, 0, 64, 64}}, {"border", {8, 9, 10, 11}}}}});
+    AddAtlas({{"coin", {{"rect", {2, 2, 128, 128}}}},
+              {"panel", {{"rect", {0, 0, 64, 64}}, {"border", {8, 9, 10, 11}}}}});
     BootUi();
     auto coin = Load("icons/coin", "ui/icons.json");
     ASSERT_TRUE(coin) << error_;
@@ -72,7 +75,8 @@ struct BrokenCase {
 };
 
 TEST_F(UiSpriteTest, ADamagedAtlasSaysWhatIsWrong) {
-    AddAtlas({{"coin", {{"rect", {2, 2, 128, 128}}}}, {"huge", {{"rect", {1000, 0, 64, 64}}}},
+    AddAtlas({{"coin", {{"rect", {2, 2, 128, 128}}}},
+              {"huge", {{"rect", {1000, 0, 64, 64}}}},
               {"bare", {{"border", {1, 1, 1, 1}}}}});
     const BrokenCase cases[] = {
         {"ui/icons.json", "", "no sprite \"gem\""},
@@ -82,7 +86,8 @@ TEST_F(UiSpriteTest, ADamagedAtlasSaysWhatIsWrong) {
         {"ui/broken.png", "not a picture", "not a readable PNG"},
         {"ui/missing.json", nullptr, "cannot be read"},
     };
-    const char* keys[] = {"icons/gem", "icons/huge", "icons/bare", "icons/coin", "broken", "icons/x"};
+    const char* keys[] = {"icons/gem",  "icons/huge", "icons/bare",
+                          "icons/coin", "broken",     "icons/x"};
     BootUi();
     for (size_t i = 0; i < std::size(cases); ++i) {
         if (cases[i].text && *cases[i].text) WriteContentFile(cases[i].file, cases[i].text);

@@ -9,7 +9,7 @@ namespace engine::testing_support {
 namespace {
 
 class UiTextTest : public UiFixture {
-protected:
+  protected:
     ui::Font& font() { return *ui_->font(); }
     std::vector<std::string> Lines(const std::string& text, int size, float width) {
         std::vector<uint32_t> cps = ui::DecodeUtf8(text);

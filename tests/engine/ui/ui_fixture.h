@@ -15,7 +15,7 @@
 namespace engine::testing_support {
 
 class UiFixture : public EngineFixture {
-protected:
+  protected:
     void BootUi(glm::ivec2 screen = {1080, 1920}) {
         AddScene("empty", {{"objects", nlohmann::json::array()}});
         Boot();
