@@ -3,6 +3,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 
 #include "engine/core/color.h"
 #include "engine/core/object.h"
@@ -14,10 +15,12 @@ namespace engine::ui {
 
 class Font;
 
-// What a graphic draws with: the draw list and the interface's font (null: none loaded).
+// What a graphic draws with: the draw list, the interface's font (null: none loaded) and the
+// clip rectangle of the masks above it (x, y, width, height in screen pixels; none: no mask).
 struct DrawContext {
     DrawList2D& list;
     Font* font;
+    std::optional<glm::ivec4> clip;
 };
 
 glm::vec4 ToVec4(Color color);  // the draw list's colour from ours

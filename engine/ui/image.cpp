@@ -38,7 +38,8 @@ void Image::Draw(DrawContext& context, const UiFrame& frame) {
     if (color.a <= 0.0f) return;
     ScreenRect r = frame.screen();
     if (!sprite || !sprite->texture) {
-        context.list.AddQuad(r.min, r.max, glm::vec2(0.0f), glm::vec2(1.0f), color);
+        context.list.AddQuad(r.min, r.max, glm::vec2(0.0f), glm::vec2(1.0f), color, nullptr,
+                             context.clip);
         return;
     }
     if (type == ImageType::Sliced) {
@@ -53,7 +54,8 @@ void Image::Draw(DrawContext& context, const UiFrame& frame) {
         glm::vec2 center = r.center();
         r = {center - fitted * 0.5f, center + fitted * 0.5f};
     }
-    context.list.AddQuad(r.min, r.max, sprite->uvMin(), sprite->uvMax(), color, sprite->texture);
+    context.list.AddQuad(r.min, r.max, sprite->uvMin(), sprite->uvMax(), color, sprite->texture,
+                         context.clip);
 }
 
 // Nine quads: the corners keep the border's size (shrunk along an axis where the rectangle is
@@ -81,7 +83,7 @@ void Image::DrawSliced(DrawContext& context, const UiFrame& frame, glm::vec4 col
             glm::vec2 uvMin(us[col] / texSize.x, vs[row + 1] / texSize.y);
             glm::vec2 uvMax(us[col + 1] / texSize.x, vs[row] / texSize.y);
             context.list.AddQuad({xs[col], ys[row]}, {xs[col + 1], ys[row + 1]}, uvMin, uvMax,
-                                 color, s.texture);
+                                 color, s.texture, context.clip);
         }
     }
 }

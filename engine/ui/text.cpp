@@ -66,7 +66,7 @@ void Text::Draw(DrawContext& context, const UiFrame& frame) {
             glm::vec2 atlasSize(atlas->width, atlas->height);
             glm::vec2 uvMin = glm::vec2(g.atlasPosition) / atlasSize;
             glm::vec2 uvMax = glm::vec2(g.atlasPosition + g.size) / atlasSize;
-            context.list.AddQuad(min, max, uvMin, uvMax, color, atlas);
+            context.list.AddQuad(min, max, uvMin, uvMax, color, atlas, context.clip);
         }
     }
     if (caret_ >= 0) DrawCaret(context, layout, rect);
@@ -83,7 +83,8 @@ void Text::DrawCaret(DrawContext& context, const TextLayout& layout, const Scree
     float width = std::max(2.0f, std::round(layout.pixelSize / 16.0f));
     glm::vec2 min(x, pen.y - layout.metrics.descent);
     glm::vec2 max(x + width, pen.y + layout.metrics.ascent);
-    context.list.AddQuad(min, max, glm::vec2(0.0f), glm::vec2(1.0f), ToVec4(caretColor_));
+    context.list.AddQuad(min, max, glm::vec2(0.0f), glm::vec2(1.0f), ToVec4(caretColor_), nullptr,
+                         context.clip);
 }
 
 }  // namespace engine::ui

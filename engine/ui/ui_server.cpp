@@ -1,6 +1,7 @@
 #include "engine/ui/ui_server.h"
 
 #include "engine/ui/canvas.h"
+#include "engine/ui/rect_mask.h"
 #include "engine/ui/text_input.h"
 
 namespace engine::ui {
@@ -30,33 +31,62 @@ void UiServer::BeginFrame() {
 }
 
 void UiServer::Render() {
-    DrawContext context{GetEngine().overlay(), font_.get()};
-    Layout(&context);
+    Layout(&GetEngine().overlay());
 }
 
-void UiServer::Layout(DrawContext* drawing) {
+void UiServer::Layout(DrawList2D* drawing) {
     hits_.clear();
     glm::vec2 screen(GetInput().screenSize());
     if (screen.x <= 0.0f || screen.y <= 0.0f) return;
+    DrawList2D unused;
     for (Canvas* canvas : Canvas::RootCanvases()) {
-        Visit(canvas->gameObject(), canvas->RootFrame(screen), drawing);
+        DrawContext context{drawing ? *drawing : unused, font_.get(), std::nullopt};
+        Visit(canvas->gameObject(), canvas->RootFrame(screen), context, drawing != nullptr);
     }
 }
 
-void UiServer::Visit(GameObject& object, const UiFrame& frame, DrawContext* drawing) {
+namespace {
+
+// The clip rectangle inside both clip and rect, in whole pixels.
+glm::ivec4 Cut(const std::optional<glm::ivec4>& clip, const ScreenRect& rect) {
+    glm::ivec2 low(glm::floor(rect.min + 0.5f));
+    glm::ivec2 high(glm::floor(rect.max + 0.5f));
+    if (clip) {
+        low = glm::max(low, glm::ivec2(clip->x, clip->y));
+        high = glm::min(high, glm::ivec2(clip->x + clip->z, clip->y + clip->w));
+    }
+    high = glm::max(high, low);
+    return {low.x, low.y, high.x - low.x, high.y - low.y};
+}
+
+ScreenRect Clipped(const ScreenRect& rect, const std::optional<glm::ivec4>& clip) {
+    if (!clip) return rect;
+    glm::vec2 low(clip->x, clip->y);
+    glm::vec2 high = low + glm::vec2(clip->z, clip->w);
+    return {glm::max(rect.min, low), glm::min(rect.max, high)};
+}
+
+}  // namespace
+
+void UiServer::Visit(GameObject& object, const UiFrame& frame, DrawContext& context, bool drawing) {
     if (!object.activeSelf() || object.isMarkedForDestroy()) return;
     for (Selectable* control : object.GetComponents<Selectable>()) {
         if (control->isActiveAndEnabled()) control->RefreshLook();
     }
     for (Graphic* graphic : object.GetComponents<Graphic>()) {
         if (!graphic->isActiveAndEnabled()) continue;
-        if (graphic->raycastTarget) hits_.push_back({graphic, frame.screen()});
-        if (drawing) graphic->Draw(*drawing, frame);
+        if (graphic->raycastTarget)
+            hits_.push_back({graphic, Clipped(frame.screen(), context.clip)});
+        if (drawing) graphic->Draw(context, frame);
     }
+    std::optional<glm::ivec4> outer = context.clip;
+    auto* mask = object.GetComponent<RectMask>();
+    if (mask && mask->enabled()) context.clip = Cut(outer, frame.screen());
     for (int i = 0; i < object.childCount(); ++i) {
         GameObject& child = *object.GetChild(i);
-        Visit(child, ChildFrame(frame, child), drawing);
+        Visit(child, ChildFrame(frame, child), context, drawing);
     }
+    context.clip = outer;
 }
 
 void UiServer::RouteTouches() {

@@ -52,15 +52,16 @@ class UiServer : public Server {
   private:
     struct Hit {
         Handle<Graphic> graphic;
-        ScreenRect rect;
+        ScreenRect rect;  // already cut to the masks above it
     };
     struct Press {
         Handle<Selectable> target;
         bool seen = false;  // the pointer reported this frame
     };
 
-    void Layout(DrawContext* drawing);  // refreshes the hits; draws when drawing is set
-    void Visit(GameObject& object, const UiFrame& frame, DrawContext* drawing);
+    // Refreshes the hits, and draws when drawing is set; the context carries the clip down.
+    void Layout(DrawList2D* drawing);
+    void Visit(GameObject& object, const UiFrame& frame, DrawContext& context, bool drawing);
     void RouteTouches();
     void RouteMouse();
     void Route(int pointerId, TouchPhase phase, glm::vec2 position);

@@ -1,6 +1,7 @@
 // Which control a pointer reaches, and when a click fires.
 #include <gtest/gtest.h>
 
+#include "engine/ui/rect_mask.h"
 #include "engine/ui/text.h"
 #include "tests/engine/ui/ui_fixture.h"
 
@@ -143,6 +144,23 @@ TEST_F(UiPointerTest, HiddenAndDisabledGraphicsLetThePointerThrough) {
     cover->gameObject().SetActive(true);
     Click({200, 200});
     EXPECT_EQ(clicks, 2);
+}
+
+// A row that sticks out of a masked list is drawn clipped and takes no pointer outside it.
+TEST_F(UiPointerTest, AMaskClipsDrawingAndPointersOfWhatIsUnderIt) {
+    int behind = 0, row = 0;
+    MakeButton(canvas_, {0, 0}, {1000, 1000}, &behind);
+    ui::RectTransform* list = MakeRect(canvas_, {0, 0}, {0, 0}, {100, 100}, {300, 300}, "List");
+    list->gameObject().AddComponent<ui::RectMask>();
+    MakeButton(list, {0, 200}, {300, 200}, &row);  // its upper half is outside the list
+    Click({200, 350});
+    Click({200, 450});
+    EXPECT_EQ(row, 1);
+    EXPECT_EQ(behind, 1);
+    const auto& batches = engine().overlay().batches();
+    ASSERT_EQ(batches.size(), 2u);
+    EXPECT_FALSE(batches[0].clip);
+    EXPECT_EQ(batches[1].clip, glm::ivec4(100, 100, 300, 300));
 }
 
 TEST_F(UiPointerTest, AControlDestroyedWhilePressedIsForgotten) {
