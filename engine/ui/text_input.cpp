@@ -10,7 +10,9 @@
 namespace engine::ui {
 namespace {
 
-constexpr double kBlinkPeriod = 1.0;  // seconds: the caret shows for the first half
+constexpr double kBlinkPeriod = 1.0;      // seconds: the caret shows for the first half
+constexpr double kRepeatDelay = 0.5;      // seconds a key is held before it repeats
+constexpr double kRepeatInterval = 0.05;  // seconds between repeats
 
 }  // namespace
 
@@ -82,16 +84,28 @@ void TextInput::ApplyKeyboard(const Input& input) {
         bool room = characterLimit <= 0 || static_cast<int>(cps.size()) < characterLimit;
         if (printable && room) cps.insert(cps.begin() + caret++, cp);
     }
-    if (input.GetKeyDown(Key::Backspace) && caret > 0) cps.erase(cps.begin() + --caret);
-    if (input.GetKeyDown(Key::Delete) && caret < static_cast<int>(cps.size())) {
+    if (Fires(input, Key::Backspace) && caret > 0) cps.erase(cps.begin() + --caret);
+    if (Fires(input, Key::Delete) && caret < static_cast<int>(cps.size())) {
         cps.erase(cps.begin() + caret);
     }
-    if (input.GetKeyDown(Key::Left)) caret = std::max(0, caret - 1);
-    if (input.GetKeyDown(Key::Right)) caret = std::min(static_cast<int>(cps.size()), caret + 1);
+    if (Fires(input, Key::Left)) caret = std::max(0, caret - 1);
+    if (Fires(input, Key::Right)) caret = std::min(static_cast<int>(cps.size()), caret + 1);
     if (input.GetKeyDown(Key::Home)) caret = 0;
     if (input.GetKeyDown(Key::End)) caret = static_cast<int>(cps.size());
     Replace(std::move(cps), caret);
     if (input.GetKeyDown(Key::Return) || input.GetKeyDown(Key::Escape)) EndEdit();
+}
+
+bool TextInput::Fires(const Input& input, Key key) {
+    double now = GetTime().unscaledTime();
+    if (input.GetKeyDown(key)) {
+        repeatKey_ = key;
+        repeatAt_ = now + kRepeatDelay;
+        return true;
+    }
+    if (repeatKey_ != key || !input.GetKey(key) || now < repeatAt_) return false;
+    repeatAt_ += kRepeatInterval;
+    return true;
 }
 
 void TextInput::RefreshLook() {

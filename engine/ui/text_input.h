@@ -1,12 +1,13 @@
 // A one-line text input. A press on it starts editing (and a press anywhere else ends it);
 // while editing, typed text (Input's inputString, from SDL's text input) goes in at the caret,
-// Backspace and Delete remove, Left, Right, Home and End move the caret, Return and Escape end
-// the editing. characterLimit caps the length in characters (0: no cap). Every change fires
-// onValueChanged, the end of editing onEndEdit, both with the text. It shows its text in
-// textComponent, and its placeholder while the text is empty.
+// Backspace and Delete remove, Left, Right, Home and End move the caret (the first four repeat
+// while held), Return and Escape end the editing. characterLimit caps the length in characters (0:
+// no cap). Every change fires onValueChanged, the end of editing onEndEdit, both with the text. It
+// shows its text in textComponent, and its placeholder while the text is empty.
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -44,10 +45,13 @@ class TextInput : public Selectable {
 
   private:
     void Replace(std::vector<uint32_t> characters, int caret);
+    bool Fires(const Input& input, Key key);  // pressed this frame, or held long enough to repeat
 
     bool focused_ = false;
     int caret_ = 0;
     double caretShownSince_ = 0.0;
+    std::optional<Key> repeatKey_;
+    double repeatAt_ = 0.0;
 };
 
 }  // namespace engine::ui

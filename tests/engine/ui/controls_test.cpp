@@ -134,6 +134,20 @@ TEST_F(UiControlsTest, TextInputEditsAtTheCaretWithinItsLimit) {
     EXPECT_EQ(input->textComponent.Get()->text, ">h1234ll");
 }
 
+TEST_F(UiControlsTest, AHeldBackspaceRepeats) {
+    ui::TextInput* input = MakeInput(0);
+    Click({200, 150});
+    Type("abcdefghijklmnopqrstuvwxyz");
+    engine().input().InjectKey(Key::Backspace, true);
+    RunFrames(30);  // half a second: one deletion so far
+    EXPECT_EQ(input->text.size(), 25u);
+    RunFrames(12);  // then one every 0.05 s
+    EXPECT_EQ(input->text.size(), 21u);
+    engine().input().InjectKey(Key::Backspace, false);
+    RunFrames(30);
+    EXPECT_EQ(input->text.size(), 21u);
+}
+
 TEST_F(UiControlsTest, APressElsewhereEndsEditingAndSetTextKeepsTheLimit) {
     ui::TextInput* input = MakeInput(3);
     Click({200, 150});
