@@ -66,10 +66,17 @@ LineMetrics Font::Metrics(int pixelSize) const {
     return {ascent * scale, -descent * scale, (ascent - descent + gap) * scale};
 }
 
+// Looking a pair up in the font's tables costs more than the rest of laying out a glyph.
 float Font::Kerning(uint32_t left, uint32_t right, int pixelSize) const {
+    uint64_t pair = (static_cast<uint64_t>(left) << 32) | right;
+    auto it = kerning_.find(pair);
+    if (it == kerning_.end()) {
+        int units = stbtt_GetCodepointKernAdvance(&impl_->info, static_cast<int>(left),
+                                                  static_cast<int>(right));
+        it = kerning_.emplace(pair, units).first;
+    }
     float scale = stbtt_ScaleForPixelHeight(&impl_->info, static_cast<float>(pixelSize));
-    return scale * static_cast<float>(stbtt_GetCodepointKernAdvance(
-                       &impl_->info, static_cast<int>(left), static_cast<int>(right)));
+    return scale * static_cast<float>(it->second);
 }
 
 const Glyph& Font::GetGlyph(uint32_t codepoint, int pixelSize) {

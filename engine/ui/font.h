@@ -9,6 +9,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -57,7 +58,8 @@ class Font {
     std::unique_ptr<Impl> impl_;
     std::shared_ptr<Image> atlas_;
     std::map<std::pair<uint32_t, int>, Glyph> glyphs_;
-    glm::ivec2 shelf_{1, 1};  // the pen of the current shelf
+    mutable std::unordered_map<uint64_t, int> kerning_;  // font units, by pair of code points
+    glm::ivec2 shelf_{1, 1};                             // the pen of the current shelf
     int shelfHeight_ = 0;
 };
 
