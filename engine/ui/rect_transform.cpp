@@ -34,6 +34,10 @@ void RectTransform::Stretch() {
 }
 
 ScreenRect RectTransform::screenRect() const {
+    return screenFrame().screen();
+}
+
+UiFrame RectTransform::screenFrame() const {
     std::vector<const GameObject*> chain;
     const Canvas* canvas = nullptr;
     for (const GameObject* o = &gameObject(); o; o = o->parent()) {
@@ -47,7 +51,7 @@ ScreenRect RectTransform::screenRect() const {
         if (below) frame = ChildFrame(frame, **it);
         below = below || *it == &canvas->gameObject();
     }
-    return frame.screen();
+    return frame;
 }
 
 UiFrame CanvasFrame(glm::vec2 screenSize, float scaleFactor) {

@@ -50,6 +50,7 @@ class RectTransform : public Component {
     void SetAnchors(glm::vec2 min, glm::vec2 max);  // both corners at once
     void Stretch();                                 // fill the parent: anchors 0..1, no offsets
     ScreenRect screenRect() const;  // now, through its canvas; empty outside any canvas
+    UiFrame screenFrame() const;    // likewise, with the scale of its canvas units
 };
 
 UiFrame CanvasFrame(glm::vec2 screenSize, float scaleFactor);  // the whole screen

@@ -38,6 +38,8 @@ class Selectable : public Behaviour {
     // The press ends; over: the pointer was released over this control (a click).
     virtual void OnPointerUp(const PointerEvent& event, bool over) { (void)event, (void)over; }
     virtual void RefreshLook();  // before it is drawn: the tint of its state
+    // True: a drag stays with it; false: a long drag goes to a scrolling list around it.
+    virtual bool TakesDrags() const { return false; }
 
   private:
     bool pressed_ = false;

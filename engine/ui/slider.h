@@ -25,7 +25,10 @@ class Slider : public Selectable {
     float ValueAt(glm::vec2 screenPoint) const;  // the value a pointer there would give
     void OnPointerDown(const PointerEvent& event) override;  // takes the value there
     void OnPointerDrag(const PointerEvent& event) override;  // likewise
-    void RefreshLook() override;  // also places the fill and the handle at the value
+    void RefreshLook() override;
+    bool TakesDrags() const override {
+        return true;
+    }  // also places the fill and the handle at the value
 };
 
 }  // namespace engine::ui

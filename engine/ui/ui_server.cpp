@@ -1,7 +1,9 @@
 #include "engine/ui/ui_server.h"
 
 #include "engine/ui/canvas.h"
+#include "engine/ui/layout_group.h"
 #include "engine/ui/rect_mask.h"
+#include "engine/ui/scroll_rect.h"
 #include "engine/ui/text_input.h"
 
 namespace engine::ui {
@@ -22,6 +24,7 @@ void UiServer::BeginFrame() {
         RouteTouches();
     } else {
         RouteMouse();
+        RouteWheel();
     }
     std::vector<int> vanished;
     for (const auto& [id, press] : presses_) {
@@ -73,6 +76,8 @@ void UiServer::Visit(GameObject& object, const UiFrame& frame, DrawContext& cont
     for (Selectable* control : object.GetComponents<Selectable>()) {
         if (control->isActiveAndEnabled()) control->RefreshLook();
     }
+    auto* group = object.GetComponent<LayoutGroup>();
+    if (group && group->isActiveAndEnabled()) group->Arrange();
     for (Graphic* graphic : object.GetComponents<Graphic>()) {
         if (!graphic->isActiveAndEnabled()) continue;
         if (graphic->raycastTarget)
@@ -114,18 +119,52 @@ void UiServer::Route(int pointerId, TouchPhase phase, glm::vec2 position) {
     auto it = presses_.find(pointerId);
     if (it == presses_.end()) return;  // pressed before this server saw it
     it->second.seen = true;
-    Selectable* target = it->second.target.Get();
     if (phase == TouchPhase::Canceled) {
         End(pointerId, position, true);
         return;
     }
     // The pointer may have moved since the last frame: a slider takes where it was let go.
-    if (target && phase != TouchPhase::Stationary) target->OnPointerDrag({pointerId, position});
+    if (phase != TouchPhase::Stationary) Drag(pointerId, it->second, position);
     if (phase == TouchPhase::Ended) {
         End(pointerId, position, false);
         return;
     }
+    Selectable* target = it->second.target.Get();
     if (target) target->SetPressed(ControlAt(position) == target);
+}
+
+void UiServer::Drag(int pointerId, Press& press, glm::vec2 position) {
+    if (!press.dragging && glm::distance(position, press.start) > kDragThreshold) {
+        press.dragging = true;
+        HandOverToList(pointerId, press);
+    }
+    if (Selectable* target = press.target.Get()) target->OnPointerDrag({pointerId, position});
+}
+
+void UiServer::HandOverToList(int pointerId, Press& press) {
+    Selectable* target = press.target.Get();
+    if (!target || target->TakesDrags()) return;
+    ScrollRect* list = nullptr;
+    for (GameObject* o = target->gameObject().parent(); o && !list; o = o->parent()) {
+        auto* found = o->GetComponent<ScrollRect>();
+        if (found && found->isActiveAndEnabled()) list = found;
+    }
+    if (!list) return;
+    target->SetPressed(false);
+    target->OnPointerUp({pointerId, press.start}, false);
+    press.target = list;
+    list->OnPointerDown({pointerId, press.start});
+}
+
+void UiServer::RouteWheel() {
+    const Input& input = GetInput();
+    if (input.mouseScrollDelta() == glm::vec2(0.0f)) return;
+    for (GameObject* o = RaycastTarget(input.mousePosition()); o; o = o->parent()) {
+        auto* list = o->GetComponent<ScrollRect>();
+        if (!list || !list->isActiveAndEnabled() || !list->interactable) continue;
+        list->ScrollBy(-input.mouseScrollDelta() * list->wheelStep);
+        return;
+    }
 }
 
 void UiServer::Begin(int pointerId, glm::vec2 position) {
@@ -133,7 +172,7 @@ void UiServer::Begin(int pointerId, glm::vec2 position) {
     Selectable* target = ControlAt(position);
     TextInput* editing = focus_.Get();
     if (editing && editing != target) editing->EndEdit();
-    presses_[pointerId] = {target, true};
+    presses_[pointerId] = {target, position, true, false};
     if (!target) return;
     target->SetPressed(true);
     target->OnPointerDown({pointerId, position});

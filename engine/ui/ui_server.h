@@ -11,6 +11,9 @@
 // from there to the nearest control at or above it; the drag and the release go to the same
 // control, and the release is a click when the pointer is still over that control. A release
 // elsewhere, a cancelled touch and a pointer that vanishes end the press without a click.
+// A drag longer than kDragThreshold that starts on a control inside a ScrollRect becomes the
+// list's (the control's press ends without a click), unless the control keeps drags (a
+// slider). The mouse wheel scrolls the list under the mouse.
 #pragma once
 
 #include <filesystem>
@@ -56,7 +59,9 @@ class UiServer : public Server {
     };
     struct Press {
         Handle<Selectable> target;
-        bool seen = false;  // the pointer reported this frame
+        glm::vec2 start{0.0f};
+        bool seen = false;      // the pointer reported this frame
+        bool dragging = false;  // it went further than kDragThreshold
     };
 
     // Refreshes the hits, and draws when drawing is set; the context carries the clip down.
@@ -67,6 +72,9 @@ class UiServer : public Server {
     void Route(int pointerId, TouchPhase phase, glm::vec2 position);
     void Begin(int pointerId, glm::vec2 position);
     void End(int pointerId, glm::vec2 position, bool canceled);
+    void Drag(int pointerId, Press& press, glm::vec2 position);
+    void HandOverToList(int pointerId, Press& press);
+    void RouteWheel();
     Selectable* ControlAt(glm::vec2 position) const;
 
     std::unique_ptr<Font> font_;
