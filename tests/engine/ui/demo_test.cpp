@@ -2,6 +2,7 @@
 // overlay: what must hold on a phone-sized and a full-HD portrait screen.
 #include <gtest/gtest.h>
 
+#include "engine/ui/scroll_rect.h"
 #include "engine/ui/slider.h"
 #include "engine/ui/text_input.h"
 #include "tests/engine/ui/ui_fixture.h"
@@ -58,6 +59,7 @@ TEST_F(UiDemoTest, HoldsEveryWidget) {
     EXPECT_GE(FindObjectsOfType<ui::Image>().size(), 20u);
     EXPECT_EQ(FindObjectsOfType<ui::Slider>().size(), 1u);
     EXPECT_EQ(FindObjectsOfType<ui::TextInput>().size(), 1u);
+    EXPECT_EQ(FindObjectsOfType<ui::ScrollRect>().size(), 1u);
 }
 
 class UiDemoScreens : public UiDemoTest, public ::testing::WithParamInterface<glm::ivec2> {};
@@ -75,7 +77,7 @@ TEST_P(UiDemoScreens, ShowsTheWidgetsWhereTheyBelong) {
     ui::ScreenRect locked = RectOf("DemoCanvas/Locked");
     glm::vec4 dimmed = Pixel({locked.min.x + 8, locked.center().y});
     EXPECT_LT(dimmed.r - dimmed.b, 0.5f) << "the disabled button is washed out";
-    EXPECT_TRUE(white(Pixel({60 + 36, 60})));  // the crosshair's ring, at screen pixels
+    EXPECT_TRUE(white(Pixel({36, 36})));  // the crosshair's centre, at screen pixels
     EXPECT_LT(RectOf("DemoCanvas/TitleBar").max.y, GetParam().y + 0.5f);
     EXPECT_NEAR(RectOf("DemoCanvas/TitleBar").size().x, GetParam().x, 0.5f);
 }
@@ -100,6 +102,17 @@ TEST_F(UiDemoTest, ItsControlsWork) {
     engine().input().InjectKey(Key::Return, true);
     RunFrames(1);
     EXPECT_EQ(Status(), "Zed");
+    ui::ScreenRect board = RectOf("DemoCanvas/Leaderboard");
+    MouseTo(board.center());
+    MouseButton(true);
+    RunFrames(1);
+    MouseTo(board.center() + glm::vec2(0, 60));
+    MouseButton(false);
+    RunFrames(1);
+    EXPECT_GT(FindObject("DemoCanvas/Leaderboard/Content")
+                  ->GetComponent<ui::RectTransform>()
+                  ->anchoredPosition.y,
+              50.0f);
 }
 
 }  // namespace
