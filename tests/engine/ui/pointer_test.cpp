@@ -163,6 +163,17 @@ TEST_F(UiPointerTest, AMaskClipsDrawingAndPointersOfWhatIsUnderIt) {
     EXPECT_EQ(batches[1].clip, glm::ivec4(100, 100, 300, 300));
 }
 
+TEST_F(UiPointerTest, ADisabledCanvasIsNeitherDrawnNorHit) {
+    int clicks = 0;
+    MakeButton(canvas_, {100, 100}, {300, 200}, &clicks);
+    canvas_->SetEnabled(false);
+    Click({200, 200});
+    EXPECT_TRUE(engine().overlay().batches().empty());
+    canvas_->SetEnabled(true);
+    Click({200, 200});
+    EXPECT_EQ(clicks, 1);
+}
+
 TEST_F(UiPointerTest, AControlDestroyedWhilePressedIsForgotten) {
     int clicks = 0;
     ui::Button* button = MakeButton(canvas_, {100, 100}, {300, 200}, &clicks);
