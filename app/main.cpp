@@ -2,6 +2,7 @@
 //
 //   grimble [--headless] [--frames N] [--data-dir DIR] [--scene NAME] [--window WxH] [--seed N]
 //           [--screenshot FILE [--at-frame N]]
+//           [--font FILE]
 //   grimble prefs dump [--data-dir DIR]
 //   grimble prefs set KEY VALUE [--data-dir DIR]
 //   grimble save dump|check|new FILE
@@ -15,7 +16,9 @@
 #include "app/run_game.h"
 #include "app/save_command.h"
 #include "engine/core/engine.h"
+#include "engine/physics/physics_server.h"
 #include "engine/platform/data_folder.h"
+#include "engine/ui/ui_server.h"
 
 namespace {
 
@@ -49,6 +52,7 @@ struct GameOptions {
     std::string content = GRIMBLE_CONTENT_DIR;
     std::string screenshot;
     long atFrame = 1;
+    std::string font = engine::ui::kDefaultFontFile;
 };
 
 int RunGame(const GameOptions& o, const std::filesystem::path& dataFolder) {
@@ -64,6 +68,17 @@ int RunGame(const GameOptions& o, const std::filesystem::path& dataFolder) {
     }
     engine::Engine engine({dataFolder, o.content, o.headless, o.seed});
     std::string error;
+    // The interface server comes first: its Render fills the overlay the renderer draws last.
+    auto ui = engine::ui::UiServer::Create({o.font}, &error);
+    if (!ui) {
+        std::fprintf(stderr,
+                     "grimble: %s (install fonts-dejavu-core, or name a font with --font)\n",
+                     error.c_str());
+        return 1;
+    }
+    engine.AddServer(std::move(ui));
+    // Physics before any scene loads: bodies and colliders join the world as they wake.
+    engine.AddServer(std::make_unique<engine::PhysicsServer>());
     if (!engine.LoadContent(&error)) {
         std::fprintf(stderr, "grimble: %s\n", error.c_str());
         return 1;
@@ -113,6 +128,7 @@ int main(int argc, char** argv) {
     cli.add_option("--screenshot", game.screenshot, "write a PNG of one frame to FILE and quit");
     cli.add_option("--at-frame", game.atFrame, "the frame --screenshot takes, from 1 (default 1)")
         ->check(CLI::Range(1L, 1000000000L));
+    cli.add_option("--font", game.font, "the TrueType font of the interface (default DejaVu Sans)");
 
     CLI::App* prefs = cli.add_subcommand("prefs", "the preference store");
     prefs->require_subcommand(1);

@@ -22,6 +22,8 @@ RunResult RunHeadless(engine::Engine& engine, const RunOptions& options) {
             std::make_unique<engine::HeadlessRenderBackend>()));
     }
     RunResult result;
+    // The interface lays out for a screen even when none is shown.
+    engine.input().SetScreenSize(options.windowSize.x, options.windowSize.y);
     while (!engine.app().quitRequested() && (!options.frames || result.frames < *options.frames)) {
         engine.RunHeadlessFrame();
         ++result.frames;
@@ -201,6 +203,8 @@ std::string SummaryJson(engine::Engine& engine, const RunResult& result) {
     summary["scenes"] = scenes;
     summary["objects"] = engine.scenes().AllObjects(true).size();
     summary["behavioursUpdated"] = engine.world().listedCount();
+    const auto* render = engine.FindServer<engine::RenderServer>();
+    summary["overlayQuads"] = render ? render->lastOverlayQuads() : 0;  // the interface's last frame
     return summary.dump();
 }
 

@@ -18,6 +18,7 @@ public:
     void Render() override;  // plans, draws, clears the overlay
 
     const FramePlan& lastFrame() const { return lastFrame_; }  // the plan drawn last
+    size_t lastOverlayQuads() const { return lastOverlayQuads_; }  // the overlay drawn last
     RenderBackend& backend() { return *backend_; }
     // Swaps the backend (null: a headless one); the window does this before its GL context goes.
     void ReplaceBackend(std::unique_ptr<RenderBackend> backend);
@@ -25,6 +26,7 @@ public:
 private:
     std::unique_ptr<RenderBackend> backend_;
     FramePlan lastFrame_;
+    size_t lastOverlayQuads_ = 0;
 };
 
 }  // namespace engine

@@ -107,11 +107,22 @@ TEST(Cli, PrefsSetRefusesWhatDoesNotFit) {
     EXPECT_EQ(prefs, nlohmann::json::parse(R"({"PlayerZ": 1.5, "levelId": 2})"));
 }
 
+TEST(Cli, TheInterfaceDemoRunsHeadlessAndDrawsItsOverlay) {
+    testing_support::TempFolder data;
+    std::string dir = data.path().string();
+    CommandResult run = Grimble("--headless --frames 3 --scene ui-demo --data-dir " + dir);
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    nlohmann::json summary = nlohmann::json::parse(LastLine(run.out), nullptr, false);
+    EXPECT_EQ(summary["scenes"], nlohmann::json::array({"ui-demo"}));
+    EXPECT_GT(summary["overlayQuads"].get<int>(), 100) << run.out;
+}
+
 TEST(Cli, BadArgumentsAndNoDisplayGiveOneLineAndNonZeroExit) {
     testing_support::TempFolder data;
     const std::string dir = " --data-dir " + data.path().string();
     for (const std::string args : {"--frames -3 --headless", "--no-such-flag", "--window 12 --headless",
-                                   "--headless --frames 5 --scene nowhere"}) {
+                                   "--headless --frames 5 --scene nowhere",
+                                   "--headless --frames 5 --font no/such/font.ttf"}) {
         CommandResult r = Grimble(args + dir);
         EXPECT_NE(r.exitCode, 0) << args;
         EXPECT_GE(std::count(r.err.begin(), r.err.end(), '\n'), 1) << args;

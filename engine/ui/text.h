@@ -1,0 +1,38 @@
+// A text widget: UTF-8 text in the interface's font, with size (canvas units), colour,
+// alignment in its rectangle and wrapping at its width. It is laid out and rasterised at the
+// pixel size it has on the screen, so it stays crisp whatever the canvas or the scale. Text
+// takes no pointers unless raycastTarget is set, so a caption never hides its button.
+#pragma once
+
+#include <string>
+
+#include "engine/ui/graphic.h"
+#include "engine/ui/text_layout.h"
+
+namespace engine::ui {
+
+class Text : public Graphic {
+  public:
+    static void Reflect(ClassBuilder<Text>& c);  // what scene files set and bind
+    Text();
+
+    std::string text;
+    float fontSize = 48.0f;
+    HorizontalAlignment alignment = HorizontalAlignment::Left;
+    VerticalAlignment verticalAlignment = VerticalAlignment::Top;
+    bool wrap = true;
+
+    void SetText(std::string value) { text = std::move(value); }
+    // Shows a caret before code point index (a text input's); negative: none.
+    void SetCaret(int index, Color caretColor);
+    int pixelSizeOn(const UiFrame& frame) const;  // the size it is rasterised at there
+    void Draw(DrawContext& context, const UiFrame& frame) override;  // a quad a glyph
+
+  private:
+    void DrawCaret(DrawContext& context, const TextLayout& layout, const ScreenRect& rect);
+
+    int caret_ = -1;
+    Color caretColor_ = Color::Black();
+};
+
+}  // namespace engine::ui

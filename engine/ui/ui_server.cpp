@@ -1,0 +1,236 @@
+#include "engine/ui/ui_server.h"
+
+#include "engine/ui/canvas.h"
+#include "engine/ui/layout_group.h"
+#include "engine/ui/rect_mask.h"
+#include "engine/ui/scroll_rect.h"
+#include "engine/ui/text_input.h"
+
+namespace engine::ui {
+
+std::unique_ptr<UiServer> UiServer::Create(const UiSettings& settings, std::string* error) {
+    std::unique_ptr<Font> font = Font::Load(settings.fontFile, error);
+    if (!font) return nullptr;
+    return std::make_unique<UiServer>(std::move(font));
+}
+
+UiServer::UiServer(std::unique_ptr<Font> font) : font_(std::move(font)) {}
+
+void UiServer::BeginFrame() {
+    GetEngine().overlay().Clear();
+    Layout(nullptr);
+    for (auto& [id, press] : presses_) press.seen = false;
+    if (GetInput().touchCount() > 0) {
+        RouteTouches();
+    } else {
+        RouteMouse();
+        RouteWheel();
+    }
+    std::vector<int> vanished;
+    for (const auto& [id, press] : presses_) {
+        if (!press.seen) vanished.push_back(id);
+    }
+    for (int id : vanished) End(id, glm::vec2(0.0f), true);
+}
+
+void UiServer::Render() {
+    Layout(&GetEngine().overlay());
+}
+
+void UiServer::Layout(DrawList2D* drawing) {
+    hits_.clear();
+    glm::vec2 screen(GetInput().screenSize());
+    if (screen.x <= 0.0f || screen.y <= 0.0f) return;
+    DrawList2D unused;
+    for (Canvas* canvas : Canvas::RootCanvases()) {
+        DrawContext context{drawing ? *drawing : unused, font_.get(), std::nullopt};
+        Visit(canvas->gameObject(), canvas->RootFrame(screen), context, drawing != nullptr);
+    }
+}
+
+namespace {
+
+// The clip rectangle inside both clip and rect, in whole pixels.
+glm::ivec4 Cut(const std::optional<glm::ivec4>& clip, const ScreenRect& rect) {
+    glm::ivec2 low(glm::floor(rect.min + 0.5f));
+    glm::ivec2 high(glm::floor(rect.max + 0.5f));
+    if (clip) {
+        low = glm::max(low, glm::ivec2(clip->x, clip->y));
+        high = glm::min(high, glm::ivec2(clip->x + clip->z, clip->y + clip->w));
+    }
+    high = glm::max(high, low);
+    return {low.x, low.y, high.x - low.x, high.y - low.y};
+}
+
+ScreenRect Clipped(const ScreenRect& rect, const std::optional<glm::ivec4>& clip) {
+    if (!clip) return rect;
+    glm::vec2 low(clip->x, clip->y);
+    glm::vec2 high = low + glm::vec2(clip->z, clip->w);
+    return {glm::max(rect.min, low), glm::min(rect.max, high)};
+}
+
+}  // namespace
+
+void UiServer::Visit(GameObject& object, const UiFrame& frame, DrawContext& context, bool drawing) {
+    if (!object.activeSelf() || object.isMarkedForDestroy()) return;
+    for (Selectable* control : object.GetComponents<Selectable>()) {
+        if (control->isActiveAndEnabled()) control->RefreshLook();
+    }
+    auto* group = object.GetComponent<LayoutGroup>();
+    if (group && group->isActiveAndEnabled()) group->Arrange();
+    for (Graphic* graphic : object.GetComponents<Graphic>()) {
+        if (!graphic->isActiveAndEnabled()) continue;
+        if (graphic->raycastTarget)
+            hits_.push_back({graphic, Clipped(frame.screen(), context.clip)});
+        if (drawing) graphic->Draw(context, frame);
+    }
+    std::optional<glm::ivec4> outer = context.clip;
+    auto* mask = object.GetComponent<RectMask>();
+    if (mask && mask->enabled()) context.clip = Cut(outer, frame.screen());
+    for (int i = 0; i < object.childCount(); ++i) {
+        GameObject& child = *object.GetChild(i);
+        Visit(child, ChildFrame(frame, child), context, drawing);
+    }
+    context.clip = outer;
+}
+
+void UiServer::RouteTouches() {
+    for (const Touch& touch : GetInput().touches()) {
+        Route(touch.fingerId, touch.phase, touch.position);
+    }
+}
+
+void UiServer::RouteMouse() {
+    const Input& input = GetInput();
+    glm::vec2 at = input.mousePosition();
+    if (input.GetMouseButtonDown(MouseButton::Left)) {
+        Route(kMousePointerId, TouchPhase::Began, at);
+    } else if (input.GetMouseButton(MouseButton::Left)) {
+        Route(kMousePointerId, TouchPhase::Moved, at);
+    }
+    if (input.GetMouseButtonUp(MouseButton::Left)) Route(kMousePointerId, TouchPhase::Ended, at);
+}
+
+void UiServer::Route(int pointerId, TouchPhase phase, glm::vec2 position) {
+    if (phase == TouchPhase::Began) {
+        Begin(pointerId, position);
+        return;
+    }
+    auto it = presses_.find(pointerId);
+    if (it == presses_.end()) return;  // pressed before this server saw it
+    it->second.seen = true;
+    if (phase == TouchPhase::Canceled) {
+        End(pointerId, position, true);
+        return;
+    }
+    // The pointer may have moved since the last frame: a slider takes where it was let go.
+    if (phase != TouchPhase::Stationary) Drag(pointerId, it->second, position);
+    if (phase == TouchPhase::Ended) {
+        End(pointerId, position, false);
+        return;
+    }
+    Selectable* target = it->second.target.Get();
+    if (target) target->SetPressed(ControlAt(position) == target);
+}
+
+void UiServer::Drag(int pointerId, Press& press, glm::vec2 position) {
+    if (!press.dragging && glm::distance(position, press.start) > kDragThreshold) {
+        press.dragging = true;
+        HandOverToList(pointerId, press);
+    }
+    if (Selectable* target = press.target.Get()) target->OnPointerDrag({pointerId, position});
+}
+
+void UiServer::HandOverToList(int pointerId, Press& press) {
+    Selectable* target = press.target.Get();
+    if (!target || target->TakesDrags()) return;
+    ScrollRect* list = nullptr;
+    for (GameObject* o = target->gameObject().parent(); o && !list; o = o->parent()) {
+        auto* found = o->GetComponent<ScrollRect>();
+        if (found && found->isActiveAndEnabled()) list = found;
+    }
+    if (!list) return;
+    target->SetPressed(false);
+    target->OnPointerUp({pointerId, press.start}, false);
+    press.target = list;
+    list->OnPointerDown({pointerId, press.start});
+}
+
+void UiServer::RouteWheel() {
+    const Input& input = GetInput();
+    if (input.mouseScrollDelta() == glm::vec2(0.0f)) return;
+    for (GameObject* o = RaycastTarget(input.mousePosition()); o; o = o->parent()) {
+        auto* list = o->GetComponent<ScrollRect>();
+        if (!list || !list->isActiveAndEnabled() || !list->interactable) continue;
+        list->ScrollBy(-input.mouseScrollDelta() * list->wheelStep);
+        return;
+    }
+}
+
+void UiServer::Begin(int pointerId, glm::vec2 position) {
+    if (presses_.count(pointerId)) End(pointerId, position, true);
+    Selectable* target = ControlAt(position);
+    TextInput* editing = focus_.Get();
+    if (editing && editing != target) editing->EndEdit();
+    presses_[pointerId] = {target, position, true, false};
+    if (!target) return;
+    target->SetPressed(true);
+    target->OnPointerDown({pointerId, position});
+}
+
+void UiServer::End(int pointerId, glm::vec2 position, bool canceled) {
+    auto it = presses_.find(pointerId);
+    if (it == presses_.end()) return;
+    Selectable* target = it->second.target.Get();
+    presses_.erase(it);
+    if (!target) return;
+    target->SetPressed(false);
+    bool over = !canceled && ControlAt(position) == target;
+    target->OnPointerUp({pointerId, position}, over);
+}
+
+GameObject* UiServer::RaycastTarget(glm::vec2 point) const {
+    for (auto it = hits_.rbegin(); it != hits_.rend(); ++it) {
+        Graphic* graphic = it->graphic.Get();
+        if (graphic && it->rect.Contains(point)) return &graphic->gameObject();
+    }
+    return nullptr;
+}
+
+Selectable* UiServer::ControlAt(glm::vec2 position) const {
+    for (GameObject* o = RaycastTarget(position); o; o = o->parent()) {
+        for (Selectable* control : o->GetComponents<Selectable>()) {
+            if (control->isActiveAndEnabled()) return control;
+        }
+    }
+    return nullptr;
+}
+
+bool UiServer::IsPointerOverUI(int pointerId) const {
+    const Input& input = GetInput();
+    if (pointerId == kMousePointerId) {
+        return input.mousePresent() && RaycastTarget(input.mousePosition()) != nullptr;
+    }
+    for (const Touch& touch : input.touches()) {
+        if (touch.fingerId == pointerId) return RaycastTarget(touch.position) != nullptr;
+    }
+    return false;
+}
+
+void UiServer::SetFocus(TextInput& input) {
+    TextInput* previous = focus_.Get();
+    focus_ = &input;
+    if (previous && previous != &input) previous->EndEdit();
+}
+
+void UiServer::ReleaseFocus(const TextInput& input) {
+    if (focus_.Get() == &input) focus_ = nullptr;
+}
+
+bool IsPointerOverUI(int pointerId) {
+    Engine* engine = Engine::Current();
+    UiServer* server = engine ? engine->FindServer<UiServer>() : nullptr;
+    return server && server->IsPointerOverUI(pointerId);
+}
+
+}  // namespace engine::ui

@@ -1,0 +1,143 @@
+// The asset kind "sprite": whole pictures, atlas regions, and what a damaged atlas says.
+#include <fstream>
+
+#include <gtest/gtest.h>
+
+#include "engine/ui/image.h"
+#include "engine/ui/sprite.h"
+#include "tests/engine/ui/ui_fixture.h"
+
+namespace engine::testing_support {
+namespace {
+
+class UiSpriteTest : public UiFixture {
+  protected:
+    // The committed icon atlas, copied into this test's content, listed as key "icons/<name>".
+    void AddAtlas(const nlohmann::json& sprites) {
+        std::ifstream png(std::string(GRIMBLE_CONTENT_DIR) + "/ui/icons.png", std::ios::binary);
+        WriteContentFile("ui/icons.png", std::string(std::istreambuf_iterator<char>(png), {}));
+        WriteContentFile("ui/icons.json",
+                         nlohmann::json{{"image", "icons.png"}, {"sprites", sprites}}.dump());
+    }
+    std::shared_ptr<const ui::Sprite> Load(const std::string& key, const std::string& file) {
+        engine().assets().AddEntry({key, "sprite", content_ / file, {}});
+        std::string error;
+        auto sprite = engine().assets().Load<ui::Sprite>(key, &error);
+        error_ = error;
+        return sprite;
+    }
+    std::string error_;
+};
+
+TEST_F(UiSpriteTest, EveryIconOfTheCommittedAtlasLoads) {
+    std::ifstream in(std::string(GRIMBLE_CONTENT_DIR) + "/ui/icons.json");
+    nlohmann::json atlas = nlohmann::json::parse(in);
+    BootUi();
+    for (const char* name :
+         {"coin",          "premium", "heart",      "magnet",      "x2",        "shield",
+          "extra_life",    "pause",   "settings",   "sound_on",    "sound_off", "vibration_on",
+          "vibration_off", "lock",    "arrow_left", "arrow_right", "arrow_up",  "arrow_down",
+          "crosshair",     "rounded", "field",      "disc"}) {
+        EXPECT_TRUE(atlas["sprites"].contains(name)) << name;
+    }
+    Engine shipped({data_, GRIMBLE_CONTENT_DIR, true, 1});
+    std::string error;
+    ASSERT_TRUE(shipped.LoadContent(&error)) << error;
+    std::shared_ptr<const Image> image;
+    for (const AssetEntry* entry : shipped.assets().WithLabel("icons")) {
+        auto sprite = shipped.assets().Load<ui::Sprite>(entry->key, &error);
+        ASSERT_TRUE(sprite) << error;
+        if (!image) image = sprite->texture;
+        EXPECT_EQ(sprite->texture, image) << "one atlas image for all: " << entry->key;
+    }
+    EXPECT_EQ(shipped.assets().WithLabel("icons").size(), atlas["sprites"].size());
+}
+
+TEST_F(UiSpriteTest, AtlasRegionsAndWholePictures) {
+    AddAtlas({{"coin", {{"rect", {2, 2, 128, 128}}}},
+              {"panel", {{"rect", {0, 0, 64, 64}}, {"border", {8, 9, 10, 11}}}}});
+    BootUi();
+    auto coin = Load("icons/coin", "ui/icons.json");
+    ASSERT_TRUE(coin) << error_;
+    EXPECT_EQ(coin->name, "coin");
+    EXPECT_EQ(coin->uvMin(), glm::vec2(2.0f / 1024, 2.0f / coin->texture->height));
+    EXPECT_EQ(Load("panel", "ui/icons.json")->border, glm::vec4(8, 9, 10, 11));
+    auto whole = Load("sheet", "ui/icons.png");
+    ASSERT_TRUE(whole) << error_;
+    EXPECT_EQ(whole->rect, glm::ivec4(0, 0, 1024, whole->texture->height));
+    EXPECT_EQ(whole->texture, coin->texture);
+}
+
+struct BrokenCase {
+    const char* file;
+    const char* text;
+    const char* says;
+};
+
+TEST_F(UiSpriteTest, ADamagedAtlasSaysWhatIsWrong) {
+    AddAtlas({{"coin", {{"rect", {2, 2, 128, 128}}}},
+              {"huge", {{"rect", {1000, 0, 64, 64}}}},
+              {"bare", {{"border", {1, 1, 1, 1}}}}});
+    const BrokenCase cases[] = {
+        {"ui/icons.json", "", "no sprite \"gem\""},
+        {"ui/icons.json", "", "outside its image"},
+        {"ui/icons.json", "", "needs \"rect\""},
+        {"ui/broken.json", "{\"sprites\": 3", "an atlas holds"},
+        {"ui/broken.png", "not a picture", "not a readable PNG"},
+        {"ui/missing.json", nullptr, "cannot be read"},
+    };
+    const char* keys[] = {"icons/gem",  "icons/huge", "icons/bare",
+                          "icons/coin", "broken",     "icons/x"};
+    BootUi();
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        if (cases[i].text && *cases[i].text) WriteContentFile(cases[i].file, cases[i].text);
+        EXPECT_FALSE(Load(keys[i], cases[i].file)) << keys[i];
+        EXPECT_NE(error_.find(cases[i].says), std::string::npos) << error_;
+    }
+}
+
+TEST_F(UiSpriteTest, AnImageSwapsItsSpriteAtRunTime) {
+    AddAtlas({{"coin", {{"rect", {2, 2, 128, 128}}}}, {"heart", {{"rect", {130, 2, 128, 128}}}}});
+    BootUi();
+    Load("icons/coin", "ui/icons.json");
+    Load("icons/heart", "ui/icons.json");
+    auto* image = CreateObject("Icon")->AddComponent<ui::Image>();
+    image->SetSpriteKey("icons/coin");
+    EXPECT_EQ(image->sprite.key(), "icons/coin");
+    image->SetSpriteKey("icons/heart");
+    EXPECT_EQ(image->sprite->name, "heart");
+    image->SetSpriteKey("icons/none");
+    EXPECT_EQ(image->sprite->name, "heart");
+    EXPECT_TRUE(log_.Contains(LogLevel::Error, "icons/none"));
+    image->SetSprite(AssetRef<ui::Sprite>());
+    EXPECT_FALSE(image->sprite);
+}
+
+// A sliced picture keeps its corners at the border's size and stretches the rest.
+TEST_F(UiSpriteTest, SlicedImagesKeepTheirBorders) {
+    AddAtlas({{"panel", {{"rect", {0, 0, 64, 64}}, {"border", {10, 20, 10, 20}}}}});
+    BootUi({1000, 1000});
+    ui::Canvas* canvas = MakeCanvas();
+    ui::RectTransform* rect = MakeRect(canvas, {0, 0}, {0, 0}, {100, 100}, {300, 30});
+    auto* image = rect->gameObject().AddComponent<ui::Image>();
+    image->SetSprite(Load("panel", "ui/icons.json"));
+    image->type = ui::ImageType::Sliced;
+    RunFrames(1);
+    const DrawBatch2D& batch = engine().overlay().batches().at(0);
+    std::vector<float> xs, ys;
+    for (const Vertex2D& v : batch.vertices) {
+        xs.push_back(v.position.x);
+        ys.push_back(v.position.y);
+    }
+    auto has = [](const std::vector<float>& list, float value) {
+        return std::find(list.begin(), list.end(), value) != list.end();
+    };
+    EXPECT_TRUE(has(xs, 110.0f) && has(xs, 390.0f));  // left and right borders kept
+    EXPECT_TRUE(has(ys, 115.0f));  // 40 of border in 30 high: shrunk to fit, no middle row
+    EXPECT_EQ(batch.vertices.size(), 6u * 4u);
+    EXPECT_EQ(*std::max_element(xs.begin(), xs.end()), 400.0f);
+    EXPECT_EQ(*std::max_element(ys.begin(), ys.end()), 130.0f);
+}
+
+}  // namespace
+}  // namespace engine::testing_support
