@@ -72,6 +72,28 @@ void Text::Draw(DrawContext& context, const UiFrame& frame) {
     if (caret_ >= 0) DrawCaret(context, layout, rect);
 }
 
+int Text::CaretIndexAt(Font& font, const UiFrame& frame, glm::vec2 point) const {
+    ScreenRect rect = frame.screen();
+    std::vector<uint32_t> cps = DecodeUtf8(text);
+    TextLayout layout = LayoutText(font, cps, pixelSizeOn(frame), wrap, rect.size().x);
+    size_t best = 0;
+    float bestDistance = 1e30f;
+    for (size_t l = 0; l < layout.lines.size(); ++l) {
+        const TextLine& line = layout.lines[l];
+        glm::vec2 start = LineStart(layout, l, rect, alignment, verticalAlignment);
+        float middle = start.y + (layout.metrics.ascent - layout.metrics.descent) * 0.5f;
+        for (size_t k = 0; k < line.penX.size(); ++k) {
+            glm::vec2 caret(start.x + line.penX[k], middle);
+            float d = std::abs(caret.x - point.x) + std::abs(caret.y - point.y) * 4.0f;
+            if (d < bestDistance) {
+                bestDistance = d;
+                best = line.begin + k;
+            }
+        }
+    }
+    return static_cast<int>(best);
+}
+
 void Text::DrawCaret(DrawContext& context, const TextLayout& layout, const ScreenRect& rect) {
     auto index = static_cast<size_t>(caret_);
     size_t l = 0;

@@ -26,6 +26,8 @@ class Text : public Graphic {
     // Shows a caret before code point index (a text input's); negative: none.
     void SetCaret(int index, Color caretColor);
     int pixelSizeOn(const UiFrame& frame) const;  // the size it is rasterised at there
+    // The caret position (in code points) nearest to a screen point, laid out in frame.
+    int CaretIndexAt(Font& font, const UiFrame& frame, glm::vec2 point) const;
     void Draw(DrawContext& context, const UiFrame& frame) override;  // a quad a glyph
 
   private:

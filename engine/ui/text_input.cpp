@@ -63,8 +63,13 @@ void TextInput::EndEdit() {
     onEndEdit.Invoke(text);
 }
 
-void TextInput::OnPointerDown(const PointerEvent&) {
+void TextInput::OnPointerDown(const PointerEvent& event) {
     Focus();
+    Text* shown = textComponent.Get();
+    UiServer* server = GetEngine().FindServer<UiServer>();
+    auto* rect = shown ? shown->GetComponent<RectTransform>() : nullptr;
+    if (!focused_ || !rect || !server || !server->font()) return;
+    caret_ = shown->CaretIndexAt(*server->font(), rect->screenFrame(), event.position);
 }
 
 void TextInput::Update() {

@@ -1,9 +1,10 @@
-// A one-line text input. A press on it starts editing (and a press anywhere else ends it);
-// while editing, typed text (Input's inputString, from SDL's text input) goes in at the caret,
-// Backspace and Delete remove, Left, Right, Home and End move the caret (the first four repeat
-// while held), Return and Escape end the editing. characterLimit caps the length in characters (0:
-// no cap). Every change fires onValueChanged, the end of editing onEndEdit, both with the text. It
-// shows its text in textComponent, and its placeholder while the text is empty.
+// A one-line text input. A press on it starts editing with the caret where it landed (a press
+// anywhere else ends the editing). While editing, typed text (Input's inputString, from SDL's
+// text input) goes in at the caret, Backspace and Delete remove, Left, Right, Home and End move
+// the caret (the first four repeat while held), Return and Escape end the editing.
+// characterLimit caps the length in characters (0: no cap). Every change fires onValueChanged,
+// the end of editing onEndEdit, both with the text. It shows its text in textComponent, and
+// its placeholder while the text is empty.
 #pragma once
 
 #include <cstdint>
@@ -36,7 +37,7 @@ class TextInput : public Selectable {
     void Focus();                                 // starts editing, the caret at the end
     void EndEdit();  // ends editing (fires onEndEdit); not editing: does nothing
     void ApplyKeyboard(const Input& input);  // one frame's typing and keys while editing
-    void OnPointerDown(const PointerEvent& event) override;  // starts editing
+    void OnPointerDown(const PointerEvent& event) override;  // starts editing, places the caret
     void RefreshLook() override;  // shows the text, the caret and the placeholder
 
   protected:

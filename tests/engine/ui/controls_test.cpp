@@ -134,6 +134,17 @@ TEST_F(UiControlsTest, TextInputEditsAtTheCaretWithinItsLimit) {
     EXPECT_EQ(input->textComponent.Get()->text, ">h1234ll");
 }
 
+TEST_F(UiControlsTest, APressPutsTheCaretWhereItLands) {
+    ui::TextInput* input = MakeInput(0);
+    input->SetText("abcdef");
+    Click({101, 150});  // the left edge of the text
+    EXPECT_EQ(input->caretPosition(), 0);
+    Type(">");
+    Click({690, 150});  // far right of the last letter
+    EXPECT_EQ(input->caretPosition(), 7);
+    EXPECT_EQ(input->text, ">abcdef");
+}
+
 TEST_F(UiControlsTest, AHeldBackspaceRepeats) {
     ui::TextInput* input = MakeInput(0);
     Click({200, 150});
