@@ -4,6 +4,7 @@
 //   grimble prefs dump [--data-dir DIR]
 //   grimble prefs set KEY VALUE [--data-dir DIR]
 #include <cstdio>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -11,6 +12,7 @@
 
 #include "app/prefs_command.h"
 #include "app/run_game.h"
+#include "engine/audio/audio_server.h"
 #include "engine/core/engine.h"
 #include "engine/platform/data_folder.h"
 
@@ -54,6 +56,7 @@ int RunGame(const GameOptions& o, const std::filesystem::path& dataFolder) {
         return 2;
     }
     engine::Engine engine({dataFolder, o.content, o.headless, o.seed});
+    engine.AddServer(std::make_unique<engine::AudioServer>());
     std::string error;
     if (!engine.LoadContent(&error)) {
         std::fprintf(stderr, "grimble: %s\n", error.c_str());

@@ -7,6 +7,7 @@
 #include <epoxy/gl.h>
 #include <nlohmann/json.hpp>
 
+#include "engine/audio/openal_backend.h"
 #include "engine/core/engine.h"
 #include "engine/input/sdl_input.h"
 
@@ -106,6 +107,7 @@ std::optional<RunResult> RunWindow(engine::Engine& engine, const RunOptions& opt
     }
     SDL_GL_SetSwapInterval(0);
     UpdateScreenSize(engine, w.window);
+    if (auto* audio = engine.FindServer<engine::AudioServer>()) engine::UseOpenAlSpeakers(*audio);
 
     RunResult result;
     Uint64 frequency = SDL_GetPerformanceFrequency();
