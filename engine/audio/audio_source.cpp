@@ -51,7 +51,7 @@ void AudioSource::OnEnable() {
 
 void AudioSource::OnDisable() { Stop(); }
 
-void AudioSource::Start(AssetRef<AudioClip> what, double delay, float scale,
+void AudioSource::StartVoice(AssetRef<AudioClip> what, double delay, float scale,
                         bool oneShot) {
     if (!oneShot) {
         std::erase_if(voices_, [](const AudioVoice& v) { return !v.oneShot; });
@@ -74,7 +74,7 @@ void AudioSource::PlayDelayed(float seconds) {
                      gameObject().id());
         return;
     }
-    Start(clip, seconds, 1.0f, false);
+    StartVoice(clip, seconds, 1.0f, false);
 }
 
 void AudioSource::PlayOneShot(AssetRef<AudioClip> shot, float volumeScale) {
@@ -82,7 +82,7 @@ void AudioSource::PlayOneShot(AssetRef<AudioClip> shot, float volumeScale) {
         Log::Warning(fmt::format("PlayOneShot on {} was given no clip", name()), gameObject().id());
         return;
     }
-    Start(std::move(shot), 0.0, volumeScale, true);
+    StartVoice(std::move(shot), 0.0, volumeScale, true);
 }
 
 void AudioSource::Stop() { voices_.clear(); }

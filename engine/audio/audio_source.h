@@ -69,7 +69,7 @@ protected:
     void OnDisable() override;
 
 private:
-    void Start(AssetRef<AudioClip> what, double delay, float scale, bool oneShot);
+    void StartVoice(AssetRef<AudioClip> what, double delay, float scale, bool oneShot);
 
     std::string outputName_;
     MixerGroupId output_ = kNoMixerGroup;
