@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <numbers>
 #include <fstream>
 #include <thread>
 #include <vector>
@@ -24,7 +25,7 @@ using testing_support::EngineFixture;
 AssetRef<AudioClip> Sine(int rate, float seconds, float hz) {
     std::vector<int16_t> samples(static_cast<size_t>(rate * seconds));
     for (size_t i = 0; i < samples.size(); ++i) {
-        samples[i] = static_cast<int16_t>(20000.0 * std::sin(2.0 * M_PI * hz * i / rate));
+        samples[i] = static_cast<int16_t>(20000.0 * std::sin(2.0 * std::numbers::pi * hz * i / rate));
     }
     return AssetRef<AudioClip>("sine", std::make_shared<AudioClip>("sine", rate, 1, samples));
 }
