@@ -3,6 +3,7 @@
 //   grimble [--headless] [--frames N] [--data-dir DIR] [--scene NAME] [--window WxH] [--seed N]
 //   grimble prefs dump [--data-dir DIR]
 //   grimble prefs set KEY VALUE [--data-dir DIR]
+//   grimble save dump|check|new FILE
 #include <cstdio>
 #include <memory>
 #include <optional>
@@ -12,6 +13,7 @@
 
 #include "app/prefs_command.h"
 #include "app/run_game.h"
+#include "app/save_command.h"
 #include "engine/audio/audio_server.h"
 #include "engine/core/engine.h"
 #include "engine/platform/data_folder.h"
@@ -114,6 +116,16 @@ int main(int argc, char** argv) {
     set->add_option("VALUE", value)->required();
     set->add_option("--data-dir", dataDir, "the folder of the player's files");
 
+    CLI::App* save = cli.add_subcommand("save", "the player's save file");
+    save->require_subcommand(1);
+    std::string saveFile;
+    CLI::App* saveDump = save->add_subcommand("dump", "print the record as JSON");
+    CLI::App* saveCheck = save->add_subcommand("check", "exit 1, saying where, if it is damaged");
+    CLI::App* saveNew = save->add_subcommand("new", "write a new player's file");
+    for (CLI::App* command : {saveDump, saveCheck, saveNew}) {
+        command->add_option("FILE", saveFile, "the save file")->required();
+    }
+
     try {
         cli.parse(argc, argv);
     } catch (const CLI::CallForHelp& e) {
@@ -123,6 +135,9 @@ int main(int argc, char** argv) {
         return 2;
     }
 
+    if (*saveDump) return app::DumpSave(saveFile);
+    if (*saveCheck) return app::CheckSave(saveFile);
+    if (*saveNew) return app::WriteNewSave(saveFile);
     std::optional<std::filesystem::path> dataFolder = DataFolder(dataDir);
     if (!dataFolder) return 1;
     if (*dump) return app::DumpPrefs(*dataFolder);

@@ -160,9 +160,10 @@ public:
     // Gives the scene file a modification time it never had, so the next read parses it.
     // Returns the document parsed so far: the caller holds it through the next read and
     // frees it outside the measurement, since a first load has no older parse to free.
-    std::shared_ptr<const json> Invalidate() {
+    std::shared_ptr<const engine::JsonTree> Invalidate() {
         std::string error;
-        std::shared_ptr<const json> previous = engine::SceneBuilder::ReadJson(sceneFile(), &error);
+        std::shared_ptr<const engine::JsonTree> previous =
+            engine::SceneBuilder::ReadJson(sceneFile(), &error);
         const fs::file_time_type written = fs::last_write_time(sceneFile());
         fs::last_write_time(sceneFile(), written + std::chrono::seconds(1));
         return previous;
@@ -210,7 +211,7 @@ struct LoadBench {
 void BM_SceneLoad_Cold(benchmark::State& state) {
     LoadBench bench;
     if (!bench.Ready(state)) return;
-    std::shared_ptr<const json> previous;
+    std::shared_ptr<const engine::JsonTree> previous;
     for (auto _ : state) {
         state.PauseTiming();
         previous = bench.content.Invalidate();
@@ -243,7 +244,7 @@ void BM_SceneParse_Cold(benchmark::State& state) {
         return;
     }
     std::string error;
-    std::shared_ptr<const json> previous;
+    std::shared_ptr<const engine::JsonTree> previous;
     for (auto _ : state) {
         state.PauseTiming();
         previous = content.Invalidate();

@@ -10,7 +10,7 @@ PACKAGES=(
   libbullet-dev librecast-dev
   libopenal-dev
   libstb-dev fonts-dejavu-core
-  libglm-dev nlohmann-json3-dev libfmt-dev libcli11-dev
+  libglm-dev nlohmann-json3-dev libsimdjson-dev libfmt-dev libcli11-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth
 )

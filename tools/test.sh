@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test: the one command for a fresh machine and for CI.
+# First the debug build (gcc), then the same tests under AddressSanitizer and
+# UndefinedBehaviorSanitizer (clang), with the fuzz targets' short runs.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash tools/setup.sh
@@ -7,3 +9,6 @@ bash tools/setup.sh
 cmake --preset debug -DGRIMBLE_WERROR=ON
 cmake --build --preset debug
 ctest --preset debug
+cmake --preset asan -DGRIMBLE_WERROR=ON
+cmake --build --preset asan
+ctest --preset asan

@@ -151,7 +151,8 @@ bool AnimatorController::ParseState(const json& s, const std::vector<std::string
         }
     }
     for (const json& b : ListOr(s, "behaviours", error)) {
-        StateBehaviourSpec spec{b.at("type").get<std::string>(), b.value("fields", json())};
+        StateBehaviourSpec spec{b.at("type").get<std::string>(),
+                                b.contains("fields") ? b["fields"].dump() : std::string()};
         const StateBehaviourFactory* factory = StateBehaviourRegistry::Get().Find(spec.type);
         std::string why = "no such state behaviour";
         if (!factory || !(*factory)(spec.fields, &why)) {

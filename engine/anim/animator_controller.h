@@ -54,7 +54,7 @@ struct AnimTransition {
 
 struct StateBehaviourSpec {
     std::string type;
-    nlohmann::json fields;
+    std::string fields;  // the JSON object's text; empty for none
 };
 
 struct AnimState {

@@ -33,8 +33,13 @@ public:
     virtual void OnStateExit(Animator& animator, int layer) { (void)animator, (void)layer; }
 };
 
+// Makes an instance with the fields of a JSON object's text ("" for none); null with a reason.
 using StateBehaviourFactory =
-    std::function<std::unique_ptr<StateBehaviour>(const Json& fields, std::string* error)>;
+    std::function<std::unique_ptr<StateBehaviour>(std::string_view fields, std::string* error)>;
+
+// Decodes the JSON object text into the record at target; false with a reason.
+bool DecodeStateFields(std::string_view text, const std::vector<FieldInfo>& fields, void* target,
+                       std::string* error);
 
 class StateBehaviourRegistry {
 public:
@@ -42,11 +47,9 @@ public:
 
     template <class T>
     void Register(std::string name) {  // T declares static void Reflect(RecordBuilder<T>&)
-        factories_[std::move(name)] = [](const Json& fields, std::string* error) {
+        factories_[std::move(name)] = [](std::string_view fields, std::string* error) {
             auto made = std::make_unique<T>();
-            DecodeContext ctx(nullptr);
-            if (!fields.is_null() && !DecodeFields(fields, RecordInfoOf<T>().fields, made.get(), ctx)) {
-                *error = ctx.error;
+            if (!fields.empty() && !DecodeStateFields(fields, RecordInfoOf<T>().fields, made.get(), error)) {
                 return std::unique_ptr<StateBehaviour>();
             }
             return std::unique_ptr<StateBehaviour>(std::move(made));

@@ -12,9 +12,9 @@ namespace {
     AssetDatabase::RegisterKind<Template>(
         Template::kAssetKind,
         [](const AssetEntry& entry, std::string* error) -> std::shared_ptr<const Template> {
-            std::shared_ptr<const Json> doc = SceneBuilder::ReadJson(entry.file, error);
+            std::shared_ptr<const JsonTree> doc = SceneBuilder::ReadJson(entry.file, error);
             if (!doc) return nullptr;
-            if (!doc->is_object() || !doc->contains("object")) {
+            if (!doc->root()["object"].is_object()) {
                 *error = entry.file.string() + ": a template holds {\"object\": {...}}";
                 return nullptr;
             }
@@ -23,9 +23,9 @@ namespace {
     return true;
 }();
 
-bool ReadStringList(const Json& j, std::vector<std::string>& out) {
+bool ReadStringList(JsonValue j, std::vector<std::string>& out) {
     if (!j.is_array()) return false;
-    for (const Json& s : j) {
+    for (JsonValue s : j) {
         if (!s.is_string()) return false;
         out.push_back(s.get<std::string>());
     }
@@ -34,7 +34,7 @@ bool ReadStringList(const Json& j, std::vector<std::string>& out) {
 
 }  // namespace
 
-Template::Template(std::string key, std::filesystem::path file, std::shared_ptr<const Json> doc)
+Template::Template(std::string key, std::filesystem::path file, std::shared_ptr<const JsonTree> doc)
     : key_(std::move(key)), file_(std::move(file)), document_(std::move(doc)) {}
 
 Template::~Template() = default;
@@ -42,7 +42,7 @@ Template::~Template() = default;
 GameObject* Template::prototype() const {
     if (!prototype_) {
         std::string error;
-        std::optional<BuiltTree> tree = SceneBuilder::FromJson(*document_, file_.string(), &error);
+        std::optional<BuiltTree> tree = SceneBuilder::FromDocument(document_->root(), file_.string(), &error);
         if (!tree) {
             Log::Error(error);
             return nullptr;
@@ -59,32 +59,32 @@ std::unordered_map<std::string, AssetDatabase::Kind>& AssetDatabase::Kinds() {
 
 bool AssetDatabase::LoadManifest(const std::filesystem::path& contentFolder, std::string* error) {
     std::filesystem::path file = contentFolder / "manifest.json";
-    std::shared_ptr<const Json> doc = SceneBuilder::ReadJson(file, error);
-    if (!doc) return false;
+    std::shared_ptr<const JsonTree> tree = SceneBuilder::ReadJson(file, error);
+    if (!tree) return false;
+    JsonValue doc = tree->root();
     auto fail = [&](const std::string& why) {
         *error = file.string() + ": " + why;
         return false;
     };
-    if (!doc->is_object() || !doc->contains("scenes") || !(*doc)["scenes"].is_array()) {
+    if (!doc["scenes"].is_array()) {
         return fail("expected {\"scenes\": [...], \"assets\": [...]}");
     }
     std::vector<BuildEntry> scenes;
-    for (const Json& s : (*doc)["scenes"]) {
-        if (!s.is_object() || !s.contains("name") || !s["name"].is_string() || !s.contains("file") ||
-            !s["file"].is_string()) {
+    for (JsonValue s : doc["scenes"]) {
+        if (!s["name"].is_string() || !s["file"].is_string()) {
             return fail("every scene needs a \"name\" and a \"file\"");
         }
         scenes.push_back({s["name"].get<std::string>(), contentFolder / s["file"].get<std::string>()});
     }
     std::vector<AssetEntry> entries;
-    for (const Json& a : doc->value("assets", Json::array())) {
-        if (!a.is_object() || !a.contains("key") || !a["key"].is_string() || !a.contains("kind") ||
-            !a["kind"].is_string() || !a.contains("file") || !a["file"].is_string()) {
+    if (doc["assets"].exists() && !doc["assets"].is_array()) return fail("\"assets\" must be a list");
+    for (JsonValue a : doc["assets"]) {
+        if (!a["key"].is_string() || !a["kind"].is_string() || !a["file"].is_string()) {
             return fail("every asset needs a \"key\", a \"kind\" and a \"file\"");
         }
         AssetEntry entry{a["key"].get<std::string>(), a["kind"].get<std::string>(),
                          contentFolder / a["file"].get<std::string>(), {}};
-        if (a.contains("labels") && !ReadStringList(a["labels"], entry.labels)) {
+        if (a["labels"].exists() && !ReadStringList(a["labels"], entry.labels)) {
             return fail("the labels of '" + entry.key + "' must be a list of strings");
         }
         if (!IsKnownKind(entry.kind)) return fail("'" + entry.key + "' has an unknown kind " + entry.kind);
@@ -159,7 +159,7 @@ struct Placement {
 GameObject* MakeInstance(const Template& tmpl, GameObject* parent, const Placement* placement) {
     std::string error;
     std::optional<BuiltTree> tree =
-        SceneBuilder::FromJson(tmpl.document(), tmpl.file().string(), &error);
+        SceneBuilder::FromDocument(tmpl.document(), tmpl.file().string(), &error);
     if (!tree) {
         Log::Error(error);
         return nullptr;

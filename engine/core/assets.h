@@ -26,7 +26,6 @@
 
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
-#include <nlohmann/json.hpp>
 
 #include "engine/core/async_operation.h"
 #include "engine/core/reflection.h"
@@ -45,12 +44,13 @@ struct AssetEntry {
 class Template {
 public:
     static constexpr const char* kAssetKind = "template";
-    Template(std::string key, std::filesystem::path file, std::shared_ptr<const nlohmann::json> doc);
+    Template(std::string key, std::filesystem::path file, std::shared_ptr<const JsonTree> doc);
     ~Template();
 
     const std::string& key() const { return key_; }
     const std::filesystem::path& file() const { return file_; }
-    const nlohmann::json& document() const { return *document_; }
+    JsonValue document() const { return document_->root(); }  // {"object": {...}}
+    JsonValue root() const { return document()["object"]; }    // the object tree
     // A detached copy of the tree, in no scene and never awake: lets code read the fields
     // of a template's components (a character's name) without making an instance.
     GameObject* prototype() const;
@@ -58,7 +58,7 @@ public:
 private:
     std::string key_;
     std::filesystem::path file_;
-    std::shared_ptr<const nlohmann::json> document_;
+    std::shared_ptr<const JsonTree> document_;
     mutable std::unique_ptr<GameObject> prototype_;
 };
 
@@ -127,7 +127,7 @@ AssetDatabase& GetAssets();
 
 template <class T>
 struct FieldCodec<AssetRef<T>> {
-    static bool Decode(const Json& v, AssetRef<T>& out, DecodeContext& ctx) {
+    static bool Decode(JsonValue v, AssetRef<T>& out, DecodeContext& ctx) {
         if (v.is_null()) {
             out = {};
             return true;

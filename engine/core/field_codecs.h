@@ -8,11 +8,11 @@
 
 namespace engine {
 
-std::string DescribeJson(const Json& value);  // "a string", "an array of 2" ... for errors
+std::string DescribeJson(JsonValue value);  // "a string", "an array of 2" ... for errors
 
 template <>
 struct FieldCodec<bool> {
-    static bool Decode(const Json& v, bool& out, DecodeContext& ctx) {
+    static bool Decode(JsonValue v, bool& out, DecodeContext& ctx) {
         if (!v.is_boolean()) return ctx.Fail("expected true or false, found " + DescribeJson(v));
         out = v.get<bool>();
         return true;
@@ -21,7 +21,7 @@ struct FieldCodec<bool> {
 
 template <class I>
 struct FieldCodec<I, std::enable_if_t<std::is_integral_v<I> && !std::is_same_v<I, bool>>> {
-    static bool Decode(const Json& v, I& out, DecodeContext& ctx) {
+    static bool Decode(JsonValue v, I& out, DecodeContext& ctx) {
         if (!v.is_number_integer()) return ctx.Fail("expected a whole number, found " + DescribeJson(v));
         if (v.is_number_unsigned()) {
             auto u = v.get<uint64_t>();
@@ -43,7 +43,7 @@ struct FieldCodec<I, std::enable_if_t<std::is_integral_v<I> && !std::is_same_v<I
 
 template <class F>
 struct FieldCodec<F, std::enable_if_t<std::is_floating_point_v<F>>> {
-    static bool Decode(const Json& v, F& out, DecodeContext& ctx) {
+    static bool Decode(JsonValue v, F& out, DecodeContext& ctx) {
         if (!v.is_number()) return ctx.Fail("expected a number, found " + DescribeJson(v));
         out = static_cast<F>(v.get<double>());
         return true;
@@ -52,7 +52,7 @@ struct FieldCodec<F, std::enable_if_t<std::is_floating_point_v<F>>> {
 
 template <>
 struct FieldCodec<std::string> {
-    static bool Decode(const Json& v, std::string& out, DecodeContext& ctx) {
+    static bool Decode(JsonValue v, std::string& out, DecodeContext& ctx) {
         if (!v.is_string()) return ctx.Fail("expected a string, found " + DescribeJson(v));
         out = v.get<std::string>();
         return true;
@@ -60,27 +60,28 @@ struct FieldCodec<std::string> {
 };
 
 template <int N>
-bool DecodeNumbers(const Json& v, float* out, DecodeContext& ctx) {
+bool DecodeNumbers(JsonValue v, float* out, DecodeContext& ctx) {
     if (!v.is_array() || v.size() != N) {
         return ctx.Fail(fmt::format("expected an array of {} numbers, found {}", N, DescribeJson(v)));
     }
-    for (int i = 0; i < N; ++i) {
-        if (!v[i].is_number()) return ctx.Fail("expected numbers, found " + DescribeJson(v[i]));
-        out[i] = v[i].get<float>();
+    int i = 0;
+    for (JsonValue item : v) {
+        if (!item.is_number()) return ctx.Fail("expected numbers, found " + DescribeJson(item));
+        out[i++] = item.get<float>();
     }
     return true;
 }
 
 template <int N>
 struct FieldCodec<glm::vec<N, float, glm::defaultp>> {
-    static bool Decode(const Json& v, glm::vec<N, float, glm::defaultp>& out, DecodeContext& ctx) {
+    static bool Decode(JsonValue v, glm::vec<N, float, glm::defaultp>& out, DecodeContext& ctx) {
         return DecodeNumbers<N>(v, &out[0], ctx);
     }
 };
 
 template <>
 struct FieldCodec<glm::quat> {  // [x, y, z] Euler degrees
-    static bool Decode(const Json& v, glm::quat& out, DecodeContext& ctx) {
+    static bool Decode(JsonValue v, glm::quat& out, DecodeContext& ctx) {
         glm::vec3 euler;
         if (!DecodeNumbers<3>(v, &euler[0], ctx)) return false;
         out = EulerToQuat(euler);
@@ -90,16 +91,16 @@ struct FieldCodec<glm::quat> {  // [x, y, z] Euler degrees
 
 template <>
 struct FieldCodec<Color> {  // [r, g, b], [r, g, b, a] from 0 to 1, or "#rrggbb" / "#rrggbbaa"
-    static bool Decode(const Json& v, Color& out, DecodeContext& ctx);
+    static bool Decode(JsonValue v, Color& out, DecodeContext& ctx);
 };
 
 template <class E>
 struct FieldCodec<E, std::enable_if_t<std::is_enum_v<E>>> {
-    static bool Decode(const Json& v, E& out, DecodeContext& ctx) {
+    static bool Decode(JsonValue v, E& out, DecodeContext& ctx) {
         const auto& names = EnumNames<E>::Get();
         if (v.is_string()) {
             for (const auto& [name, value] : names) {
-                if (name == v.get<std::string>()) {
+                if (name == v.get<std::string_view>()) {
                     out = value;
                     return true;
                 }
@@ -120,16 +121,16 @@ struct FieldCodec<E, std::enable_if_t<std::is_enum_v<E>>> {
 };
 
 // A reference is null or {"ref": "id"} naming an object or component of the same file.
-bool ReadRefId(const Json& v, std::string& id, DecodeContext& ctx);  // false: error or null
+bool ReadRefId(JsonValue v, std::string& id, DecodeContext& ctx);  // false: error or null
 
 template <>
 struct FieldCodec<Handle<GameObject>> {
-    static bool Decode(const Json& v, Handle<GameObject>& out, DecodeContext& ctx);
+    static bool Decode(JsonValue v, Handle<GameObject>& out, DecodeContext& ctx);
 };
 
 template <class T>
 struct FieldCodec<Handle<T>, std::enable_if_t<std::is_base_of_v<Component, T>>> {
-    static bool Decode(const Json& v, Handle<T>& out, DecodeContext& ctx) {
+    static bool Decode(JsonValue v, Handle<T>& out, DecodeContext& ctx) {
         if (v.is_null()) {
             out = nullptr;
             return true;
@@ -154,21 +155,23 @@ struct FieldCodec<Handle<T>, std::enable_if_t<std::is_base_of_v<Component, T>>> 
 
 template <class R>
 struct FieldCodec<R, std::void_t<decltype(R::Reflect(std::declval<RecordBuilder<R>&>()))>> {
-    static bool Decode(const Json& v, R& out, DecodeContext& ctx) {
+    static bool Decode(JsonValue v, R& out, DecodeContext& ctx) {
         return DecodeFields(v, RecordInfoOf<R>().fields, &out, ctx);
     }
 };
 
 template <class X>
 struct FieldCodec<std::vector<X>> {
-    static bool Decode(const Json& v, std::vector<X>& out, DecodeContext& ctx) {
+    static bool Decode(JsonValue v, std::vector<X>& out, DecodeContext& ctx) {
         if (!v.is_array()) return ctx.Fail("expected an array, found " + DescribeJson(v));
         std::vector<X> items(v.size());
-        for (size_t i = 0; i < v.size(); ++i) {
-            if (!FieldCodec<X>::Decode(v[i], items[i], ctx)) {
+        size_t i = 0;
+        for (JsonValue item : v) {
+            if (!FieldCodec<X>::Decode(item, items[i], ctx)) {
                 ctx.error = fmt::format("[{}]: {}", i, ctx.error);
                 return false;
             }
+            ++i;
         }
         out = std::move(items);
         return true;
@@ -177,15 +180,17 @@ struct FieldCodec<std::vector<X>> {
 
 template <class X, size_t N>
 struct FieldCodec<std::array<X, N>> {
-    static bool Decode(const Json& v, std::array<X, N>& out, DecodeContext& ctx) {
+    static bool Decode(JsonValue v, std::array<X, N>& out, DecodeContext& ctx) {
         if (!v.is_array() || v.size() > N) {
             return ctx.Fail(fmt::format("expected an array of at most {}, found {}", N, DescribeJson(v)));
         }
-        for (size_t i = 0; i < v.size(); ++i) {
-            if (!FieldCodec<X>::Decode(v[i], out[i], ctx)) {
+        size_t i = 0;
+        for (JsonValue item : v) {
+            if (!FieldCodec<X>::Decode(item, out[i], ctx)) {
                 ctx.error = fmt::format("[{}]: {}", i, ctx.error);
                 return false;
             }
+            ++i;
         }
         return true;
     }
@@ -193,7 +198,7 @@ struct FieldCodec<std::array<X, N>> {
 
 template <>
 struct FieldCodec<ControlEvent> {
-    static bool Decode(const Json& v, ControlEvent& out, DecodeContext& ctx);
+    static bool Decode(JsonValue v, ControlEvent& out, DecodeContext& ctx);
 };
 
 }  // namespace engine

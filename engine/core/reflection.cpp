@@ -15,7 +15,7 @@ const char* ToString(ArgKind kind) {
     return "?";
 }
 
-bool ArgFromJson(const Json& v, ArgKind kind, OperationArg& out) {
+bool ArgFromJson(JsonValue v, ArgKind kind, OperationArg& out) {
     switch (kind) {
         case ArgKind::None: return v.is_null();
         case ArgKind::Int:
@@ -38,7 +38,7 @@ bool ArgFromJson(const Json& v, ArgKind kind, OperationArg& out) {
     return false;
 }
 
-Object* DecodeContext::Resolve(const std::string& id) const {
+Object* DecodeContext::Resolve(std::string_view id) const {
     if (!ids_) return nullptr;
     auto it = ids_->find(id);
     return it == ids_->end() ? nullptr : it->second;
@@ -73,7 +73,7 @@ ClassInfo& ComponentRegistry::Add(std::unique_ptr<ClassInfo> info) {
 }
 
 const ClassInfo* ComponentRegistry::Find(std::string_view name) const {
-    auto it = byName_.find(std::string(name));
+    auto it = byName_.find(name);
     return it == byName_.end() ? nullptr : it->second;
 }
 
@@ -88,35 +88,36 @@ std::unique_ptr<Component> ComponentRegistry::Create(std::string_view name) cons
     return info->create();
 }
 
-bool DecodeFields(const Json& value, const std::vector<FieldInfo>& fields, void* target,
+bool DecodeFields(JsonValue value, const std::vector<FieldInfo>& fields, void* target,
                   DecodeContext& ctx) {
     if (!value.is_object()) return ctx.Fail("expected an object of fields, found " + DescribeJson(value));
-    for (const auto& [name, fieldValue] : value.items()) {
+    for (JsonValue fieldValue : value) {
+        std::string_view name = fieldValue.key();
         const FieldInfo* field = FindNamed(fields, name);
-        if (!field) return ctx.Fail("field '" + name + "': no such field");
+        if (!field) return ctx.Fail("field '" + std::string(name) + "': no such field");
         if (!field->decode(target, fieldValue, ctx)) {
-            ctx.error = "field '" + name + "': " + ctx.error;
+            ctx.error = "field '" + std::string(name) + "': " + ctx.error;
             return false;
         }
     }
     return true;
 }
 
-std::string DescribeJson(const Json& v) {
+std::string DescribeJson(JsonValue v) {
     switch (v.type()) {
-        case Json::value_t::null: return "null";
-        case Json::value_t::boolean: return v.get<bool>() ? "true" : "false";
-        case Json::value_t::string: return "the string \"" + v.get<std::string>() + "\"";
-        case Json::value_t::number_integer:
-        case Json::value_t::number_unsigned:
-        case Json::value_t::number_float: return "the number " + v.dump();
-        case Json::value_t::array: return fmt::format("an array of {}", v.size());
-        case Json::value_t::object: return "an object";
-        default: return "an unreadable value";
+        case JsonType::Null: return "null";
+        case JsonType::Bool: return v.get<bool>() ? "true" : "false";
+        case JsonType::String: return "the string \"" + v.get<std::string>() + "\"";
+        case JsonType::Int:
+        case JsonType::UInt:
+        case JsonType::Double: return "the number " + v.dump();
+        case JsonType::Array: return fmt::format("an array of {}", v.size());
+        case JsonType::Object: return "an object";
     }
+    return "an unreadable value";
 }
 
-bool FieldCodec<Color>::Decode(const Json& v, Color& out, DecodeContext& ctx) {
+bool FieldCodec<Color>::Decode(JsonValue v, Color& out, DecodeContext& ctx) {
     if (v.is_string()) {
         const std::string s = v.get<std::string>();
         bool ok = (s.size() == 7 || s.size() == 9) && s[0] == '#' &&
@@ -132,15 +133,16 @@ bool FieldCodec<Color>::Decode(const Json& v, Color& out, DecodeContext& ctx) {
         return ctx.Fail("expected a colour [r, g, b] or [r, g, b, a], found " + DescribeJson(v));
     }
     float c[4] = {1, 1, 1, 1};
-    for (size_t i = 0; i < v.size(); ++i) {
-        if (!v[i].is_number()) return ctx.Fail("expected numbers in a colour");
-        c[i] = v[i].get<float>();
+    int i = 0;
+    for (JsonValue channel : v) {
+        if (!channel.is_number()) return ctx.Fail("expected numbers in a colour");
+        c[i++] = channel.get<float>();
     }
     out = {c[0], c[1], c[2], c[3]};
     return true;
 }
 
-bool ReadRefId(const Json& v, std::string& id, DecodeContext& ctx) {
+bool ReadRefId(JsonValue v, std::string& id, DecodeContext& ctx) {
     if (!v.is_object() || !v.contains("ref") || !v["ref"].is_string() || v.size() != 1) {
         return ctx.Fail("expected a reference {\"ref\": \"id\"} or null, found " + DescribeJson(v));
     }
@@ -148,7 +150,7 @@ bool ReadRefId(const Json& v, std::string& id, DecodeContext& ctx) {
     return true;
 }
 
-bool FieldCodec<Handle<GameObject>>::Decode(const Json& v, Handle<GameObject>& out,
+bool FieldCodec<Handle<GameObject>>::Decode(JsonValue v, Handle<GameObject>& out,
                                              DecodeContext& ctx) {
     if (v.is_null()) {
         out = nullptr;
@@ -168,19 +170,20 @@ bool FieldCodec<Handle<GameObject>>::Decode(const Json& v, Handle<GameObject>& o
     return ctx.Fail("no object has the id '" + id + "'");
 }
 
-bool FieldCodec<ControlEvent>::Decode(const Json& v, ControlEvent& out, DecodeContext& ctx) {
+bool FieldCodec<ControlEvent>::Decode(JsonValue v, ControlEvent& out, DecodeContext& ctx) {
     if (!v.is_array()) return ctx.Fail("expected an array of bindings, found " + DescribeJson(v));
     ControlEvent event;
-    for (size_t i = 0; i < v.size(); ++i) {
-        const Json& b = v[i];
+    size_t i = 0;
+    for (JsonValue b : v) {
         auto fail = [&](const std::string& why) { return ctx.Fail(fmt::format("binding {}: {}", i, why)); };
         if (!b.is_object() || !b.contains("target") || !b.contains("operation") ||
             !b["operation"].is_string()) {
             return fail("expected {\"target\": {\"ref\": ...}, \"operation\": \"Name\"}");
         }
-        for (const auto& [key, unused] : b.items()) {
+        for (JsonValue member : b) {
+            std::string_view key = member.key();
             if (key != "target" && key != "operation" && key != "argument" && key != "component") {
-                return fail("unknown key '" + key + "'");
+                return fail("unknown key '" + std::string(key) + "'");
             }
         }
         std::string id;
@@ -211,6 +214,7 @@ bool FieldCodec<ControlEvent>::Decode(const Json& v, ControlEvent& out, DecodeCo
                                     DescribeJson(b["argument"])));
         }
         event.AddBinding({component, op, arg});
+        ++i;
     }
     for (const auto& binding : event.bindings()) out.AddBinding(binding);
     return true;

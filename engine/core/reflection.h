@@ -33,27 +33,26 @@
 #include <fmt/format.h>
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
-#include <nlohmann/json.hpp>
 
 #include "engine/core/color.h"
+#include "engine/core/json_tree.h"
 #include "engine/core/object.h"
 
 namespace engine {
 
-using Json = nlohmann::json;
 using OperationArg = std::variant<std::monostate, int, float, bool, std::string>;
 enum class ArgKind { None, Int, Float, Bool, String };
 
 const char* ToString(ArgKind kind);
 // Converts a file's constant argument to the kind an operation takes; false when it cannot.
-bool ArgFromJson(const Json& value, ArgKind kind, OperationArg& out);
+bool ArgFromJson(JsonValue value, ArgKind kind, OperationArg& out);
 
 // What a field decoder needs besides the value: the ids of the file being read, and the
 // place of the error when there is one.
 class DecodeContext {
 public:
-    explicit DecodeContext(const std::unordered_map<std::string, Object*>* ids) : ids_(ids) {}
-    Object* Resolve(const std::string& id) const;  // null when the file has no such id
+    explicit DecodeContext(const std::unordered_map<std::string_view, Object*>* ids) : ids_(ids) {}
+    Object* Resolve(std::string_view id) const;  // null when the file has no such id
     bool Fail(std::string message) {
         error = std::move(message);
         return false;
@@ -61,15 +60,15 @@ public:
     std::string error;
 
 private:
-    const std::unordered_map<std::string, Object*>* ids_;
+    const std::unordered_map<std::string_view, Object*>* ids_;
 };
 
 template <class T, class Enable = void>
-struct FieldCodec;  // static bool Decode(const Json&, T&, DecodeContext&)
+struct FieldCodec;  // static bool Decode(JsonValue, T&, DecodeContext&)
 
 struct FieldInfo {
     std::string name;
-    std::function<bool(void* target, const Json& value, DecodeContext& ctx)> decode;
+    std::function<bool(void* target, JsonValue value, DecodeContext& ctx)> decode;
 };
 
 struct OperationInfo {
@@ -104,7 +103,7 @@ public:
 
     template <class F>
     ClassBuilder& Field(std::string name, F T::*member) {
-        info_.fields.push_back({std::move(name), [member](void* target, const Json& v,
+        info_.fields.push_back({std::move(name), [member](void* target, JsonValue v,
                                                           DecodeContext& ctx) {
             T& object = static_cast<T&>(*static_cast<Component*>(target));
             return FieldCodec<F>::Decode(v, object.*member, ctx);
@@ -190,7 +189,11 @@ public:
 private:
     ClassInfo& Add(std::unique_ptr<ClassInfo> info);
     std::vector<std::unique_ptr<ClassInfo>> classes_;
-    std::unordered_map<std::string, ClassInfo*> byName_;
+    struct NameHash {
+        using is_transparent = void;
+        size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+    };
+    std::unordered_map<std::string, ClassInfo*, NameHash, std::equal_to<>> byName_;
     std::unordered_map<std::type_index, ClassInfo*> byType_;
 };
 
@@ -215,7 +218,7 @@ public:
     template <class F>
     RecordBuilder& Field(std::string name, F R::*member) {
         info_.fields.push_back(
-            {std::move(name), [member](void* target, const Json& v, DecodeContext& ctx) {
+            {std::move(name), [member](void* target, JsonValue v, DecodeContext& ctx) {
                  return FieldCodec<F>::Decode(v, static_cast<R*>(target)->*member, ctx);
              }});
         return *this;
@@ -237,7 +240,7 @@ const RecordInfo& RecordInfoOf() {
 }
 
 // Decodes a JSON object field by field into target; unknown names are errors.
-bool DecodeFields(const Json& value, const std::vector<FieldInfo>& fields, void* target,
+bool DecodeFields(JsonValue value, const std::vector<FieldInfo>& fields, void* target,
                   DecodeContext& ctx);
 
 // ---- Enumerations ----------------------------------------------------------------------

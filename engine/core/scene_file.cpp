@@ -5,6 +5,7 @@
 #include <unordered_map>
 
 #include "engine/core/assets.h"
+#include "engine/core/json_tree.h"
 #include "engine/core/layers.h"
 #include "engine/core/reflection.h"
 
@@ -15,17 +16,93 @@ constexpr int kMaxTemplateDepth = 16;
 
 struct PendingFields {
     Component* component;
-    const Json* fields;
-    std::string where;  // "object 'a/b', component T"
+    JsonValue fields;
 };
+
+bool ReadVec3(JsonValue v, glm::vec3& out) {
+    if (!v.is_array() || v.size() != 3) return false;
+    int i = 0;
+    for (JsonValue n : v) {
+        if (!n.is_number()) return false;
+        out[i++] = n.get<float>();
+    }
+    return true;
+}
+
+// The keys an object may have, found in one pass over the object.
+struct ObjectKeys {
+    JsonValue name;
+    JsonValue id;
+    JsonValue tag;
+    JsonValue layer;
+    JsonValue active;
+    JsonValue position;
+    JsonValue rotation;
+    JsonValue scale;
+    JsonValue components;
+    JsonValue children;
+    JsonValue templateKey;
+
+    // The unknown key, or nullopt when every key is known.
+    std::optional<std::string_view> Read(JsonValue j) {
+        using namespace std::string_view_literals;
+        for (JsonValue v : j) {
+            std::string_view k = v.key();
+            if (k == "name"sv) name = v;
+            else if (k == "id"sv) id = v;
+            else if (k == "tag"sv) tag = v;
+            else if (k == "layer"sv) layer = v;
+            else if (k == "active"sv) active = v;
+            else if (k == "position"sv) position = v;
+            else if (k == "rotation"sv) rotation = v;
+            else if (k == "scale"sv) scale = v;
+            else if (k == "components"sv) components = v;
+            else if (k == "children"sv) children = v;
+            else if (k == "template"sv) templateKey = v;
+            else return k;
+        }
+        return std::nullopt;
+    }
+};
+
+struct ComponentKeys {
+    JsonValue type;
+    JsonValue id;
+    JsonValue enabled;
+    JsonValue executionOrder;
+    JsonValue fields;
+
+    std::optional<std::string_view> Read(JsonValue j) {
+        using namespace std::string_view_literals;
+        for (JsonValue v : j) {
+            std::string_view k = v.key();
+            if (k == "type"sv) type = v;
+            else if (k == "id"sv) id = v;
+            else if (k == "enabled"sv) enabled = v;
+            else if (k == "executionOrder"sv) executionOrder = v;
+            else if (k == "fields"sv) fields = v;
+            else return k;
+        }
+        return std::nullopt;
+    }
+};
+
+// "a/b/c" from the root of the tree being built down to o.
+std::string PathOf(const GameObject& o) {
+    std::string path = o.name();
+    for (const GameObject* p = o.parent(); p; p = p->parent()) path = p->name() + "/" + path;
+    return path;
+}
 
 }  // namespace
 
+// Builds detached object trees from JSON. Messages naming the place of a fault are only
+// put together when there is one: a big scene must not pay for them.
 class SceneBuilderImpl {
 public:
     explicit SceneBuilderImpl(std::string source) : source_(std::move(source)) {}
 
-    std::unique_ptr<GameObject> BuildObject(const Json& j, const std::string& parentPath, int depth);
+    std::unique_ptr<GameObject> BuildObject(JsonValue j, GameObject* parent, int depth);
     bool DecodeAll();
     const std::string& error() const { return error_; }
 
@@ -34,172 +111,162 @@ private:
         error_ = source_ + ": " + where + ": " + why;
         return false;
     }
-    bool ApplyCommon(const Json& j, GameObject& o, const std::string& where);
-    bool AddComponents(const Json& list, GameObject& o, const std::string& path);
-    bool Register(const Json& j, Object& object, const std::string& where);
+    static std::string Where(const GameObject& o) { return "object '" + PathOf(o) + "'"; }
+    static std::string Where(const Component& c) {
+        return Where(c.gameObject()) + ", component " + std::string(c.typeName());
+    }
+    bool ApplyCommon(const ObjectKeys& keys, GameObject& o);
+    bool AddComponents(JsonValue list, GameObject& o);
+    bool Register(JsonValue id, Object& object, const std::function<std::string()>& where);
 
     std::string source_;
     std::string error_;
-    std::unordered_map<std::string, Object*> ids_;
+    std::unordered_map<std::string_view, Object*> ids_;  // views into the document
     std::vector<PendingFields> pending_;
 };
 
-namespace {
-
-bool ReadVec3(const Json& v, glm::vec3& out) {
-    if (!v.is_array() || v.size() != 3) return false;
-    for (int i = 0; i < 3; ++i) {
-        if (!v[i].is_number()) return false;
-        out[i] = v[i].get<float>();
+bool SceneBuilderImpl::Register(JsonValue id, Object& object,
+                                const std::function<std::string()>& where) {
+    if (!id.exists()) return true;
+    if (!id.is_string()) return Fail(where(), "\"id\" must be a string");
+    std::string_view text = id.get<std::string_view>();
+    if (!ids_.emplace(text, &object).second) {
+        return Fail(where(), "the id '" + std::string(text) + "' is used twice");
     }
     return true;
 }
 
-}  // namespace
-
-bool SceneBuilderImpl::Register(const Json& j, Object& object, const std::string& where) {
-    if (!j.contains("id")) return true;
-    if (!j["id"].is_string()) return Fail(where, "\"id\" must be a string");
-    const std::string id = j["id"].get<std::string>();
-    if (!ids_.emplace(id, &object).second) return Fail(where, "the id '" + id + "' is used twice");
-    return true;
-}
-
-bool SceneBuilderImpl::ApplyCommon(const Json& j, GameObject& o, const std::string& where) {
-    if (j.contains("name")) {
-        if (!j["name"].is_string()) return Fail(where, "\"name\" must be a string");
-        o.SetName(j["name"].get<std::string>());
+bool SceneBuilderImpl::ApplyCommon(const ObjectKeys& k, GameObject& o) {
+    auto where = [&o] { return Where(o); };
+    if (k.name.exists()) {
+        if (!k.name.is_string()) return Fail(where(), "\"name\" must be a string");
+        o.SetName(k.name.get<std::string>());
     }
-    if (j.contains("tag")) {
-        if (!j["tag"].is_string()) return Fail(where, "\"tag\" must be a string");
-        o.SetTag(j["tag"].get<std::string>());
+    if (k.tag.exists()) {
+        if (!k.tag.is_string()) return Fail(where(), "\"tag\" must be a string");
+        o.SetTag(k.tag.get<std::string>());
     }
-    if (j.contains("layer")) {
-        const Json& l = j["layer"];
-        int layer = l.is_string() ? Layers::NameToLayer(l.get<std::string>())
+    if (k.layer.exists()) {
+        JsonValue l = k.layer;
+        int layer = l.is_string() ? Layers::NameToLayer(l.get<std::string_view>())
                     : l.is_number_integer() ? l.get<int>() : -1;
-        if (layer < 0 || layer >= Layers::kCount) return Fail(where, "no such layer " + l.dump());
+        if (layer < 0 || layer >= Layers::kCount) return Fail(where(), "no such layer " + l.dump());
         o.SetLayer(layer);
     }
-    if (j.contains("active")) {
-        if (!j["active"].is_boolean()) return Fail(where, "\"active\" must be true or false");
-        o.activeSelf_ = j["active"].get<bool>();
+    if (k.active.exists()) {
+        if (!k.active.is_boolean()) return Fail(where(), "\"active\" must be true or false");
+        o.activeSelf_ = k.active.get<bool>();
     }
     glm::vec3 v;
-    if (j.contains("position")) {
-        if (!ReadVec3(j["position"], v)) return Fail(where, "\"position\" must be [x, y, z]");
+    if (k.position.exists()) {
+        if (!ReadVec3(k.position, v)) return Fail(where(), "\"position\" must be [x, y, z]");
         o.transform().SetLocalPosition(v);
     }
-    if (j.contains("rotation")) {
-        if (!ReadVec3(j["rotation"], v)) return Fail(where, "\"rotation\" must be [x, y, z] degrees");
+    if (k.rotation.exists()) {
+        if (!ReadVec3(k.rotation, v)) return Fail(where(), "\"rotation\" must be [x, y, z] degrees");
         o.transform().SetLocalEulerAngles(v);
     }
-    if (j.contains("scale")) {
-        if (!ReadVec3(j["scale"], v)) return Fail(where, "\"scale\" must be [x, y, z]");
+    if (k.scale.exists()) {
+        if (!ReadVec3(k.scale, v)) return Fail(where(), "\"scale\" must be [x, y, z]");
         o.transform().SetLocalScale(v);
     }
-    return Register(j, o, where);
+    return Register(k.id, o, where);
 }
 
-std::unique_ptr<GameObject> SceneBuilderImpl::BuildObject(const Json& j, const std::string& parentPath,
-                                                 int depth) {
+std::unique_ptr<GameObject> SceneBuilderImpl::BuildObject(JsonValue j, GameObject* parent,
+                                                          int depth) {
+    auto parentWhere = [parent] { return parent ? "under " + Where(*parent) : std::string("at the top"); };
     if (!j.is_object()) {
-        Fail("under '" + parentPath + "'", "an object must be a JSON object");
+        Fail(parentWhere(), "an object must be a JSON object");
         return nullptr;
     }
-    std::string name = j.value("name", std::string("GameObject"));
-    std::string path = parentPath.empty() ? name : parentPath + "/" + name;
-    std::string where = "object '" + path + "'";
-    static const char* kKeys[] = {"name", "id", "tag", "layer", "active", "position",
-                                  "rotation", "scale", "components", "children", "template"};
-    for (const auto& [key, unused] : j.items()) {
-        if (std::find(std::begin(kKeys), std::end(kKeys), key) == std::end(kKeys)) {
-            Fail(where, "unknown key '" + key + "'");
-            return nullptr;
-        }
+    ObjectKeys keys;
+    if (std::optional<std::string_view> unknown = keys.Read(j)) {
+        std::string name = keys.name.is_string() ? keys.name.get<std::string>() : "GameObject";
+        Fail(parentWhere() + ", object '" + name + "'", "unknown key '" + std::string(*unknown) + "'");
+        return nullptr;
     }
 
     std::unique_ptr<GameObject> object;
-    if (j.contains("template")) {
-        if (j.contains("components") || j.contains("children")) {
-            Fail(where, "a template instance takes no components or children of its own");
+    if (keys.templateKey.exists()) {
+        if (keys.components.exists() || keys.children.exists()) {
+            Fail(parentWhere(), "a template instance takes no components or children of its own");
             return nullptr;
         }
-        if (!j["template"].is_string() || depth >= kMaxTemplateDepth) {
-            Fail(where, depth >= kMaxTemplateDepth ? "templates nest too deep (a template in itself?)"
-                                                   : "\"template\" must be a key");
+        if (!keys.templateKey.is_string() || depth >= kMaxTemplateDepth) {
+            Fail(parentWhere(), depth >= kMaxTemplateDepth ? "templates nest too deep (a template in itself?)"
+                                                           : "\"template\" must be a key");
             return nullptr;
         }
         std::string err;
-        auto tmpl = GetAssets().Load<Template>(j["template"].get<std::string>(), &err);
+        auto tmpl = GetAssets().Load<Template>(keys.templateKey.get<std::string_view>(), &err);
         if (!tmpl) {
-            Fail(where, err);
+            Fail(parentWhere(), err);
             return nullptr;
         }
         SceneBuilderImpl inner(tmpl->file().string());
-        object = inner.BuildObject(tmpl->document()["object"], "", depth + 1);
+        object = inner.BuildObject(tmpl->root(), nullptr, depth + 1);
         if (!object || !inner.DecodeAll()) {
             error_ = inner.error();
             return nullptr;
         }
     } else {
-        object = std::make_unique<GameObject>(name);
+        object = std::make_unique<GameObject>("GameObject");
     }
-    if (!ApplyCommon(j, *object, where)) return nullptr;
-    if (j.contains("components") && !AddComponents(j["components"], *object, path)) return nullptr;
-    if (j.contains("children")) {
-        if (!j["children"].is_array()) {
-            Fail(where, "\"children\" must be an array");
+    object->parent_ = parent;  // for the paths of messages; the caller adopts it
+    if (!ApplyCommon(keys, *object)) return nullptr;
+    if (keys.components.exists() && !AddComponents(keys.components, *object)) return nullptr;
+    if (keys.children.exists()) {
+        if (!keys.children.is_array()) {
+            Fail(Where(*object), "\"children\" must be an array");
             return nullptr;
         }
-        for (const Json& c : j["children"]) {
-            std::unique_ptr<GameObject> child = BuildObject(c, path, depth);
+        object->children_.reserve(keys.children.size());
+        for (JsonValue c : keys.children) {
+            std::unique_ptr<GameObject> child = BuildObject(c, object.get(), depth);
             if (!child) return nullptr;
-            child->parent_ = object.get();
             object->children_.push_back(std::move(child));
         }
     }
     return object;
 }
 
-bool SceneBuilderImpl::AddComponents(const Json& list, GameObject& o, const std::string& path) {
-    std::string where = "object '" + path + "'";
-    if (!list.is_array()) return Fail(where, "\"components\" must be an array");
-    for (const Json& c : list) {
-        if (!c.is_object() || !c.contains("type") || !c["type"].is_string()) {
-            return Fail(where, "a component needs a \"type\"");
-        }
-        const std::string type = c["type"].get<std::string>();
-        std::string cwhere = where + ", component " + type;
-        for (const auto& [key, unused] : c.items()) {
-            if (key != "type" && key != "id" && key != "enabled" && key != "executionOrder" &&
-                key != "fields") {
-                return Fail(cwhere, "unknown key '" + key + "'");
-            }
-        }
+bool SceneBuilderImpl::AddComponents(JsonValue list, GameObject& o) {
+    if (!list.is_array()) return Fail(Where(o), "\"components\" must be an array");
+    o.components_.reserve(list.size());
+    for (JsonValue c : list) {
+        ComponentKeys keys;
+        if (!c.is_object()) return Fail(Where(o), "a component needs a \"type\"");
+        std::optional<std::string_view> unknown = keys.Read(c);
+        if (!keys.type.is_string()) return Fail(Where(o), "a component needs a \"type\"");
+        std::string_view type = keys.type.get<std::string_view>();
+        auto where = [&o, type] { return Where(o) + ", component " + std::string(type); };
+        if (unknown) return Fail(where(), "unknown key '" + std::string(*unknown) + "'");
         const ClassInfo* info = ComponentRegistry::Get().Find(type);
-        if (!info || !info->create) return Fail(cwhere, "no component class is registered as " + type);
+        if (!info || !info->create) {
+            return Fail(where(), "no component class is registered as " + std::string(type));
+        }
         std::unique_ptr<Component> component = info->create();
         Component* raw = component.get();
         raw->owner_ = &o;
         raw->classInfo_ = info;
         if (auto* b = dynamic_cast<Behaviour*>(raw)) {
             b->executionOrder_ = info->executionOrder;
-            if (c.contains("enabled")) {
-                if (!c["enabled"].is_boolean()) return Fail(cwhere, "\"enabled\" must be true or false");
-                b->enabled_ = c["enabled"].get<bool>();
+            if (keys.enabled.exists()) {
+                if (!keys.enabled.is_boolean()) return Fail(where(), "\"enabled\" must be true or false");
+                b->enabled_ = keys.enabled.get<bool>();
             }
-            if (c.contains("executionOrder")) {
-                if (!c["executionOrder"].is_number_integer()) {
-                    return Fail(cwhere, "\"executionOrder\" must be a whole number");
+            if (keys.executionOrder.exists()) {
+                if (!keys.executionOrder.is_number_integer()) {
+                    return Fail(where(), "\"executionOrder\" must be a whole number");
                 }
-                b->executionOrder_ = c["executionOrder"].get<int>();
+                b->executionOrder_ = keys.executionOrder.get<int>();
             }
         }
         o.components_.push_back(std::move(component));
         raw->creationSequence_ = NextCreationSequence();
-        if (!Register(c, *raw, cwhere)) return false;
-        if (c.contains("fields")) pending_.push_back({raw, &c["fields"], cwhere});
+        if (!Register(keys.id, *raw, where)) return false;
+        if (keys.fields.exists()) pending_.push_back({raw, keys.fields});
     }
     return true;
 }
@@ -207,8 +274,8 @@ bool SceneBuilderImpl::AddComponents(const Json& list, GameObject& o, const std:
 bool SceneBuilderImpl::DecodeAll() {
     for (const PendingFields& p : pending_) {
         DecodeContext ctx(&ids_);
-        if (!DecodeFields(*p.fields, p.component->classInfo()->fields, p.component, ctx)) {
-            return Fail(p.where, ctx.error);
+        if (!DecodeFields(p.fields, p.component->classInfo()->fields, p.component, ctx)) {
+            return Fail(Where(*p.component), ctx.error);
         }
     }
     return true;
@@ -219,13 +286,13 @@ namespace {
 struct CacheEntry {
     std::filesystem::file_time_type time;
     uintmax_t size = 0;
-    std::shared_ptr<const Json> document;
+    std::shared_ptr<const JsonTree> document;
 };
 
 }  // namespace
 
-std::shared_ptr<const Json> SceneBuilder::ReadJson(const std::filesystem::path& file,
-                                                   std::string* error) {
+std::shared_ptr<const JsonTree> SceneBuilder::ReadJson(const std::filesystem::path& file,
+                                                       std::string* error) {
     static std::unordered_map<std::string, CacheEntry> cache;
     std::error_code ec;
     auto time = std::filesystem::last_write_time(file, ec);
@@ -237,46 +304,56 @@ std::shared_ptr<const Json> SceneBuilder::ReadJson(const std::filesystem::path& 
     CacheEntry& entry = cache[file.string()];
     if (entry.document && entry.time == time && entry.size == size) return entry.document;
     std::ifstream in(file, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    if (!in) {
+    std::string text(static_cast<size_t>(size), '\0');
+    if (!in || !in.read(text.data(), static_cast<std::streamsize>(text.size()))) {
         *error = file.string() + ": cannot be read";
         return nullptr;
     }
-    Json parsed = Json::parse(text.str(), nullptr, false);
-    if (parsed.is_discarded()) {
-        *error = file.string() + ": is not valid JSON";
+    std::string why;
+    std::shared_ptr<const JsonTree> tree = JsonTree::Parse(text, &why);
+    if (!tree) {
+        *error = file.string() + ": is not valid JSON (" + why + ")";
         cache.erase(file.string());
         return nullptr;
     }
-    entry = {time, size, std::make_shared<const Json>(std::move(parsed))};
+    entry = {time, size, std::move(tree)};
     return entry.document;
 }
 
 std::optional<BuiltTree> SceneBuilder::FromFile(const std::filesystem::path& file,
                                                 std::string* error) {
-    std::shared_ptr<const Json> document = ReadJson(file, error);
+    std::shared_ptr<const JsonTree> document = ReadJson(file, error);
     if (!document) return std::nullopt;
-    return FromJson(*document, file.string(), error);
+    return FromDocument(document->root(), file.string(), error);
 }
 
-std::optional<BuiltTree> SceneBuilder::FromJson(const Json& document, const std::string& source,
+std::optional<BuiltTree> SceneBuilder::FromText(std::string_view text, const std::string& source,
                                                 std::string* error) {
+    std::string why;
+    std::shared_ptr<const JsonTree> tree = JsonTree::Parse(text, &why);
+    if (!tree) {
+        *error = source + ": is not valid JSON (" + why + ")";
+        return std::nullopt;
+    }
+    return FromDocument(tree->root(), source, error);
+}
+
+std::optional<BuiltTree> SceneBuilder::FromDocument(JsonValue document, const std::string& source,
+                                                    std::string* error) {
     SceneBuilderImpl builder(source);
     BuiltTree tree;
-    const Json* objects = nullptr;
-    Json single = Json::array();
-    if (document.is_object() && document.contains("objects") && document["objects"].is_array()) {
-        objects = &document["objects"];
-    } else if (document.is_object() && document.contains("object")) {
-        single.push_back(document["object"]);
-        objects = &single;
+    std::vector<JsonValue> roots;
+    if (document["objects"].is_array()) {
+        for (JsonValue j : document["objects"]) roots.push_back(j);
+    } else if (document["object"].exists()) {
+        roots.push_back(document["object"]);
     } else {
         *error = source + ": expected {\"objects\": [...]} or {\"object\": {...}}";
         return std::nullopt;
     }
-    for (const Json& j : *objects) {
-        std::unique_ptr<GameObject> root = builder.BuildObject(j, "", 0);
+    tree.roots.reserve(roots.size());
+    for (JsonValue j : roots) {
+        std::unique_ptr<GameObject> root = builder.BuildObject(j, nullptr, 0);
         if (!root) {
             *error = builder.error();
             return std::nullopt;

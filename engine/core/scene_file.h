@@ -19,7 +19,7 @@
 #include <string>
 #include <vector>
 
-#include <nlohmann/json.hpp>
+#include "engine/core/json_tree.h"
 
 #include "engine/core/object.h"
 
@@ -33,11 +33,13 @@ class SceneBuilder {
 public:
     static std::optional<BuiltTree> FromFile(const std::filesystem::path& file, std::string* error);
     // source names the file in error messages.
-    static std::optional<BuiltTree> FromJson(const nlohmann::json& document, const std::string& source,
+    static std::optional<BuiltTree> FromDocument(JsonValue document, const std::string& source,
+                                                 std::string* error);
+    static std::optional<BuiltTree> FromText(std::string_view text, const std::string& source,
                                              std::string* error);
     // Reads and parses a JSON file, cached by path, size and modification time.
-    static std::shared_ptr<const nlohmann::json> ReadJson(const std::filesystem::path& file,
-                                                          std::string* error);
+    static std::shared_ptr<const JsonTree> ReadJson(const std::filesystem::path& file,
+                                                    std::string* error);
 };
 
 }  // namespace engine

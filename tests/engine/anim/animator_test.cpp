@@ -13,6 +13,7 @@ namespace {
 
 using testing::ElementsAre;
 using testing_support::EngineFixture;
+using Json = nlohmann::json;
 
 std::vector<std::string>& Notices() {
     static std::vector<std::string> notices;

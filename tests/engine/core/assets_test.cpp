@@ -62,7 +62,7 @@ class AssetsTest : public EngineFixture {
   protected:
     void SetUp() override {
         EngineFixture::SetUp();
-        AddScene("level", {{"objects", {{{"name", "Holder"}, {"position", {10, 0, 0}}}}}});
+        AddObjects("level", {{{"name", "Holder"}, {"position", {10, 0, 0}}}});
         AddTemplate("Coin",
                     {{"name", "Coin"},
                      {"position", {0, 5, 0}},

@@ -87,6 +87,14 @@ class EngineFixture : public testing::Test {
         AddSceneText(name, document.dump(2));
     }
 
+    // A scene of these root objects. (A vector, since nlohmann reads a braced list of one
+    // json as that json itself under some compilers, not as a list.)
+    void AddObjects(const std::string& name, std::vector<nlohmann::json> objects) {
+        nlohmann::json document = nlohmann::json::object();
+        document["objects"] = nlohmann::json(std::move(objects));
+        AddScene(name, document);
+    }
+
     void AddSceneText(const std::string& name, const std::string& text) {  // may be broken
         std::string file = "scenes/" + name + ".json";
         WriteContentFile(file, text);

@@ -106,8 +106,8 @@ Json Probe(const std::string& type, const std::string& label, Json extra = Json:
     return c;
 }
 
-Json Object(const std::string& name, Json components, Json children = Json::array()) {
-    return {{"name", name}, {"components", components}, {"children", children}};
+Json Object(const std::string& name, std::vector<Json> components, std::vector<Json> children = {}) {
+    return {{"name", name}, {"components", Json(components)}, {"children", Json(children)}};
 }
 
 class LifecycleTest : public EngineFixture {
@@ -119,11 +119,10 @@ class LifecycleTest : public EngineFixture {
 };
 
 TEST_F(LifecycleTest, LoadWakesEveryBehaviourInFileOrderBeforeAnyStart) {
-    AddScene("level", {{"objects",
-                        {Object("A", {Probe("LifeProbe", "A1"), Probe("LifeProbe", "A2")},
+    AddObjects("level", {Object("A", {Probe("LifeProbe", "A1"), Probe("LifeProbe", "A2")},
                                 {Object("B", {Probe("LifeProbe", "B")},
                                         {Object("C", {Probe("LifeProbe", "C")})})}),
-                         Object("D", {Probe("LifeProbe", "D")})}}});
+                         Object("D", {Probe("LifeProbe", "D")})});
     Boot();
     ASSERT_NE(scenes().LoadNow("level"), nullptr);
     EXPECT_THAT(Hooks(),
@@ -144,7 +143,7 @@ struct FirstFrame {
 class StartTest : public LifecycleTest, public testing::WithParamInterface<FirstFrame> {};
 
 TEST_P(StartTest, StartComesOnceBeforeTheFirstStepOrFrame) {
-    AddScene("level", {{"objects", {Object("P", {Probe("LifeProbe", "P")})}}});
+    AddObjects("level", {Object("P", {Probe("LifeProbe", "P")})});
     Boot();
     scenes().LoadNow("level");
     engine().RunFrame(GetParam().length);
@@ -161,15 +160,12 @@ INSTANTIATE_TEST_SUITE_P(StepOrFrame, StartTest,
                                          FirstFrame{0.05f, "P.FixedUpdate"}));
 
 TEST_F(LifecycleTest, ObjectSwitchedOnInAStepWakesThenAndStartsBeforeItsOwnFirstStep) {
-    AddScene(
-        "level",
-        {{"objects",
-          {Object("Switch", {Probe("LifeActivator", "S",
+    AddObjects("level", {Object("Switch", {Probe("LifeActivator", "S",
                                    {{"fields", {{"label", "S"}, {"target", {{"ref", "late"}}}}}})}),
            {{"name", "Late"},
             {"id", "late"},
             {"active", false},
-            {"components", {Probe("LifeProbe", "L")}}}}}});
+            {"components", Json::array({Probe("LifeProbe", "L")})}}});
     Boot();
     scenes().LoadNow("level");
     EXPECT_TRUE(HooksOf("L").empty());  // inactive: not awake
@@ -179,10 +175,7 @@ TEST_F(LifecycleTest, ObjectSwitchedOnInAStepWakesThenAndStartsBeforeItsOwnFirst
 }
 
 TEST_F(LifecycleTest, SwitchingOffAndOnFiresDisableAndEnableButNeverASecondStart) {
-    AddScene(
-        "level",
-        {{"objects",
-          {Object("P", {Probe("LifeProbe", "P")}, {Object("Child", {Probe("LifeProbe", "Q")})})}}});
+    AddObjects("level", {Object("P", {Probe("LifeProbe", "P")}, {Object("Child", {Probe("LifeProbe", "Q")})})});
     Boot();
     scenes().LoadNow("level");
     RunFrames(1);
@@ -204,10 +197,9 @@ TEST_F(LifecycleTest, SwitchingOffAndOnFiresDisableAndEnableButNeverASecondStart
 
 TEST_F(LifecycleTest, ExecutionOrderLeadsEveryHook) {
     // File order A B C D; orders 5 (file), 0, -10 (class), -20 (file).
-    AddScene("level", {{"objects",
-                        {Object("O", {Probe("LifeProbe", "A", {{"executionOrder", 5}}),
+    AddObjects("level", {Object("O", {Probe("LifeProbe", "A", {{"executionOrder", 5}}),
                                       Probe("LifeProbe", "B"), Probe("EarlyLifeProbe", "C"),
-                                      Probe("LifeProbe", "D", {{"executionOrder", -20}})})}}});
+                                      Probe("LifeProbe", "D", {{"executionOrder", -20}})})});
     Boot();
     scenes().LoadNow("level");
     engine().RunFrame(0.02f);
@@ -219,10 +211,7 @@ TEST_F(LifecycleTest, ExecutionOrderLeadsEveryHook) {
 }
 
 TEST_F(LifecycleTest, DestroyWaitsForTheFrameEndAndSilencesAllButOnDestroy) {
-    AddScene(
-        "level",
-        {{"objects",
-          {Object("P", {Probe("LifeProbe", "P")}, {Object("Child", {Probe("LifeProbe", "Q")})})}}});
+    AddObjects("level", {Object("P", {Probe("LifeProbe", "P")}, {Object("Child", {Probe("LifeProbe", "Q")})})});
     Boot();
     scenes().LoadNow("level");
     RunFrames(1);
@@ -243,9 +232,8 @@ TEST_F(LifecycleTest, DestroyWaitsForTheFrameEndAndSilencesAllButOnDestroy) {
 }
 
 TEST_F(LifecycleTest, CopyDestroyingItselfAsItWakesNeverStarts) {
-    AddScene("level", {{"objects",
-                        {Object("First", {Probe("LifeSingleton", "S1")}),
-                         Object("Second", {Probe("LifeSingleton", "S2")})}}});
+    AddObjects("level", {Object("First", {Probe("LifeSingleton", "S1")}),
+                         Object("Second", {Probe("LifeSingleton", "S2")})});
     Boot();
     scenes().LoadNow("level");
     RunFrames(3);
@@ -255,7 +243,7 @@ TEST_F(LifecycleTest, CopyDestroyingItselfAsItWakesNeverStarts) {
 }
 
 TEST_F(LifecycleTest, DestroyWithADelayWaitsThatMuchGameTime) {
-    AddScene("level", {{"objects", {Object("P", {Probe("LifeProbe", "P")})}}});
+    AddObjects("level", {Object("P", {Probe("LifeProbe", "P")})});
     Boot();
     scenes().LoadNow("level");
     Handle<GameObject> p = FindObject("P");
@@ -269,10 +257,9 @@ TEST_F(LifecycleTest, DestroyWithADelayWaitsThatMuchGameTime) {
 }
 
 TEST_F(LifecycleTest, FrameRunsItsPhasesInOrder) {
-    AddScene("level", {{"objects",
-                        {Object("Clock", {Probe("FrameOrderProbe", "P")}),
-                         Object("Doomed", {Probe("LifeProbe", "D")})}}});
-    AddScene("extra", {{"objects", Json::array()}});
+    AddObjects("level", {Object("Clock", {Probe("FrameOrderProbe", "P")}),
+                         Object("Doomed", {Probe("LifeProbe", "D")})});
+    AddObjects("extra", {});
     AddTemplate("Thing", {{"name", "Thing"}});
     Boot();
     engine().AddServer(std::make_unique<LoggingServer>());

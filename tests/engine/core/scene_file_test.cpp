@@ -195,7 +195,7 @@ struct BadCase {
 class BadFileTest : public SceneFileTest, public testing::WithParamInterface<BadCase> {};
 
 TEST_P(BadFileTest, BadFileLogsOneErrorAndBuildsNothing) {
-    AddScene("good", {{"objects", {{{"name", "Good"}}}}});
+    AddObjects("good", {{{"name", "Good"}}});
     AddSceneText("bad", GetParam().text);
     Boot();
     ASSERT_NE(scenes().LoadNow("good"), nullptr);

@@ -55,11 +55,11 @@ class SceneTest : public EngineFixture {
     void SetUp() override {
         EngineFixture::SetUp();
         SceneUnloader::unload = nullptr;
-        AddScene("start", {{"objects", Json::array()}});
-        AddScene("a", {{"objects", {Object("A1", "A"), Object("AKeeper", "K")}}});
-        AddScene("b", {{"objects", {Object("B1", "B")}}});
-        AddScene("main", {{"objects", Json::array()}});
-        AddScene("u", {{"objects", {Object("U", "U", "SceneUnloader")}}});
+        AddObjects("start", {});
+        AddObjects("a", {Object("A1", "A"), Object("AKeeper", "K")});
+        AddObjects("b", {Object("B1", "B")});
+        AddObjects("main", {});
+        AddObjects("u", {Object("U", "U", "SceneUnloader")});
         Boot();
     }
 };

@@ -1,0 +1,32 @@
+// The layout of save.bin: what each version holds, in which order, and how a damaged file is
+// read as far as it can be trusted. Knows nothing of folders or the engine, so the tools
+// can use it as the game does.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "game/data/ByteReader.h"
+#include "game/data/PlayerData.h"
+
+namespace game {
+
+struct SaveReadResult {
+    int32_t version = 0;             // as the file holds it; 0 when it could not be read
+    bool tooOld = false;             // below PlayerData::s_OldestRead: no field was read
+    std::optional<ReadFault> fault;  // set when the file is damaged
+};
+
+class SaveFile {
+  public:
+    // Replaces the persisted fields of into with those the file's version holds; the fields it
+    // lacks keep their values. In a damaged file the fields read whole before the damage are
+    // kept, and the damaged one and every later one take a new player's values.
+    static SaveReadResult Decode(std::string_view bytes, PlayerData& into);
+
+    static std::string Encode(const PlayerData& from);  // the whole record at PlayerData::s_Version
+};
+
+}  // namespace game

@@ -1,0 +1,156 @@
+// `grimble save dump|check|new` as a person looking after a player's file uses them: a new
+// file and its dump, a damaged file's one-line report, and files left as they were.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/durable_file.h"
+#include "support/temp_folder.h"
+
+namespace {
+
+struct CommandResult {
+    int exitCode;
+    std::string out;
+    std::string err;
+};
+
+CommandResult Grimble(const std::string& args) {
+    testing_support::TempFolder scratch;
+    std::string errFile = (scratch.path() / "stderr").string();
+    std::string command = GRIMBLE_BINARY " " + args + " 2>" + errFile + " </dev/null";
+    CommandResult run{-1, {}, {}};
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe) return run;
+    std::array<char, 4096> buffer{};
+    size_t n;
+    while ((n = fread(buffer.data(), 1, buffer.size(), pipe)) > 0) run.out.append(buffer.data(), n);
+    int status = pclose(pipe);
+    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    run.err = engine::ReadWholeFile(errFile, nullptr).value_or("");
+    return run;
+}
+
+class SaveCli : public ::testing::Test {
+  protected:
+    std::string File(const char* name) const { return (folder_.path() / name).string(); }
+    std::string Bytes(const std::string& file) const {
+        return engine::ReadWholeFile(file, nullptr).value_or("<missing>");
+    }
+    void Write(const std::string& file, const std::string& bytes) const {
+        ASSERT_TRUE(engine::WriteFileDurably(file, bytes, nullptr));
+    }
+
+    testing_support::TempFolder folder_;
+};
+
+TEST_F(SaveCli, NewThenDumpShowsANewPlayer) {
+    const std::string file = File("save.bin");
+    CommandResult made = Grimble("save new " + file);
+    ASSERT_EQ(made.exitCode, 0) << made.err;
+    EXPECT_EQ(Bytes(file).size(), 74u);
+    CommandResult dump = Grimble("save dump " + file);
+    ASSERT_EQ(dump.exitCode, 0) << dump.err;
+    EXPECT_EQ(dump.err, "");
+    nlohmann::json expected = nlohmann::json::parse(R"({
+        "version": 12, "coins": 0, "premium": 0, "consumables": {}, "characters": ["Boy"],
+        "usedCharacter": 0, "characterAccessories": [], "themes": ["Day"], "usedTheme": 0,
+        "highscores": [], "previousName": "Boy", "licenceAccepted": false,
+        "masterVolume": -3.4028235e+38, "musicVolume": -3.4028235e+38,
+        "masterSFXVolume": -3.4028235e+38, "ftueLevel": 0, "rank": 0, "tutorialDone": false})");
+    EXPECT_EQ(nlohmann::json::parse(dump.out, nullptr, false), expected) << dump.out;
+    EXPECT_NE(dump.out.find("-3.4028235e+38"), std::string::npos) << dump.out;
+    EXPECT_EQ(Grimble("save check " + file).exitCode, 0);
+}
+
+TEST_F(SaveCli, NewRefusesToReplaceAFile) {
+    const std::string file = File("save.bin");
+    Write(file, "keep me");
+    CommandResult r = Grimble("save new " + file);
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+    EXPECT_EQ(Bytes(file), "keep me");
+}
+
+TEST_F(SaveCli, DumpListsPowerUpsAndScoresByTheirNames) {
+    const std::string file = File("save.bin");
+    std::string bytes = std::string(
+                            "\x0B\x00\x00\x00"
+                            "\x05\x00\x00\x00",
+                            8) +  // v11, coins
+                        std::string("\x01\x00\x00\x00\x03\x00\x00\x00\x02\x00\x00\x00", 12) +
+                        std::string(
+                            "\x01\x00\x00\x00\x06"
+                            "Racoon"
+                            "\x00\x00\x00\x00",
+                            15) +
+                        std::string("\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00", 12) +
+                        std::string(
+                            "\x07\x00\x00\x00"
+                            "\x01\x00\x00\x00\x03"
+                            "Ann",
+                            12) +
+                        std::string(
+                            "\x2A\x00\x00\x00\x03"
+                            "Ann\x01",
+                            9) +
+                        std::string("\x00\x00\x80\xBF\x00\x00\x80\x7F\x00\x00\x00\x00", 12) +
+                        std::string("\x02\x00\x00\x00\x03\x00\x00\x00", 8);
+    Write(file, bytes);
+    CommandResult dump = Grimble("save dump " + file);
+    ASSERT_EQ(dump.exitCode, 0) << dump.err;
+    nlohmann::json j = nlohmann::json::parse(dump.out, nullptr, false);
+    ASSERT_TRUE(j.is_object()) << dump.out;
+    EXPECT_EQ(j["version"], 11);
+    EXPECT_EQ(j["consumables"], nlohmann::json::parse(R"({"3": 2})"));
+    EXPECT_EQ(j["characters"], nlohmann::json::array({"Racoon"}));
+    EXPECT_EQ(j["premium"], 7);
+    EXPECT_EQ(j["highscores"], nlohmann::json::parse(R"([{"name": "Ann", "score": 42}])"));
+    EXPECT_EQ(j["licenceAccepted"], true);
+    EXPECT_EQ(j["masterVolume"], -1.0);
+    EXPECT_EQ(j["musicVolume"], "0x7F800000");
+    EXPECT_EQ(j["rank"], 3);
+    EXPECT_EQ(j["tutorialDone"], false);  // version 11 has none
+    EXPECT_EQ(Bytes(file), bytes);
+}
+
+TEST_F(SaveCli, UnsoundFilesGiveExitOneAndOneLineNamingTheByte) {
+    const std::string sound = File("sound.bin");
+    ASSERT_EQ(Grimble("save new " + sound).exitCode, 0);
+    const std::string whole = Bytes(sound);
+    struct Case {
+        const char* name;
+        std::string bytes;
+        const char* says;
+    } cases[] = {
+        {"cut.bin", whole.substr(0, 38), "damaged at byte 36: usedTheme needs 4 bytes"},
+        {"empty.bin", "", "damaged at byte 0: version needs 4 bytes"},
+        {"old.bin", std::string("\x05\x00\x00\x00", 4) + whole.substr(4), "version 5 at byte 0"},
+    };
+    for (const Case& c : cases) {
+        const std::string file = File(c.name);
+        Write(file, c.bytes);
+        for (const char* command : {"check", "dump"}) {
+            CommandResult r = Grimble(std::string("save ") + command + " " + file);
+            EXPECT_EQ(r.exitCode, 1) << c.name << " " << command;
+            EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+            EXPECT_NE(r.err.find(c.says), std::string::npos) << c.name << ": " << r.err;
+        }
+        EXPECT_EQ(Bytes(file), c.bytes) << c.name;
+    }
+    for (const auto& entry : std::filesystem::directory_iterator(folder_.path())) {
+        EXPECT_EQ(entry.path().filename().string().find("damaged"), std::string::npos);
+    }
+    CommandResult missing = Grimble("save check " + File("missing.bin"));
+    EXPECT_EQ(missing.exitCode, 1);
+    EXPECT_EQ(std::count(missing.err.begin(), missing.err.end(), '\n'), 1) << missing.err;
+}
+
+}  // namespace

@@ -1,0 +1,337 @@
+// The one player record on disk: a first launch, old and damaged files, unreadable ones, and
+// the inventory and highscore operations.
+#include <gtest/gtest.h>
+
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <limits>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "engine/core/durable_file.h"
+#include "engine/core/engine.h"
+#include "engine/core/log.h"
+#include "game/data/PlayerData.h"
+#include "game/data/SaveFile.h"
+#include "support/temp_folder.h"
+
+namespace {
+
+using game::ConsumableType;
+using game::PlayerData;
+
+class PlayerDataTest : public ::testing::Test {
+  protected:
+    PlayerDataTest() : engine_({data_.path(), GRIMBLE_CONTENT_DIR, true, 1}) {
+        game::DropPlayerDataForTesting();
+    }
+    ~PlayerDataTest() override { game::DropPlayerDataForTesting(); }
+
+    std::filesystem::path SaveBin() const { return data_.path() / "save.bin"; }
+    std::string FileBytes(const std::filesystem::path& file) const {
+        return engine::ReadWholeFile(file, nullptr).value_or("<missing>");
+    }
+    void Write(const std::string& bytes) const { Write(SaveBin(), bytes); }
+    void Write(const std::filesystem::path& file, const std::string& bytes) const {
+        ASSERT_TRUE(engine::WriteFileDurably(file, bytes, nullptr));
+    }
+    std::vector<std::filesystem::path> DamagedCopies() const {
+        std::vector<std::filesystem::path> out;
+        for (const auto& e : std::filesystem::directory_iterator(data_.path())) {
+            if (e.path().filename().string().starts_with("save.bin.damaged-"))
+                out.push_back(e.path());
+        }
+        return out;
+    }
+    PlayerData& Data() { return *PlayerData::instance(); }
+
+    testing_support::TempFolder data_;
+    engine::Engine engine_;
+};
+
+// A record with something in every field that a new save keeps or resets.
+PlayerData Played() {
+    PlayerData p = PlayerData::NewPlayer();
+    p.coins = 500;
+    p.premium = 9;
+    p.consumables = {{ConsumableType::INVINCIBILITY, 2}};
+    p.characters = {"Boy", "Raccoon"};
+    p.usedCharacter = 1;
+    p.themes = {"Day", "Night"};
+    p.usedTheme = 1;
+    p.characterAccessories = {"Boy:Cap"};
+    p.highscores = {{"Zed", 300}};
+    p.previousName = "Zed";
+    p.licenceAccepted = true;
+    p.tutorialDone = true;
+    p.masterVolume = -4.0f;
+    p.musicVolume = -5.0f;
+    p.masterSFXVolume = -6.0f;
+    p.ftueLevel = 2;
+    p.rank = 3;
+    return p;
+}
+
+TEST_F(PlayerDataTest, FirstLaunchWritesANewPlayer) {
+    EXPECT_EQ(PlayerData::instance(), nullptr);
+    PlayerData::Create();
+    ASSERT_NE(PlayerData::instance(), nullptr);
+    EXPECT_EQ(Data().saveFile, SaveBin().string());
+    EXPECT_EQ(FileBytes(SaveBin()), game::SaveFile::Encode(PlayerData::NewPlayer()));
+    EXPECT_EQ(FileBytes(SaveBin()).size(), 74u);
+    EXPECT_EQ(Data().characters, std::vector<std::string>{"Boy"});
+    EXPECT_EQ(Data().themes, std::vector<std::string>{"Day"});
+    EXPECT_EQ(Data().usedAccessory, -1);
+    EXPECT_EQ(Data().previousName, "Boy");
+    EXPECT_TRUE(Data().consumables.empty());
+}
+
+TEST_F(PlayerDataTest, CreateAgainDropsUnsavedChangesButKeepsTheAccessory) {
+    PlayerData::Create();
+    Data().coins = 40;
+    Data().Save();
+    Data().coins = 99;
+    Data().usedAccessory = 2;
+    PlayerData* first = PlayerData::instance();
+    PlayerData::Create();
+    EXPECT_EQ(PlayerData::instance(), first);
+    EXPECT_EQ(Data().coins, 40);
+    EXPECT_EQ(Data().usedAccessory, 2);
+}
+
+TEST_F(PlayerDataTest, NewSaveKeepsScoresNameAgreementTutorialAndVolumes) {
+    PlayerData::Create();
+    Data() = Played();
+    Data().saveFile = SaveBin().string();
+    PlayerData::NewSave();
+    PlayerData expected = PlayerData::NewPlayer();
+    expected.highscores = {{"Zed", 300}};
+    expected.previousName = "Zed";
+    expected.licenceAccepted = true;
+    expected.tutorialDone = true;
+    expected.masterVolume = -4.0f;
+    expected.musicVolume = -5.0f;
+    expected.masterSFXVolume = -6.0f;
+    EXPECT_EQ(FileBytes(SaveBin()), game::SaveFile::Encode(expected));
+    EXPECT_EQ(Data().usedAccessory, -1);
+}
+
+TEST_F(PlayerDataTest, AFileOlderThanSixIsReplacedByANewSave) {
+    for (int32_t version : {5, 0, -3}) {
+        PlayerData played = Played();
+        std::string old = game::SaveFile::Encode(played);
+        old[0] = static_cast<char>(version);
+        old[1] = old[2] = old[3] = version < 0 ? '\xFF' : '\0';
+        Write(old);
+        game::DropPlayerDataForTesting();
+        PlayerData::Create();
+        EXPECT_EQ(FileBytes(SaveBin()), game::SaveFile::Encode(PlayerData::NewPlayer())) << version;
+        EXPECT_EQ(Data().coins, 0) << version;
+        EXPECT_EQ(Data().usedCharacter, 0) << version;
+        EXPECT_TRUE(DamagedCopies().empty()) << version;
+    }
+}
+
+TEST_F(PlayerDataTest, AnOlderFileIsSavedAsVersionTwelveWithTheValuesInMemory) {
+    PlayerData::Create();
+    Data().rank = 6;
+    Data().tutorialDone = true;
+    std::string v6 = game::SaveFile::Encode(Played());
+    v6[0] = 6;
+    Write(v6.substr(0, v6.find("Zed") + 7));  // up to the end of the highscore table
+    PlayerData::Create();
+    EXPECT_EQ(Data().coins, 500);
+    EXPECT_EQ(Data().rank, 6);
+    EXPECT_TRUE(DamagedCopies().empty());
+    Data().Save();
+    PlayerData expected = Played();
+    expected.previousName = "Boy";
+    expected.licenceAccepted = false;
+    expected.masterVolume = expected.musicVolume = expected.masterSFXVolume =
+        std::numeric_limits<float>::lowest();
+    expected.ftueLevel = 0;
+    expected.rank = 6;
+    EXPECT_EQ(FileBytes(SaveBin()), game::SaveFile::Encode(expected));
+}
+
+TEST_F(PlayerDataTest, ADamagedFileIsKeptAndTheTrustedFieldsAreSaved) {
+    std::string whole = game::SaveFile::Encode(Played());
+    std::string damaged = whole.substr(0, whole.size() - 3);  // ends inside rank
+    Write(damaged);
+    engine::LogCapture log;
+    PlayerData::Create();
+    std::vector<std::filesystem::path> copies = DamagedCopies();
+    ASSERT_EQ(copies.size(), 1u);
+    EXPECT_EQ(FileBytes(copies[0]), damaged);
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, copies[0].string()));
+    const size_t rankAt = whole.size() - 5;
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Warning,
+                             "damaged at byte " + std::to_string(rankAt) + " (rank needs"));
+    PlayerData expected = Played();
+    expected.rank = 0;
+    expected.tutorialDone = false;
+    EXPECT_EQ(FileBytes(SaveBin()), game::SaveFile::Encode(expected));
+    EXPECT_EQ(Data().coins, 500);
+}
+
+// The copies a read in the next few seconds would name first, already taken.
+std::vector<std::filesystem::path> EarlierCopies(const std::filesystem::path& saveBin) {
+    std::vector<std::filesystem::path> out;
+    std::time_t now = std::time(nullptr);
+    for (std::time_t t = now; t < now + 5; ++t) {
+        std::tm utc{};
+        gmtime_r(&t, &utc);
+        char stamp[32];
+        std::strftime(stamp, sizeof stamp, "%Y%m%dT%H%M%SZ", &utc);
+        out.push_back(saveBin.string() + ".damaged-" + stamp);
+    }
+    return out;
+}
+
+TEST_F(PlayerDataTest, ADamagedFileNeverReplacesAnEarlierCopy) {
+    std::vector<std::filesystem::path> earlier = EarlierCopies(SaveBin());
+    for (const auto& copy : earlier) Write(copy, "earlier");
+    Write("\x0C");
+    PlayerData::Create();
+    for (const auto& copy : earlier) EXPECT_EQ(FileBytes(copy), "earlier") << copy;
+    ASSERT_EQ(DamagedCopies().size(), earlier.size() + 1);
+    EXPECT_EQ(FileBytes(SaveBin()), game::SaveFile::Encode(PlayerData::NewPlayer()));
+}
+
+TEST_F(PlayerDataTest, AnInterruptedSaveLeavesTheLastOne) {
+    PlayerData::Create();
+    Data().coins = 5;
+    ASSERT_TRUE(Data().Save());
+    Data().coins = 9;
+    engine::durable_file_testing::InterruptNextWriteAfter(10);
+    EXPECT_FALSE(Data().Save());
+    PlayerData::Create();
+    EXPECT_EQ(Data().coins, 5);
+    EXPECT_TRUE(DamagedCopies().empty());
+}
+
+TEST_F(PlayerDataTest, SelectionsOfADamagedFileAreBroughtIntoRange) {
+    PlayerData played = Played();
+    played.usedCharacter = 5;
+    played.usedTheme = -1;
+    std::string whole = game::SaveFile::Encode(played);
+    Write(whole.substr(0, whole.size() - 1));
+    PlayerData::Create();
+    EXPECT_EQ(Data().usedCharacter, 0);
+    EXPECT_EQ(Data().usedTheme, 0);
+    EXPECT_EQ(Data().characters, played.characters);
+}
+
+TEST_F(PlayerDataTest, AFileThatCannotBeReadIsNeverWrittenOver) {
+    std::filesystem::create_directory(SaveBin());
+    std::filesystem::path inside = SaveBin() / "keep";
+    std::ofstream(inside) << "x";
+    engine::LogCapture log;
+    PlayerData::Create();
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "Cannot read the save file"));
+    ASSERT_NE(PlayerData::instance(), nullptr);
+    EXPECT_FALSE(Data().Save());
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "Not saving over"));
+    EXPECT_TRUE(std::filesystem::exists(inside));
+    EXPECT_TRUE(DamagedCopies().empty());
+}
+
+TEST_F(PlayerDataTest, ConsumeOfAKindNotInStockWritesNothing) {
+    PlayerData::Create();
+    std::filesystem::remove(SaveBin());
+    Data().Consume(ConsumableType::COIN_MAG);
+    EXPECT_FALSE(std::filesystem::exists(SaveBin()));
+    EXPECT_TRUE(Data().consumables.empty());
+}
+
+TEST_F(PlayerDataTest, AddAndConsumeKeepOnlyKindsInStockAndSave) {
+    PlayerData::Create();
+    Data().Add(ConsumableType::EXTRALIFE);
+    Data().Add(ConsumableType::EXTRALIFE);
+    Data().Add(ConsumableType::COIN_MAG);
+    EXPECT_EQ(Data().consumables.at(ConsumableType::EXTRALIFE), 2);
+    EXPECT_EQ(Data().consumables.at(ConsumableType::COIN_MAG), 1);
+    Data().Consume(ConsumableType::COIN_MAG);
+    Data().Consume(ConsumableType::EXTRALIFE);
+    const std::map<ConsumableType, int32_t> left = {{ConsumableType::EXTRALIFE, 1}};
+    EXPECT_EQ(Data().consumables, left);
+    PlayerData read;
+    game::SaveFile::Decode(FileBytes(SaveBin()), read);
+    EXPECT_EQ(read.consumables, left);
+}
+
+TEST_F(PlayerDataTest, AddingOwnedNamesAppendsWithoutTouchingSelectionsOrTheFile) {
+    PlayerData::Create();
+    const std::string before = FileBytes(SaveBin());
+    Data().AddCharacter("Boy");
+    Data().AddTheme("Night");
+    Data().AddAccessory("Boy:Cap");
+    EXPECT_EQ(Data().characters, (std::vector<std::string>{"Boy", "Boy"}));
+    EXPECT_EQ(Data().themes, (std::vector<std::string>{"Day", "Night"}));
+    EXPECT_EQ(Data().characterAccessories, std::vector<std::string>{"Boy:Cap"});
+    EXPECT_EQ(Data().usedCharacter, 0);
+    EXPECT_EQ(Data().usedTheme, 0);
+    EXPECT_EQ(Data().usedAccessory, -1);
+    EXPECT_EQ(FileBytes(SaveBin()), before);
+}
+
+std::vector<int32_t> Scores(const PlayerData& p) {
+    std::vector<int32_t> out;
+    for (const auto& e : p.highscores) out.push_back(e.score);
+    return out;
+}
+
+PlayerData WithScores(const std::vector<int32_t>& scores) {
+    PlayerData p;
+    for (int32_t s : scores) p.highscores.push_back({"old", s});
+    return p;
+}
+
+TEST(Highscores, PlaceAndInsert) {
+    struct Case {
+        std::vector<int32_t> table;
+        int32_t score;
+        int32_t place;
+        std::vector<int32_t> after;
+    } cases[] = {
+        {{}, 70, 0, {70}},
+        {{100, 80, 80, 50}, 80, 1, {100, 80, 80, 80, 50}},
+        {{100, 80, 80, 80, 50}, 80, 2, {100, 80, 80, 80, 80, 50}},
+        {{100, 80}, 200, 0, {200, 100, 80}},
+        {{100, 80}, 10, 2, {100, 80, 10}},
+        {{100, 90, 80, 70, 60, 55, 50, 45, 42, 40},
+         40,
+         9,
+         {100, 90, 80, 70, 60, 55, 50, 45, 42, 40}},
+        {{100, 90, 80, 70, 60, 55, 50, 45, 42, 40},
+         39,
+         10,
+         {100, 90, 80, 70, 60, 55, 50, 45, 42, 40}},
+        {{100, 90, 80, 70, 60, 55, 50, 45, 42, 40},
+         95,
+         1,
+         {100, 95, 90, 80, 70, 60, 55, 50, 45, 42}},
+    };
+    for (const Case& c : cases) {
+        PlayerData p = WithScores(c.table);
+        EXPECT_EQ(p.GetScorePlace(c.score), c.place) << c.score;
+        p.InsertScore(c.score, "new");
+        EXPECT_EQ(Scores(p), c.after) << c.score;
+        if (static_cast<size_t>(c.place) < PlayerData::s_MaxHighscores) {
+            EXPECT_EQ(p.highscores[c.place].name, "new") << c.score;
+        } else {
+            EXPECT_EQ(p.highscores, WithScores(c.table).highscores) << c.score;
+        }
+    }
+}
+
+TEST(Highscores, CompareToPutsHigherScoresFirstAndIgnoresNames) {
+    game::HighscoreEntry a{"a", 50};
+    EXPECT_LT(a.CompareTo({"z", 40}), 0);
+    EXPECT_EQ(a.CompareTo({"z", 50}), 0);
+    EXPECT_GT(a.CompareTo({"z", 60}), 0);
+}
+
+}  // namespace
