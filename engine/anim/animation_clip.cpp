@@ -11,10 +11,14 @@ namespace engine {
 namespace {
 
 bool ParseProperty(const nlohmann::json& v, TrackProperty& out) {
-    if (v == "position") out = TrackProperty::Position;
-    else if (v == "rotation") out = TrackProperty::Rotation;
-    else if (v == "scale") out = TrackProperty::Scale;
-    else return false;
+    if (v == "position")
+        out = TrackProperty::Position;
+    else if (v == "rotation")
+        out = TrackProperty::Rotation;
+    else if (v == "scale")
+        out = TrackProperty::Scale;
+    else
+        return false;
     return true;
 }
 
@@ -40,8 +44,10 @@ bool ParseKeys(const nlohmann::json& keys, AnimationTrack& track, std::string* e
         }
         glm::vec3 v(key[1][0].get<float>(), key[1][1].get<float>(), key[1][2].get<float>());
         PoseValue value;
-        if (track.property == TrackProperty::Rotation) value.rot = EulerToQuat(v);
-        else value.vec = v;
+        if (track.property == TrackProperty::Rotation)
+            value.rot = EulerToQuat(v);
+        else
+            value.vec = v;
         track.times.push_back(t);
         track.values.push_back(value);
     }
@@ -52,8 +58,10 @@ bool ParseKeys(const nlohmann::json& keys, AnimationTrack& track, std::string* e
 
 PoseValue BlendPose(TrackProperty property, const PoseValue& a, const PoseValue& b, float t) {
     PoseValue out;
-    if (property == TrackProperty::Rotation) out.rot = glm::slerp(a.rot, b.rot, t);
-    else out.vec = glm::mix(a.vec, b.vec, t);
+    if (property == TrackProperty::Rotation)
+        out.rot = glm::slerp(a.rot, b.rot, t);
+    else
+        out.vec = glm::mix(a.vec, b.vec, t);
     return out;
 }
 

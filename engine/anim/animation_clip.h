@@ -3,7 +3,8 @@
 //
 // In a file:
 //   {"length": 0.6, "tracks": [
-//       {"path": "Body/LegL", "property": "rotation", "keys": [[0, [30, 0, 0]], [0.3, [-30, 0, 0]]]}]}
+//       {"path": "Body/LegL", "property": "rotation", "keys": [[0, [30, 0, 0]], [0.3, [-30, 0,
+//       0]]]}]}
 // Each key is [seconds, [x, y, z]]; rotations are Euler degrees, blended along the shortest
 // arc. Before its first key a track holds the first value, after its last the last one.
 #pragma once
@@ -29,20 +30,20 @@ PoseValue BlendPose(TrackProperty property, const PoseValue& a, const PoseValue&
 struct AnimationTrack {
     std::string path;
     TrackProperty property = TrackProperty::Position;
-    std::vector<float> times;        // ascending
-    std::vector<PoseValue> values;   // one a time
+    std::vector<float> times;       // ascending
+    std::vector<PoseValue> values;  // one a time
     PoseValue Sample(float seconds) const;
 };
 
 class AnimationClip {
-public:
+  public:
     // Reads a clip; false with a reason (naming the track) on a fault.
     static bool Parse(const nlohmann::json& doc, AnimationClip& out, std::string* error);
 
     float length() const { return length_; }
     const std::vector<AnimationTrack>& tracks() const { return tracks_; }
 
-private:
+  private:
     float length_ = 0.0f;
     std::vector<AnimationTrack> tracks_;
 };

@@ -12,10 +12,14 @@ namespace {
 
 const char* TypeName(AnimParamType type) {
     switch (type) {
-        case AnimParamType::Bool: return "a bool";
-        case AnimParamType::Float: return "a float";
-        case AnimParamType::Int: return "an int";
-        case AnimParamType::Trigger: return "a trigger";
+        case AnimParamType::Bool:
+            return "a bool";
+        case AnimParamType::Float:
+            return "a float";
+        case AnimParamType::Int:
+            return "an int";
+        case AnimParamType::Trigger:
+            return "a trigger";
     }
     return "?";
 }
@@ -30,9 +34,12 @@ bool ExitTimeReached(float before, float now, float exitTime, bool loop) {
 PoseValue CurrentValue(const GameObject& target, TrackProperty property) {
     const Transform& t = target.transform();
     PoseValue v;
-    if (property == TrackProperty::Position) v.vec = t.localPosition();
-    else if (property == TrackProperty::Scale) v.vec = t.localScale();
-    else v.rot = t.localRotation();
+    if (property == TrackProperty::Position)
+        v.vec = t.localPosition();
+    else if (property == TrackProperty::Scale)
+        v.vec = t.localScale();
+    else
+        v.rot = t.localRotation();
     return v;
 }
 
@@ -47,9 +54,13 @@ void Animator::Reflect(ClassBuilder<Animator>& c) {
 
 GRIMBLE_COMPONENT(Animator)
 
-void Animator::Awake() { Build(); }
+void Animator::Awake() {
+    Build();
+}
 
-void Animator::Update() { Step(GetTime().deltaTime()); }
+void Animator::Update() {
+    Step(GetTime().deltaTime());
+}
 
 void Animator::SetController(AssetRef<AnimatorController> controller) {
     controller_ = std::move(controller);
@@ -72,7 +83,8 @@ void Animator::Build() {
             auto& made = run.behaviours.emplace_back();
             for (const StateBehaviourSpec& spec : state.behaviours) {
                 std::string error;  // the controller's load already decoded these once
-                made.push_back((*StateBehaviourRegistry::Get().Find(spec.type))(spec.fields, &error));
+                made.push_back(
+                    (*StateBehaviourRegistry::Get().Find(spec.type))(spec.fields, &error));
             }
         }
         layers_.push_back(std::move(run));
@@ -154,15 +166,17 @@ int Animator::GetInteger(std::string_view name) const {
 
 // ---- States -------------------------------------------------------------------------------------
 
-void Animator::Play(std::string state) { Play(state, 0, 0.0f); }
+void Animator::Play(std::string state) {
+    Play(state, 0, 0.0f);
+}
 
 void Animator::Play(std::string_view state, int layer, float normalizedTime) {
     const AnimatorController* c = controller_.Get();
     int index = c ? c->FindState(layer, state) : -1;
     if (index < 0) {
-        Log::Warning(fmt::format("Animator on {}: no state \"{}\" on layer {}", name(), state,
-                                 layer),
-                     gameObject().id());
+        Log::Warning(
+            fmt::format("Animator on {}: no state \"{}\" on layer {}", name(), state, layer),
+            gameObject().id());
         return;
     }
     LayerRun& run = layers_[layer];
@@ -229,12 +243,24 @@ bool Animator::Allows(int layer, const AnimTransition& t, float before) const {
         bool holds = false;
         switch (c.mode) {
             case ConditionMode::True:
-            case ConditionMode::Trigger: holds = v != 0.0f; break;
-            case ConditionMode::False: holds = v == 0.0f; break;
-            case ConditionMode::Greater: holds = v > c.value; break;
-            case ConditionMode::Less: holds = v < c.value; break;
-            case ConditionMode::Equals: holds = v == c.value; break;
-            case ConditionMode::NotEqual: holds = v != c.value; break;
+            case ConditionMode::Trigger:
+                holds = v != 0.0f;
+                break;
+            case ConditionMode::False:
+                holds = v == 0.0f;
+                break;
+            case ConditionMode::Greater:
+                holds = v > c.value;
+                break;
+            case ConditionMode::Less:
+                holds = v < c.value;
+                break;
+            case ConditionMode::Equals:
+                holds = v == c.value;
+                break;
+            case ConditionMode::NotEqual:
+                holds = v != c.value;
+                break;
         }
         if (!holds) return false;
     }
@@ -295,8 +321,10 @@ void Animator::Finish(int layer) {
 
 void Animator::Notify(int layer, int state, bool enter) {
     for (const auto& behaviour : layers_[layer].behaviours[state]) {
-        if (enter) behaviour->OnStateEnter(*this, layer);
-        else behaviour->OnStateExit(*this, layer);
+        if (enter)
+            behaviour->OnStateEnter(*this, layer);
+        else
+            behaviour->OnStateExit(*this, layer);
     }
 }
 
@@ -311,7 +339,8 @@ std::vector<Animator::PoseEntry> Animator::Sample(int layer, const Playing& play
                          : std::clamp(playing.normalized, 0.0f, 1.0f);
     for (size_t i = 0; i < clip.tracks().size(); ++i) {
         const AnimationTrack& track = clip.tracks()[i];
-        out.push_back({trackBindings_[state.clip][i], track.property, track.Sample(n * clip.length())});
+        out.push_back(
+            {trackBindings_[state.clip][i], track.property, track.Sample(n * clip.length())});
     }
     return out;
 }
@@ -325,8 +354,10 @@ std::vector<Animator::PoseEntry> Animator::LayerPose(int layer) const {
         auto same = std::find_if(pose.begin(), pose.end(), [&](const PoseEntry& e) {
             return e.binding == incoming.binding && e.property == incoming.property;
         });
-        if (same == pose.end()) pose.push_back(incoming);
-        else same->value = BlendPose(incoming.property, same->value, incoming.value, fade);
+        if (same == pose.end())
+            pose.push_back(incoming);
+        else
+            same->value = BlendPose(incoming.property, same->value, incoming.value, fade);
     }
     return pose;
 }
@@ -346,14 +377,18 @@ void Animator::ApplyPose() {
                                                  CurrentValue(*target, entry.property)});
                 if (layer == 0) below->value = entry.value;
             }
-            if (layer > 0) below->value = BlendPose(entry.property, below->value, entry.value, weight);
+            if (layer > 0)
+                below->value = BlendPose(entry.property, below->value, entry.value, weight);
         }
     }
     for (const PoseEntry& entry : pose) {
         Transform& t = bindings_[entry.binding].target.Get()->transform();
-        if (entry.property == TrackProperty::Position) t.SetLocalPosition(entry.value.vec);
-        else if (entry.property == TrackProperty::Scale) t.SetLocalScale(entry.value.vec);
-        else t.SetLocalRotation(entry.value.rot);
+        if (entry.property == TrackProperty::Position)
+            t.SetLocalPosition(entry.value.vec);
+        else if (entry.property == TrackProperty::Scale)
+            t.SetLocalScale(entry.value.vec);
+        else
+            t.SetLocalRotation(entry.value.rot);
     }
 }
 

@@ -23,7 +23,7 @@
 namespace engine {
 
 class Animator : public Behaviour {
-public:
+  public:
     static void Reflect(ClassBuilder<Animator>& c);
 
     // ---- Controller -----------------------------------------------------------------------
@@ -53,11 +53,11 @@ public:
 
     void Step(float seconds);  // one frame's evaluation; Update calls it with the frame time
 
-protected:
+  protected:
     void Awake() override;
     void Update() override;
 
-private:
+  private:
     struct Playing {
         int state = -1;
         float normalized = 0.0f;

@@ -15,11 +15,16 @@ namespace {
 using nlohmann::json;
 
 bool ParseType(const std::string& text, AnimParamType& out) {
-    if (text == "bool") out = AnimParamType::Bool;
-    else if (text == "float") out = AnimParamType::Float;
-    else if (text == "int") out = AnimParamType::Int;
-    else if (text == "trigger") out = AnimParamType::Trigger;
-    else return false;
+    if (text == "bool")
+        out = AnimParamType::Bool;
+    else if (text == "float")
+        out = AnimParamType::Float;
+    else if (text == "int")
+        out = AnimParamType::Int;
+    else if (text == "trigger")
+        out = AnimParamType::Trigger;
+    else
+        return false;
     return true;
 }
 
@@ -39,9 +44,12 @@ bool ParseMode(const std::string& text, ConditionMode& out) {
 
 bool ModeFits(ConditionMode mode, AnimParamType type) {
     switch (type) {
-        case AnimParamType::Bool: return mode == ConditionMode::True || mode == ConditionMode::False;
-        case AnimParamType::Trigger: return mode == ConditionMode::Trigger;
-        case AnimParamType::Float: return mode == ConditionMode::Greater || mode == ConditionMode::Less;
+        case AnimParamType::Bool:
+            return mode == ConditionMode::True || mode == ConditionMode::False;
+        case AnimParamType::Trigger:
+            return mode == ConditionMode::Trigger;
+        case AnimParamType::Float:
+            return mode == ConditionMode::Greater || mode == ConditionMode::Less;
         case AnimParamType::Int:
             return mode != ConditionMode::True && mode != ConditionMode::False &&
                    mode != ConditionMode::Trigger;
@@ -145,7 +153,8 @@ bool AnimatorController::ParseState(const json& s, const std::vector<std::string
     if (s.contains("speedParameter")) {
         std::string name = s["speedParameter"].get<std::string>();
         out.speedParameter = FindParameter(name);
-        if (out.speedParameter < 0 || parameters_[out.speedParameter].type != AnimParamType::Float) {
+        if (out.speedParameter < 0 ||
+            parameters_[out.speedParameter].type != AnimParamType::Float) {
             *error = fmt::format("state \"{}\": no float parameter \"{}\"", out.name, name);
             return false;
         }
@@ -187,8 +196,8 @@ bool AnimatorController::ParseCondition(const json& c, AnimCondition& out,
     return true;
 }
 
-bool AnimatorController::ParseTransition(const json& t, const AnimLayer& layer,
-                                         AnimTransition& out, std::string* error) const {
+bool AnimatorController::ParseTransition(const json& t, const AnimLayer& layer, AnimTransition& out,
+                                         std::string* error) const {
     std::string from = t.at("from").get<std::string>();
     std::string to = t.at("to").get<std::string>();
     auto find = [&layer](const std::string& name) {
@@ -200,8 +209,8 @@ bool AnimatorController::ParseTransition(const json& t, const AnimLayer& layer,
     out.from = from == "*" ? kAnyState : find(from);
     out.to = find(to);
     if (out.from == -2 || out.to == -2) {
-        *error = fmt::format("transition {} -> {}: no state \"{}\"", from, to,
-                             out.to == -2 ? to : from);
+        *error =
+            fmt::format("transition {} -> {}: no state \"{}\"", from, to, out.to == -2 ? to : from);
         return false;
     }
     out.hasExitTime = t.contains("exitTime");
@@ -276,7 +285,8 @@ int AnimatorController::FindState(int layer, std::string_view name) const {
 [[maybe_unused]] static const bool grimble_animator_kind_registered = [] {
     AssetDatabase::RegisterKind<AnimatorController>(
         AnimatorController::kAssetKind,
-        [](const AssetEntry& entry, std::string* error) -> std::shared_ptr<const AnimatorController> {
+        [](const AssetEntry& entry,
+           std::string* error) -> std::shared_ptr<const AnimatorController> {
             std::optional<std::string> text = ReadWholeFile(entry.file, error);
             if (!text) return nullptr;
             json doc = json::parse(*text, nullptr, false);

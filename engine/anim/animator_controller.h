@@ -59,7 +59,7 @@ struct StateBehaviourSpec {
 
 struct AnimState {
     std::string name;
-    int clip = -1;            // into the controller's clips; -1: poses nothing
+    int clip = -1;  // into the controller's clips; -1: poses nothing
     float speed = 1.0f;
     int speedParameter = -1;  // a float parameter the speed is multiplied by; -1: none
     bool loop = true;
@@ -75,7 +75,7 @@ struct AnimLayer {
 };
 
 class AnimatorController {
-public:
+  public:
     static constexpr const char* kAssetKind = "animator";
     static constexpr int kAnyState = -1;
 
@@ -86,10 +86,10 @@ public:
     const std::vector<AnimParameter>& parameters() const { return parameters_; }
     const std::vector<AnimationClip>& clips() const { return clips_; }
     const std::vector<AnimLayer>& layers() const { return layers_; }
-    int FindParameter(std::string_view name) const;           // -1 when none
-    int FindState(int layer, std::string_view name) const;    // -1 when none
+    int FindParameter(std::string_view name) const;         // -1 when none
+    int FindState(int layer, std::string_view name) const;  // -1 when none
 
-private:
+  private:
     bool ParseParameters(const nlohmann::json& doc, std::string* error);
     bool ParseClips(const nlohmann::json& doc, std::vector<std::string>& names, std::string* error);
     bool ParseLayer(const nlohmann::json& doc, const std::vector<std::string>& clipNames,

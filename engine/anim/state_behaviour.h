@@ -5,7 +5,8 @@
 //   class RandomAnimation : public engine::StateBehaviour {
 //   public:
 //       static void Reflect(engine::RecordBuilder<RandomAnimation>& r) {
-//           r.Field("parameter", &RandomAnimation::parameter).Field("count", &RandomAnimation::count);
+//           r.Field("parameter", &RandomAnimation::parameter).Field("count",
+//           &RandomAnimation::count);
 //       }
 //       void OnStateEnter(engine::Animator& animator, int layer) override;
 //       std::string parameter;
@@ -27,7 +28,7 @@ namespace engine {
 class Animator;
 
 class StateBehaviour {
-public:
+  public:
     virtual ~StateBehaviour() = default;
     virtual void OnStateEnter(Animator& animator, int layer) { (void)animator, (void)layer; }
     virtual void OnStateExit(Animator& animator, int layer) { (void)animator, (void)layer; }
@@ -42,14 +43,15 @@ bool DecodeStateFields(std::string_view text, const std::vector<FieldInfo>& fiel
                        std::string* error);
 
 class StateBehaviourRegistry {
-public:
+  public:
     static StateBehaviourRegistry& Get();
 
     template <class T>
     void Register(std::string name) {  // T declares static void Reflect(RecordBuilder<T>&)
         factories_[std::move(name)] = [](std::string_view fields, std::string* error) {
             auto made = std::make_unique<T>();
-            if (!fields.empty() && !DecodeStateFields(fields, RecordInfoOf<T>().fields, made.get(), error)) {
+            if (!fields.empty() &&
+                !DecodeStateFields(fields, RecordInfoOf<T>().fields, made.get(), error)) {
                 return std::unique_ptr<StateBehaviour>();
             }
             return std::unique_ptr<StateBehaviour>(std::move(made));
@@ -57,14 +59,14 @@ public:
     }
     const StateBehaviourFactory* Find(std::string_view name) const;  // null when unknown
 
-private:
+  private:
     std::unordered_map<std::string, StateBehaviourFactory> factories_;
 };
 
-#define GRIMBLE_STATE_BEHAVIOUR(Type)                                                   \
-    [[maybe_unused]] static const bool grimble_state_behaviour_##Type = [] {             \
-        ::engine::StateBehaviourRegistry::Get().Register<Type>(#Type);                  \
-        return true;                                                                    \
+#define GRIMBLE_STATE_BEHAVIOUR(Type)                                        \
+    [[maybe_unused]] static const bool grimble_state_behaviour_##Type = [] { \
+        ::engine::StateBehaviourRegistry::Get().Register<Type>(#Type);       \
+        return true;                                                         \
     }();
 
 }  // namespace engine

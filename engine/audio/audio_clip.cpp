@@ -46,24 +46,27 @@ int16_t ConvertSample(std::string_view data, size_t at, const WavFormat& f) {
         return static_cast<int16_t>(v * 32767.0f);
     }
     switch (f.bits) {
-        case 8: return static_cast<int16_t>((static_cast<uint8_t>(data[at]) - 128) << 8);
-        case 16: return static_cast<int16_t>(ReadU16(data, at));
-        case 24: return static_cast<int16_t>(ReadU16(data, at + 1));
-        default: return static_cast<int16_t>(ReadU16(data, at + 2));
+        case 8:
+            return static_cast<int16_t>((static_cast<uint8_t>(data[at]) - 128) << 8);
+        case 16:
+            return static_cast<int16_t>(ReadU16(data, at));
+        case 24:
+            return static_cast<int16_t>(ReadU16(data, at + 1));
+        default:
+            return static_cast<int16_t>(ReadU16(data, at + 2));
     }
 }
 
 bool CheckFormat(const WavFormat& f, std::string* error) {
-    bool pcm = f.tag == kFormatPcm &&
-               (f.bits == 8 || f.bits == 16 || f.bits == 24 || f.bits == 32);
+    bool pcm = f.tag == kFormatPcm && (f.bits == 8 || f.bits == 16 || f.bits == 24 || f.bits == 32);
     bool flt = f.tag == kFormatFloat && f.bits == 32;
     if (!pcm && !flt) {
         *error = fmt::format("unsupported WAV encoding (format {}, {} bits)", f.tag, f.bits);
         return false;
     }
     if (f.channels < 1 || f.channels > 2 || f.sampleRate < 1000 || f.sampleRate > 192000) {
-        *error = fmt::format("unsupported WAV layout ({} channels at {} Hz)", f.channels,
-                             f.sampleRate);
+        *error =
+            fmt::format("unsupported WAV layout ({} channels at {} Hz)", f.channels, f.sampleRate);
         return false;
     }
     return true;
@@ -83,7 +86,9 @@ WavFormat ReadFormatChunk(std::string_view b, size_t at, size_t size) {
 }  // namespace
 
 AudioClip::AudioClip(std::string name, int sampleRate, int channels, std::vector<int16_t> samples)
-    : name_(std::move(name)), sampleRate_(sampleRate), channels_(channels),
+    : name_(std::move(name)),
+      sampleRate_(sampleRate),
+      channels_(channels),
       samples_(std::move(samples)) {}
 
 std::shared_ptr<const AudioClip> DecodeWav(std::string_view b, std::string name,
@@ -132,9 +137,9 @@ std::shared_ptr<const AudioClip> DecodeOgg(std::string_view bytes, std::string n
     int channels = 0;
     int rate = 0;
     short* output = nullptr;
-    int frames = stb_vorbis_decode_memory(reinterpret_cast<const unsigned char*>(bytes.data()),
-                                          static_cast<int>(bytes.size()), &channels, &rate,
-                                          &output);
+    int frames =
+        stb_vorbis_decode_memory(reinterpret_cast<const unsigned char*>(bytes.data()),
+                                 static_cast<int>(bytes.size()), &channels, &rate, &output);
     if (frames < 0 || !output) {
         *error = "not a readable Ogg Vorbis file";
         return nullptr;
@@ -197,9 +202,10 @@ std::shared_ptr<const AudioClip> LoadAudioClip(const std::filesystem::path& file
 }
 
 [[maybe_unused]] static const bool grimble_audio_kind_registered = [] {
-    AssetDatabase::RegisterKind<AudioClip>(
-        AudioClip::kAssetKind,
-        [](const AssetEntry& entry, std::string* error) { return LoadAudioClip(entry.file, error); });
+    AssetDatabase::RegisterKind<AudioClip>(AudioClip::kAssetKind,
+                                           [](const AssetEntry& entry, std::string* error) {
+                                               return LoadAudioClip(entry.file, error);
+                                           });
     return true;
 }();
 

@@ -12,7 +12,7 @@
 namespace engine {
 
 class AudioClip {
-public:
+  public:
     static constexpr const char* kAssetKind = "audio";
 
     // samples: interleaved 16-bit frames of channels (1 or 2) at sampleRate.
@@ -25,7 +25,7 @@ public:
     float length() const { return static_cast<float>(frames()) / sampleRate_; }  // seconds
     const std::vector<int16_t>& samples() const { return samples_; }
 
-private:
+  private:
     std::string name_;
     int sampleRate_;
     int channels_;

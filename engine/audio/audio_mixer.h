@@ -14,7 +14,7 @@ using MixerGroupId = int;
 constexpr MixerGroupId kNoMixerGroup = -1;
 
 class AudioMixer {
-public:
+  public:
     static constexpr float kSilentDb = -80.0f;  // at or below: gain 0
     static constexpr float kLoudestDb = 20.0f;
 
@@ -23,26 +23,28 @@ public:
     static AudioMixer MakeGameMixer();
 
     // ---- Building -------------------------------------------------------------------------
-    MixerGroupId AddGroup(std::string name, MixerGroupId parent = kNoMixerGroup);  // parent must exist
-    bool Expose(std::string parameter, MixerGroupId group);  // false: taken name or no group
+    MixerGroupId AddGroup(std::string name,
+                          MixerGroupId parent = kNoMixerGroup);  // parent must exist
+    bool Expose(std::string parameter, MixerGroupId group);      // false: taken name or no group
 
     // ---- Parameters -----------------------------------------------------------------------
-    bool SetFloat(std::string_view parameter, float db);          // false when not exposed
-    bool GetFloat(std::string_view parameter, float* db) const;   // false when not exposed
+    bool SetFloat(std::string_view parameter, float db);         // false when not exposed
+    bool GetFloat(std::string_view parameter, float* db) const;  // false when not exposed
 
     // ---- Groups ---------------------------------------------------------------------------
-    std::vector<MixerGroupId> FindMatchingGroups(std::string_view text) const;  // path contains text
+    std::vector<MixerGroupId> FindMatchingGroups(
+        std::string_view text) const;  // path contains text
     bool IsGroup(MixerGroupId group) const;
     const std::string& GroupName(MixerGroupId group) const;  // empty for no group
     std::string GroupPath(MixerGroupId group) const;         // "Master/SFX"
     float GroupVolumeDb(MixerGroupId group) const;
-    void SetGroupVolumeDb(MixerGroupId group, float db);     // clamped to kSilentDb..kLoudestDb
+    void SetGroupVolumeDb(MixerGroupId group, float db);  // clamped to kSilentDb..kLoudestDb
     float GroupGain(MixerGroupId group) const;  // product of the gains up to the root; 1 for none
     int groupCount() const { return static_cast<int>(groups_.size()); }
 
     static float DbToGain(float db);  // 0 at or below kSilentDb
 
-private:
+  private:
     struct Group {
         std::string name;
         MixerGroupId parent;

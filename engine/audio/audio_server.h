@@ -27,53 +27,54 @@ struct VoiceMix {
 };
 
 class AudioBackend {
-public:
+  public:
     virtual ~AudioBackend() = default;
     virtual void Submit(const std::vector<VoiceMix>& voices, bool paused) = 0;  // once a frame
 };
 
 // Keeps the mix it is given: what a speaker would get.
 class HeadlessAudioBackend : public AudioBackend {
-public:
+  public:
     void Submit(const std::vector<VoiceMix>& voices, bool paused) override;
     const std::vector<VoiceMix>& lastMix() const { return mix_; }
     bool paused() const { return paused_; }
 
-private:
+  private:
     std::vector<VoiceMix> mix_;
     bool paused_ = false;
 };
 
 class AudioListener {
-public:
+  public:
     float volume() const { return volume_; }
     void SetVolume(float volume);  // clamped to 0..1
     bool paused() const { return paused_; }
     void SetPaused(bool paused) { paused_ = paused; }  // holds every source where it is
 
-private:
+  private:
     float volume_ = 1.0f;
     bool paused_ = false;
 };
 
 class AudioServer : public Server {
-public:
+  public:
     // The backend plays the mix; null: a headless backend. The mixer starts as the game's.
     explicit AudioServer(std::unique_ptr<AudioBackend> backend = nullptr);
 
     AudioMixer& mixer() { return mixer_; }
     AudioListener& listener() { return listener_; }
     AudioBackend& backend() { return *backend_; }
-    void SetBackend(std::unique_ptr<AudioBackend> backend);  // null: headless; takes over what plays
+    void SetBackend(
+        std::unique_ptr<AudioBackend> backend);  // null: headless; takes over what plays
 
     void Register(AudioSource& source);  // a source that plays; called by the source
     float GainOf(const AudioSource& source, float volumeScale = 1.0f) const;  // at the speaker
-    const std::vector<VoiceMix>& mix() const { return mix_; }  // the last frame's
+    const std::vector<VoiceMix>& mix() const { return mix_; }                 // the last frame's
 
     void BeginFrame() override;  // moves what plays on by the unscaled frame time
     void Render() override;      // hands the backend this frame's mix
 
-private:
+  private:
     std::unique_ptr<AudioBackend> backend_;
     AudioMixer mixer_;
     AudioListener listener_;

@@ -39,9 +39,9 @@ void AudioSource::Awake() {
     if (outputName_.empty() || !audio) return;
     output_ = ResolveGroup(audio->mixer(), outputName_);
     if (output_ == kNoMixerGroup) {
-        Log::Error(fmt::format("No mixer group called {}; the sound goes to the listener",
-                               outputName_),
-                   gameObject().id());
+        Log::Error(
+            fmt::format("No mixer group called {}; the sound goes to the listener", outputName_),
+            gameObject().id());
     }
 }
 
@@ -49,10 +49,11 @@ void AudioSource::OnEnable() {
     if (playOnAwake && clip) Play();
 }
 
-void AudioSource::OnDisable() { Stop(); }
+void AudioSource::OnDisable() {
+    Stop();
+}
 
-void AudioSource::StartVoice(AssetRef<AudioClip> what, double delay, float scale,
-                        bool oneShot) {
+void AudioSource::StartVoice(AssetRef<AudioClip> what, double delay, float scale, bool oneShot) {
     if (!oneShot) {
         std::erase_if(voices_, [](const AudioVoice& v) { return !v.oneShot; });
     }
@@ -66,7 +67,9 @@ void AudioSource::StartVoice(AssetRef<AudioClip> what, double delay, float scale
     if (AudioServer* audio = FindAudio()) audio->Register(*this);
 }
 
-void AudioSource::Play() { PlayDelayed(0.0f); }
+void AudioSource::Play() {
+    PlayDelayed(0.0f);
+}
 
 void AudioSource::PlayDelayed(float seconds) {
     if (!clip) {
@@ -85,13 +88,21 @@ void AudioSource::PlayOneShot(AssetRef<AudioClip> shot, float volumeScale) {
     StartVoice(std::move(shot), 0.0, volumeScale, true);
 }
 
-void AudioSource::Stop() { voices_.clear(); }
+void AudioSource::Stop() {
+    voices_.clear();
+}
 
-void AudioSource::Pause() { paused_ = true; }
+void AudioSource::Pause() {
+    paused_ = true;
+}
 
-void AudioSource::UnPause() { paused_ = false; }
+void AudioSource::UnPause() {
+    paused_ = false;
+}
 
-bool AudioSource::isPlaying() const { return !paused_ && !voices_.empty(); }
+bool AudioSource::isPlaying() const {
+    return !paused_ && !voices_.empty();
+}
 
 float AudioSource::time() const {
     for (const AudioVoice& v : voices_) {

@@ -34,7 +34,7 @@ struct AudioVoice {
 };
 
 class AudioSource : public Behaviour {
-public:
+  public:
     static void Reflect(ClassBuilder<AudioSource>& c);
 
     AssetRef<AudioClip> clip;  // what Play starts
@@ -44,17 +44,17 @@ public:
     bool playOnAwake = false;
 
     // ---- Playing --------------------------------------------------------------------------
-    void Play();                        // the clip from its start, replacing what Play started
-    void PlayDelayed(float seconds);    // the same, heard after seconds
+    void Play();                      // the clip from its start, replacing what Play started
+    void PlayDelayed(float seconds);  // the same, heard after seconds
     void PlayOneShot(AssetRef<AudioClip> shot, float volumeScale = 1.0f);  // over all, once
-    void Stop();                        // everything this source plays
-    void Pause();                       // holds everything where it is
+    void Stop();   // everything this source plays
+    void Pause();  // holds everything where it is
     void UnPause();
 
     // ---- State ----------------------------------------------------------------------------
     bool isPlaying() const;  // something started and not over, and the source not paused
     bool isPaused() const { return paused_; }
-    float time() const;      // seconds into the clip Play started; 0 when none
+    float time() const;  // seconds into the clip Play started; 0 when none
     const std::vector<AudioVoice>& voices() const { return voices_; }
 
     MixerGroupId output() const { return output_; }
@@ -63,12 +63,12 @@ public:
     // Moves every voice on by seconds of real time; for the audio server.
     void Advance(double seconds);
 
-protected:
+  protected:
     void Awake() override;
     void OnEnable() override;
     void OnDisable() override;
 
-private:
+  private:
     void StartVoice(AssetRef<AudioClip> what, double delay, float scale, bool oneShot);
 
     std::string outputName_;

@@ -13,12 +13,12 @@ namespace engine {
 namespace {
 
 class OpenAlBackend : public AudioBackend {
-public:
+  public:
     OpenAlBackend(ALCdevice* device, ALCcontext* context) : device_(device), context_(context) {}
     ~OpenAlBackend() override;
     void Submit(const std::vector<VoiceMix>& voices, bool paused) override;
 
-private:
+  private:
     ALuint BufferOf(const AudioClip& clip);
     void Start(const VoiceMix& voice);
 
@@ -89,8 +89,10 @@ void OpenAlBackend::Submit(const std::vector<VoiceMix>& voices, bool paused) {
     if (paused == paused_) return;
     paused_ = paused;
     for (auto& [serial, source] : sources_) {
-        if (paused) alSourcePause(source);
-        else alSourcePlay(source);
+        if (paused)
+            alSourcePause(source);
+        else
+            alSourcePlay(source);
     }
 }
 

@@ -8,14 +8,14 @@
 namespace game {
 
 class AssignOutputChannel : public engine::Behaviour {
-public:
+  public:
     static void Reflect(engine::ClassBuilder<AssignOutputChannel>& c) {
         c.Field("mixerGroup", &AssignOutputChannel::mixerGroup);
     }
 
     std::string mixerGroup;
 
-protected:
+  protected:
     void Awake() override;
 };
 

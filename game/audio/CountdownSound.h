@@ -8,16 +8,16 @@
 namespace game {
 
 class CountdownSound : public engine::Behaviour {
-public:
+  public:
     static void Reflect(engine::ClassBuilder<CountdownSound>& c) { (void)c; }
 
     static constexpr float k_StartDelay = 0.5f;
 
-protected:
+  protected:
     void OnEnable() override;
     void Update() override;
 
-private:
+  private:
     engine::Handle<engine::AudioSource> m_Source;
     float m_TimeToDisable = 0.0f;
 };

@@ -14,7 +14,7 @@
 namespace game {
 
 class MusicPlayer : public engine::Behaviour {
-public:
+  public:
     struct Stem {
         static void Reflect(engine::RecordBuilder<Stem>& r) {
             r.Field("source", &Stem::source)
@@ -40,15 +40,15 @@ public:
     engine::AudioMixer* mixer() const;  // the game's mixer; null without an audio server
     void SetStem(int index, engine::AssetRef<engine::AudioClip> clip);  // heard after a restart
     engine::AssetRef<engine::AudioClip> GetStem(int index) const;       // none when out of range
-    engine::Routine RestartAllStems();  // every stem from its start; callers run it
+    engine::Routine RestartAllStems();            // every stem from its start; callers run it
     void UpdateVolumes(float currentSpeedRatio);  // every frame of a run; fades at 0.5 a second
 
-protected:
+  protected:
     void Awake() override;
     void Start() override;
     void OnDestroy() override;
 
-private:
+  private:
     void RestoreVolumes();
 
     static MusicPlayer* s_Instance;

@@ -14,7 +14,11 @@ struct Recipe {
     std::function<Signal()> make;
 };
 
-std::vector<Recipe> EffectRecipes();  // sounds/*.wav: pick-ups, the runner, the level's end
-std::vector<Recipe> MusicRecipes();   // music/*.wav: every theme's stems, equally long
+// An effect under sounds/, ending in a short fade so that no last sample clicks.
+Recipe Effect(const std::string& name, Signal (*make)());
+
+std::vector<Recipe> PlayEffects();    // sounds/*.wav: pick-ups, the runner, the vehicle, the end
+std::vector<Recipe> CombatEffects();  // sounds/*.wav: the gun, grenades, blasts, targets
+std::vector<Recipe> MusicRecipes();   // music/*.wav: every theme and stem, equally long
 
 }  // namespace synth

@@ -25,9 +25,12 @@ double PolyBlep(double phase, double step) {
 
 double Oscillate(Wave wave, double phase, double step, uint32_t& noise) {
     switch (wave) {
-        case Wave::Sine: return std::sin(kTwoPi * phase);
-        case Wave::Triangle: return 1.0 - 4.0 * std::abs(phase - 0.5);
-        case Wave::Saw: return 2.0 * phase - 1.0 - PolyBlep(phase, step);
+        case Wave::Sine:
+            return std::sin(kTwoPi * phase);
+        case Wave::Triangle:
+            return 1.0 - 4.0 * std::abs(phase - 0.5);
+        case Wave::Saw:
+            return 2.0 * phase - 1.0 - PolyBlep(phase, step);
         case Wave::Square: {
             double v = phase < 0.5 ? 1.0 : -1.0;
             return v + PolyBlep(phase, step) - PolyBlep(std::fmod(phase + 0.5, 1.0), step);
@@ -64,22 +67,31 @@ void AllPass(Signal& s, int delay, float gain) {
 
 double Envelope::Gain(double t, double length) const {
     double level;
-    if (t < attack) level = t / attack;
-    else if (t < attack + decay) level = 1.0 - (1.0 - sustain) * (t - attack) / decay;
-    else level = sustain;
+    if (t < attack)
+        level = t / attack;
+    else if (t < attack + decay)
+        level = 1.0 - (1.0 - sustain) * (t - attack) / decay;
+    else
+        level = sustain;
     double untilEnd = length - t;
     if (untilEnd < release) level *= std::max(0.0, untilEnd / release);
     return level;
 }
 
-int Samples(double seconds) { return static_cast<int>(std::lround(seconds * kRate)); }
+int Samples(double seconds) {
+    return static_cast<int>(std::lround(seconds * kRate));
+}
 
-double NoteHz(double midi) { return 440.0 * std::pow(2.0, (midi - 69.0) / 12.0); }
+double NoteHz(double midi) {
+    return 440.0 * std::pow(2.0, (midi - 69.0) / 12.0);
+}
 
-Signal Silence(double seconds) { return Signal(static_cast<size_t>(Samples(seconds)), 0.0f); }
+Signal Silence(double seconds) {
+    return Signal(static_cast<size_t>(Samples(seconds)), 0.0f);
+}
 
-Signal Tone(Wave wave, double seconds, const std::function<double(double)>& hz,
-            const Envelope& env, uint32_t seed) {
+Signal Tone(Wave wave, double seconds, const std::function<double(double)>& hz, const Envelope& env,
+            uint32_t seed) {
     Signal s = Silence(seconds);
     double phase = 0.0;
     uint32_t noise = seed;
@@ -93,11 +105,13 @@ Signal Tone(Wave wave, double seconds, const std::function<double(double)>& hz,
 }
 
 Signal Tone(Wave wave, double seconds, double hz, const Envelope& env) {
-    return Tone(wave, seconds, [hz](double) { return hz; }, env);
+    return Tone(
+        wave, seconds, [hz](double) { return hz; }, env);
 }
 
 Signal Noise(double seconds, const Envelope& env, uint32_t seed) {
-    return Tone(Wave::Noise, seconds, [](double) { return 0.0; }, env, seed);
+    return Tone(
+        Wave::Noise, seconds, [](double) { return 0.0; }, env, seed);
 }
 
 Signal Bell(double hz, double seconds, double ratio, double brightness) {

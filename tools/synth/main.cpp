@@ -48,7 +48,8 @@ int main(int argc, char** argv) {
         return 2;
     }
     std::vector<std::string> names(argv + 2, argv + argc);
-    std::vector<synth::Recipe> recipes = synth::EffectRecipes();
+    std::vector<synth::Recipe> recipes = synth::PlayEffects();
+    for (synth::Recipe& r : synth::CombatEffects()) recipes.push_back(std::move(r));
     for (synth::Recipe& r : synth::MusicRecipes()) recipes.push_back(std::move(r));
     bool ok = true;
     for (const synth::Recipe& r : recipes) {

@@ -22,7 +22,7 @@ std::vector<std::string>& Notices() {
 
 // Writes "enter <label>" and "exit <label>" as its state is entered and left.
 class NoteState : public StateBehaviour {
-public:
+  public:
     static void Reflect(RecordBuilder<NoteState>& r) { r.Field("label", &NoteState::label); }
     void OnStateEnter(Animator&, int) override { Notices().push_back("enter " + label); }
     void OnStateExit(Animator&, int) override { Notices().push_back("exit " + label); }
@@ -37,13 +37,16 @@ Json Note(const std::string& label) {
 // A runner: idles, runs while "Moving", jumps on "Jumping" at "JumpSpeed" and lands back on
 // its run, is hit from anywhere, and dances when "Dance" is 2 at the middle of an idle pass.
 Json RunnerController() {
-    Json bodyUpAndDown = {{"path", "Body"}, {"property", "position"},
+    Json bodyUpAndDown = {{"path", "Body"},
+                          {"property", "position"},
                           {"keys", {{0, {0, 0, 0}}, {0.5, {0, 2, 0}}, {1, {0, 0, 0}}}}};
     return {
         {"parameters",
-         {{{"name", "Moving"}, {"type", "bool"}}, {{"name", "Jumping"}, {"type", "bool"}},
+         {{{"name", "Moving"}, {"type", "bool"}},
+          {{"name", "Jumping"}, {"type", "bool"}},
           {{"name", "JumpSpeed"}, {"type", "float"}, {"default", 1}},
-          {{"name", "Hit"}, {"type", "trigger"}}, {{"name", "Dance"}, {"type", "int"}}}},
+          {{"name", "Hit"}, {"type", "trigger"}},
+          {{"name", "Dance"}, {"type", "int"}}}},
         {"clips",
          {{"Jump", {{"length", 1}, {"tracks", {bodyUpAndDown}}}},
           {"Run", {{"length", 0.5}, {"tracks", Json::array()}}}}},
@@ -53,25 +56,33 @@ Json RunnerController() {
            {"states",
             {{{"name", "Idle"}, {"behaviours", Note("idle")}},
              {{"name", "Run"}, {"clip", "Run"}, {"behaviours", Note("run")}},
-             {{"name", "Jump"}, {"clip", "Jump"}, {"loop", false}, {"speedParameter", "JumpSpeed"},
+             {{"name", "Jump"},
+              {"clip", "Jump"},
+              {"loop", false},
+              {"speedParameter", "JumpSpeed"},
               {"behaviours", Note("jump")}},
              {{"name", "Hit"}, {"loop", false}, {"behaviours", Note("hit")}},
              {{"name", "Dance"}}}},
            {"transitions",
             {{{"from", "Idle"}, {"to", "Run"}, {"conditions", {{{"parameter", "Moving"}}}}},
-             {{"from", "Run"}, {"to", "Idle"},
+             {{"from", "Run"},
+              {"to", "Idle"},
               {"conditions", {{{"parameter", "Moving"}, {"mode", "false"}}}}},
-             {{"from", "Run"}, {"to", "Jump"}, {"duration", 0.2},
+             {{"from", "Run"},
+              {"to", "Jump"},
+              {"duration", 0.2},
               {"conditions", {{{"parameter", "Jumping"}}}}},
              {{"from", "Jump"}, {"to", "Run"}, {"exitTime", 1}},
              {{"from", "*"}, {"to", "Hit"}, {"conditions", {{{"parameter", "Hit"}}}}},
              {{"from", "Hit"}, {"to", "Run"}, {"exitTime", 1}},
-             {{"from", "Idle"}, {"to", "Dance"}, {"exitTime", 0.5},
+             {{"from", "Idle"},
+              {"to", "Dance"},
+              {"exitTime", 0.5},
               {"conditions", {{{"parameter", "Dance"}, {"mode", "equals"}, {"value", 2}}}}}}}}}}};
 }
 
 class AnimatorTest : public EngineFixture {
-protected:
+  protected:
     void SetUp() override {
         EngineFixture::SetUp();
         Boot();
@@ -102,8 +113,8 @@ TEST_F(AnimatorTest, BoolsMoveBetweenStatesAndTheDefaultIsEnteredFirst) {
     animator_->SetBool("Moving", false);
     Steps(1);
     EXPECT_EQ(animator_->CurrentStateName(), "Idle");
-    EXPECT_THAT(Notices(), ElementsAre("enter idle", "exit idle", "enter run", "exit run",
-                                       "enter idle"));
+    EXPECT_THAT(Notices(),
+                ElementsAre("enter idle", "exit idle", "enter run", "exit run", "enter idle"));
 }
 
 TEST_F(AnimatorTest, ATriggerIsConsumedByTheOneTransitionItAllows) {
@@ -210,13 +221,17 @@ Json Hold(const std::string& property, Json value) {
 }
 
 TEST_F(AnimatorTest, ACrossFadeBlendsTheTwoStatesPoses) {
-    Json doc = {{"parameters", {{{"name", "Go"}, {"type", "bool"}}}},
-                {"clips", {{"Up", Hold("position", {0, 4, 0})}, {"Left", Hold("position", {-2, 0, 0})}}},
-                {"layers",
-                 {{{"name", "Base"},
-                   {"states", {{{"name", "A"}, {"clip", "Up"}}, {{"name", "B"}, {"clip", "Left"}}}},
-                   {"transitions", {{{"from", "A"}, {"to", "B"}, {"duration", 0.4},
-                                     {"conditions", {{{"parameter", "Go"}}}}}}}}}}};
+    Json doc = {
+        {"parameters", {{{"name", "Go"}, {"type", "bool"}}}},
+        {"clips", {{"Up", Hold("position", {0, 4, 0})}, {"Left", Hold("position", {-2, 0, 0})}}},
+        {"layers",
+         {{{"name", "Base"},
+           {"states", {{{"name", "A"}, {"clip", "Up"}}, {{"name", "B"}, {"clip", "Left"}}}},
+           {"transitions",
+            {{{"from", "A"},
+              {"to", "B"},
+              {"duration", 0.4},
+              {"conditions", {{{"parameter", "Go"}}}}}}}}}}};
     std::string error;
     auto controller = AnimatorController::Parse(doc, &error);
     ASSERT_TRUE(controller) << error;
@@ -230,11 +245,14 @@ TEST_F(AnimatorTest, ACrossFadeBlendsTheTwoStatesPoses) {
 
 TEST_F(AnimatorTest, ALayerBlendsOverTheOneBelowByItsWeight) {
     Json doc = {
-        {"clips", {{"Up", Hold("position", {0, 4, 0})}, {"Turn", Hold("rotation", {0, 90, 0})},
-                   {"Left", Hold("position", {-2, 0, 0})}}},
+        {"clips",
+         {{"Up", Hold("position", {0, 4, 0})},
+          {"Turn", Hold("rotation", {0, 90, 0})},
+          {"Left", Hold("position", {-2, 0, 0})}}},
         {"layers",
          {{{"name", "Base"}, {"states", {{{"name", "A"}, {"clip", "Up"}}}}},
-          {{"name", "Upper"}, {"weight", 0.5},
+          {{"name", "Upper"},
+           {"weight", 0.5},
            {"states", {{{"name", "B"}, {"clip", "Left"}}, {{"name", "C"}, {"clip", "Turn"}}}}}}}};
     std::string error;
     auto controller = AnimatorController::Parse(doc, &error);
@@ -253,12 +271,14 @@ TEST_F(AnimatorTest, ALayerBlendsOverTheOneBelowByItsWeight) {
 class AnimatorFileTest : public EngineFixture {};
 
 TEST_F(AnimatorFileTest, SceneAnimatorPlaysItsControllerAssetEveryFrame) {
-    Json controller = {{"parameters", {{{"name", "Go"}, {"type", "trigger"}}}},
-                       {"clips", {{"Up", Hold("position", {0, 4, 0})}}},
-                       {"layers", {{{"name", "Base"},
-                                    {"states", {{{"name", "A"}}, {{"name", "B"}, {"clip", "Up"}}}},
-                                    {"transitions", {{{"from", "A"}, {"to", "B"},
-                                                      {"conditions", {{{"parameter", "Go"}}}}}}}}}}};
+    Json controller = {
+        {"parameters", {{{"name", "Go"}, {"type", "trigger"}}}},
+        {"clips", {{"Up", Hold("position", {0, 4, 0})}}},
+        {"layers",
+         {{{"name", "Base"},
+           {"states", {{{"name", "A"}}, {{"name", "B"}, {"clip", "Up"}}}},
+           {"transitions",
+            {{{"from", "A"}, {"to", "B"}, {"conditions", {{{"parameter", "Go"}}}}}}}}}}};
     WriteContentFile("anim/runner.json", controller.dump());
     WriteContentFile("anim/broken.json", "{\"layers\": [");
     WriteContentFile("manifest.json", R"({
@@ -294,7 +314,8 @@ TEST_P(BadControllerTest, IsRefusedWithWhereAndWhy) {
 }
 
 Json OneLayer(Json states, Json transitions = Json::array()) {
-    return {{"parameters", {{{"name", "Go"}, {"type", "bool"}}, {{"name", "Hit"}, {"type", "trigger"}}}},
+    return {{"parameters",
+             {{{"name", "Go"}, {"type", "bool"}}, {{"name", "Hit"}, {"type", "trigger"}}}},
             {"layers", {{{"name", "Base"}, {"states", states}, {"transitions", transitions}}}}};
 }
 
@@ -311,18 +332,21 @@ INSTANTIATE_TEST_SUITE_P(
                           "no state \"C\""},
         BadControllerCase{OneLayer(kTwoStates, {{{"from", "A"}, {"to", "B"}}}),
                           "needs an exit time or a condition"},
-        BadControllerCase{OneLayer(kTwoStates, {{{"from", "A"}, {"to", "B"},
-                                                 {"conditions", {{{"parameter", "Gone"}}}}}}),
-                          "no such parameter"},
-        BadControllerCase{OneLayer(kTwoStates,
-                                   {{{"from", "A"}, {"to", "B"},
-                                     {"conditions", {{{"parameter", "Go"}, {"mode", "greater"}}}}}}),
-                          "does not fit its type"},
+        BadControllerCase{
+            OneLayer(kTwoStates,
+                     {{{"from", "A"}, {"to", "B"}, {"conditions", {{{"parameter", "Gone"}}}}}}),
+            "no such parameter"},
+        BadControllerCase{
+            OneLayer(kTwoStates, {{{"from", "A"},
+                                   {"to", "B"},
+                                   {"conditions", {{{"parameter", "Go"}, {"mode", "greater"}}}}}}),
+            "does not fit its type"},
         BadControllerCase{OneLayer({{{"name", "A"}, {"behaviours", {{{"type", "Ghost"}}}}}}),
                           "behaviour Ghost: no such state behaviour"},
-        BadControllerCase{OneLayer({{{"name", "A"}, {"behaviours", {{{"type", "NoteState"},
-                                                                      {"fields", {{"labl", 1}}}}}}}}),
-                          "field 'labl': no such field"},
+        BadControllerCase{
+            OneLayer({{{"name", "A"},
+                       {"behaviours", {{{"type", "NoteState"}, {"fields", {{"labl", 1}}}}}}}}),
+            "field 'labl': no such field"},
         BadControllerCase{OneLayer({{{"name", 7}}}), "a value of the wrong kind"}));
 
 }  // namespace

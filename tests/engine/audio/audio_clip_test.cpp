@@ -111,8 +111,8 @@ TEST(AudioClipTest, GarbageIsNotAnOggFile) {
 class AudioAssetTest : public EngineFixture {};
 
 TEST_F(AudioAssetTest, ManifestLoadsWavAssetsAndNamesDamagedOnes) {
-    WriteContentFile("sounds/blip.wav", EncodeWav(AudioClip("blip", 8000, 1,
-                                                            std::vector<int16_t>(4000))));
+    WriteContentFile("sounds/blip.wav",
+                     EncodeWav(AudioClip("blip", 8000, 1, std::vector<int16_t>(4000))));
     WriteContentFile("sounds/broken.wav", "RIFF but not really");
     WriteContentFile("manifest.json",
                      R"({"scenes": [], "assets": [

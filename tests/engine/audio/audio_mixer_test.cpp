@@ -24,12 +24,11 @@ TEST_P(MixerGainTest, GroupGainIsTheProductOfDecibelsUpToTheRoot) {
 
 INSTANTIATE_TEST_SUITE_P(
     Settings, MixerGainTest,
-    testing::Values(GainCase{0, 0, 0, 1.0f, 1.0f},
-                    GainCase{-20, 0, 0, 0.1f, 0.1f},
+    testing::Values(GainCase{0, 0, 0, 1.0f, 1.0f}, GainCase{-20, 0, 0, 0.1f, 0.1f},
                     GainCase{-6.0206f, -6.0206f, 0, 0.25f, 0.5f},
-                    GainCase{0, -80, 0, 0.0f, 1.0f},        // -80 dB is silence, not 1e-4
-                    GainCase{-80, 0, 0, 0.0f, 0.0f},        // master silences its children
-                    GainCase{0, 40, -200, 10.0f, 0.0f}));   // clamped to +20 and -80 dB
+                    GainCase{0, -80, 0, 0.0f, 1.0f},       // -80 dB is silence, not 1e-4
+                    GainCase{-80, 0, 0, 0.0f, 0.0f},       // master silences its children
+                    GainCase{0, 40, -200, 10.0f, 0.0f}));  // clamped to +20 and -80 dB
 
 TEST(AudioMixerTest, ExposedValuesReadBackClampedAndUnknownNamesFail) {
     AudioMixer mixer = AudioMixer::MakeGameMixer();

@@ -172,8 +172,8 @@ TEST_F(AudioSourceFileTest, SceneFileRoutesToAGroupByNameAndPlaysOnAwake) {
         "scenes": [{"name": "s", "file": "s.json"}],
         "assets": [{"key": "Hum", "kind": "audio", "file": "sounds/hum.wav"}]})");
     WriteContentFile("s.json", R"({"objects": [
-        {"name": "Engine", "components": [{"type": "AudioSource", "fields": {"clip": {"asset": "Hum"},
-            "volume": 0.8, "loop": true, "playOnAwake": true, "output": "SFX"}}]},
+        {"name": "Engine", "components": [{"type": "AudioSource", "fields": {
+            "clip": {"asset": "Hum"}, "volume": 0.8, "loop": true, "playOnAwake": true, "output": "SFX"}}]},
         {"name": "Lost", "components": [{"type": "AudioSource", "fields": {"output": "Voices"}}]}
     ]})");
     engine_ = std::make_unique<Engine>(EngineConfig{data_, content_, true, 1});

@@ -1,6 +1,5 @@
 // The game's own sounds, as the synthesiser wrote them into content/.
 #include <cstdint>
-#include <map>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -11,11 +10,11 @@
 namespace engine {
 namespace {
 
-TEST(GameSoundsTest, EverySoundLoadsAndEachThemesStemsAreEquallyLong) {
+TEST(GameSoundsTest, EverySoundLoadsAndAllMusicPlaysInLockstep) {
     AssetDatabase assets;
     std::string error;
     ASSERT_TRUE(assets.LoadManifest(GRIMBLE_CONTENT_DIR, &error)) << error;
-    std::map<std::string, int64_t> themeFrames;  // "music_menu": the first stem's
+    int64_t musicFrames = -1;
     int sounds = 0;
     for (const std::string label : {"sounds", "music"}) {
         for (const AssetEntry* entry : assets.WithLabel(label)) {
@@ -25,14 +24,11 @@ TEST(GameSoundsTest, EverySoundLoadsAndEachThemesStemsAreEquallyLong) {
             EXPECT_LT(clip->length(), 12.0f) << entry->key;  // kept small in the repository
             ++sounds;
             if (label != "music") continue;
-            std::string theme = entry->key.substr(0, entry->key.rfind('_'));
-            auto [it, first] = themeFrames.emplace(theme, clip->frames());
-            if (!first) {
-                EXPECT_EQ(clip->frames(), it->second) << entry->key;
-            }
+            if (musicFrames < 0) musicFrames = clip->frames();
+            EXPECT_EQ(clip->frames(), musicFrames) << entry->key;
         }
     }
-    EXPECT_GE(sounds, 13);
+    EXPECT_GE(sounds, 32);
 }
 
 }  // namespace

@@ -7,8 +7,8 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
-#include <numbers>
 #include <fstream>
+#include <numbers>
 #include <thread>
 #include <vector>
 
@@ -25,7 +25,8 @@ using testing_support::EngineFixture;
 AssetRef<AudioClip> Sine(int rate, float seconds, float hz) {
     std::vector<int16_t> samples(static_cast<size_t>(rate * seconds));
     for (size_t i = 0; i < samples.size(); ++i) {
-        samples[i] = static_cast<int16_t>(20000.0 * std::sin(2.0 * std::numbers::pi * hz * i / rate));
+        samples[i] =
+            static_cast<int16_t>(20000.0 * std::sin(2.0 * std::numbers::pi * hz * i / rate));
     }
     return AssetRef<AudioClip>("sine", std::make_shared<AudioClip>("sine", rate, 1, samples));
 }

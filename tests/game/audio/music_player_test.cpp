@@ -19,13 +19,13 @@ using engine::AudioClip;
 using engine::AudioSource;
 
 AssetRef<AudioClip> Tune(float seconds) {
-    return AssetRef<AudioClip>("tune", std::make_shared<AudioClip>(
-                                           "tune", 8000, 1,
-                                           std::vector<int16_t>(static_cast<size_t>(seconds * 8000))));
+    return AssetRef<AudioClip>(
+        "tune", std::make_shared<AudioClip>(
+                    "tune", 8000, 1, std::vector<int16_t>(static_cast<size_t>(seconds * 8000))));
 }
 
 class MusicTest : public engine::testing_support::EngineFixture {
-protected:
+  protected:
     void SetUp() override {
         EngineFixture::SetUp();
         DropPlayerDataForTesting();
@@ -45,14 +45,17 @@ protected:
     MusicPlayer* MakePlayer(const std::vector<float>& thresholds) {
         auto* player = engine::CreateObject("Music")->AddComponent<MusicPlayer>();
         for (float threshold : thresholds) {
-            auto* source = engine::CreateObject("Stem", &player->gameObject())->AddComponent<AudioSource>();
+            auto* source =
+                engine::CreateObject("Stem", &player->gameObject())->AddComponent<AudioSource>();
             source->loop = true;
             player->stems.push_back({engine::Handle<AudioSource>(source), Tune(8.0f), threshold});
         }
         return player;
     }
 
-    static float Volume(const MusicPlayer& p, int stem) { return p.stems[stem].source.Get()->volume; }
+    static float Volume(const MusicPlayer& p, int stem) {
+        return p.stems[stem].source.Get()->volume;
+    }
 
     engine::AudioServer* audio_ = nullptr;
 };
