@@ -83,10 +83,16 @@ WavFormat ReadFormatChunk(std::string_view b, size_t at, size_t size) {
     return f;
 }
 
+uint64_t NextClipId() {
+    static uint64_t next = 1;
+    return next++;
+}
+
 }  // namespace
 
 AudioClip::AudioClip(std::string name, int sampleRate, int channels, std::vector<int16_t> samples)
-    : name_(std::move(name)),
+    : id_(NextClipId()),
+      name_(std::move(name)),
       sampleRate_(sampleRate),
       channels_(channels),
       samples_(std::move(samples)) {}

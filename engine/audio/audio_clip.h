@@ -18,6 +18,7 @@ class AudioClip {
     // samples: interleaved 16-bit frames of channels (1 or 2) at sampleRate.
     AudioClip(std::string name, int sampleRate, int channels, std::vector<int16_t> samples);
 
+    uint64_t id() const { return id_; }  // never the same for two clips of one run
     const std::string& name() const { return name_; }
     int sampleRate() const { return sampleRate_; }
     int channels() const { return channels_; }
@@ -26,6 +27,7 @@ class AudioClip {
     const std::vector<int16_t>& samples() const { return samples_; }
 
   private:
+    uint64_t id_;
     std::string name_;
     int sampleRate_;
     int channels_;

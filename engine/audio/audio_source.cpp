@@ -122,13 +122,13 @@ void AudioSource::Advance(double seconds) {
         }
         v.cursor += heard * rate;
     }
-    std::erase_if(voices_, [this](AudioVoice& v) {
+    for (AudioVoice& v : voices_) {
         double length = v.clip->length();
-        if (v.cursor < length) return false;
-        if (v.oneShot || !loop || length <= 0.0) return true;
-        v.cursor = std::fmod(v.cursor, length);
-        return false;
-    });
+        if (loop && !v.oneShot && length > 0.0 && v.cursor >= length) {
+            v.cursor = std::fmod(v.cursor, length);
+        }
+    }
+    std::erase_if(voices_, [](const AudioVoice& v) { return v.cursor >= v.clip->length(); });
 }
 
 }  // namespace engine

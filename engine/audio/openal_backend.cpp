@@ -24,7 +24,7 @@ class OpenAlBackend : public AudioBackend {
 
     ALCdevice* device_;
     ALCcontext* context_;
-    std::unordered_map<const AudioClip*, ALuint> buffers_;
+    std::unordered_map<uint64_t, ALuint> buffers_;  // by clip id
     std::unordered_map<uint64_t, ALuint> sources_;  // by voice serial
     bool paused_ = false;
 };
@@ -34,28 +34,29 @@ OpenAlBackend::~OpenAlBackend() {
         alSourceStop(source);
         alDeleteSources(1, &source);
     }
-    for (auto& [clip, buffer] : buffers_) alDeleteBuffers(1, &buffer);
+    for (auto& [clipId, buffer] : buffers_) alDeleteBuffers(1, &buffer);
     alcMakeContextCurrent(nullptr);
     alcDestroyContext(context_);
     alcCloseDevice(device_);
 }
 
-// Clips live as long as the assets that hold them, which is the whole run: a buffer is made
-// once a clip and kept.
+// The manifest's clips live the whole run: a buffer is made once a clip and kept. Buffers go
+// by the clip's id, not its address, which a later clip could be given.
 ALuint OpenAlBackend::BufferOf(const AudioClip& clip) {
-    auto found = buffers_.find(&clip);
+    auto found = buffers_.find(clip.id());
     if (found != buffers_.end()) return found->second;
     ALuint buffer = 0;
     alGenBuffers(1, &buffer);
     ALenum format = clip.channels() == 2 ? AL_FORMAT_STEREO16 : AL_FORMAT_MONO16;
     alBufferData(buffer, format, clip.samples().data(),
                  static_cast<ALsizei>(clip.samples().size() * sizeof(int16_t)), clip.sampleRate());
-    buffers_[&clip] = buffer;
+    buffers_[clip.id()] = buffer;
     return buffer;
 }
 
 void OpenAlBackend::Start(const VoiceMix& voice) {
     ALuint source = 0;
+    alGetError();  // so that the check below sees this call's error only
     alGenSources(1, &source);
     if (alGetError() != AL_NO_ERROR) {
         Log::Warning("OpenAL has no free source; a sound is dropped");
