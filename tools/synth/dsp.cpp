@@ -120,7 +120,9 @@ Signal Bell(double hz, double seconds, double ratio, double brightness) {
         double t = static_cast<double>(i) / kRate;
         double index = brightness * std::exp(-t * 6.0);
         double mod = index * std::sin(kTwoPi * hz * ratio * t);
-        double amp = std::exp(-t * 3.0) * std::min(1.0, t / 0.002);
+        // Soft edges: a hard start or end of a sine is heard as a click.
+        double edges = std::min({1.0, t / 0.006, (seconds - t) / 0.03});
+        double amp = std::exp(-t * 3.0) * edges;
         s[i] = static_cast<float>(amp * std::sin(kTwoPi * hz * t + mod));
     }
     return s;
