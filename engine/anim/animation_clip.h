@@ -25,14 +25,15 @@ struct PoseValue {  // a position or scale in vec, or a rotation in rot
     glm::quat rot{1.0f, 0.0f, 0.0f, 0.0f};
 };
 
+// a at t 0, b at t 1: positions and scales in a straight line, rotations along the shortest arc.
 PoseValue BlendPose(TrackProperty property, const PoseValue& a, const PoseValue& b, float t);
 
 struct AnimationTrack {
     std::string path;
     TrackProperty property = TrackProperty::Position;
-    std::vector<float> times;       // ascending
-    std::vector<PoseValue> values;  // one a time
-    PoseValue Sample(float seconds) const;
+    std::vector<float> times;               // ascending
+    std::vector<PoseValue> values;          // one a time
+    PoseValue Sample(float seconds) const;  // between the keys around seconds
 };
 
 class AnimationClip {
@@ -40,8 +41,8 @@ class AnimationClip {
     // Reads a clip; false with a reason (naming the track) on a fault.
     static bool Parse(const nlohmann::json& doc, AnimationClip& out, std::string* error);
 
-    float length() const { return length_; }
-    const std::vector<AnimationTrack>& tracks() const { return tracks_; }
+    float length() const { return length_; }                               // seconds of one pass
+    const std::vector<AnimationTrack>& tracks() const { return tracks_; }  // in file order
 
   private:
     float length_ = 0.0f;

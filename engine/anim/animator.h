@@ -28,7 +28,7 @@ class Animator : public Behaviour {
 
     // ---- Controller -----------------------------------------------------------------------
     void SetController(AssetRef<AnimatorController> controller);  // starts over, in the defaults
-    const AnimatorController* controller() const { return controller_.Get(); }
+    const AnimatorController* controller() const { return controller_.Get(); }  // null: none
 
     // ---- Parameters (an unknown name or a wrong type is warned about and changes nothing) ---
     void SetTrigger(std::string name);
@@ -49,7 +49,7 @@ class Animator : public Behaviour {
     bool IsInTransition(int layer = 0) const;
     void SetLayerWeight(int layer, float weight);  // clamped to 0..1
     float GetLayerWeight(int layer) const;
-    int layerCount() const { return static_cast<int>(layers_.size()); }
+    int layerCount() const { return static_cast<int>(layers_.size()); }  // 0 without a controller
 
     void Step(float seconds);  // one frame's evaluation; Update calls it with the frame time
 

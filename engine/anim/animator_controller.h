@@ -83,11 +83,11 @@ class AnimatorController {
     static std::shared_ptr<const AnimatorController> Parse(const nlohmann::json& doc,
                                                            std::string* error);
 
-    const std::vector<AnimParameter>& parameters() const { return parameters_; }
-    const std::vector<AnimationClip>& clips() const { return clips_; }
-    const std::vector<AnimLayer>& layers() const { return layers_; }
-    int FindParameter(std::string_view name) const;         // -1 when none
-    int FindState(int layer, std::string_view name) const;  // -1 when none
+    const std::vector<AnimParameter>& parameters() const { return parameters_; }  // file order
+    const std::vector<AnimationClip>& clips() const { return clips_; }  // by AnimState::clip
+    const std::vector<AnimLayer>& layers() const { return layers_; }    // the first is the base
+    int FindParameter(std::string_view name) const;                     // -1 when none
+    int FindState(int layer, std::string_view name) const;              // -1 when none
 
   private:
     bool ParseParameters(const nlohmann::json& doc, std::string* error);

@@ -30,6 +30,7 @@ class Animator;
 class StateBehaviour {
   public:
     virtual ~StateBehaviour() = default;
+    // The state it is attached to, on that layer, begins / is left.
     virtual void OnStateEnter(Animator& animator, int layer) { (void)animator, (void)layer; }
     virtual void OnStateExit(Animator& animator, int layer) { (void)animator, (void)layer; }
 };

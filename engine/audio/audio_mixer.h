@@ -40,7 +40,7 @@ class AudioMixer {
     float GroupVolumeDb(MixerGroupId group) const;
     void SetGroupVolumeDb(MixerGroupId group, float db);  // clamped to kSilentDb..kLoudestDb
     float GroupGain(MixerGroupId group) const;  // product of the gains up to the root; 1 for none
-    int groupCount() const { return static_cast<int>(groups_.size()); }
+    int groupCount() const { return static_cast<int>(groups_.size()); }  // ids are 0..count-1
 
     static float DbToGain(float db);  // 0 at or below kSilentDb
 

@@ -36,8 +36,8 @@ class AudioBackend {
 class HeadlessAudioBackend : public AudioBackend {
   public:
     void Submit(const std::vector<VoiceMix>& voices, bool paused) override;
-    const std::vector<VoiceMix>& lastMix() const { return mix_; }
-    bool paused() const { return paused_; }
+    const std::vector<VoiceMix>& lastMix() const { return mix_; }  // the last Submit's voices
+    bool paused() const { return paused_; }                        // the last Submit's pause
 
   private:
     std::vector<VoiceMix> mix_;
@@ -46,9 +46,9 @@ class HeadlessAudioBackend : public AudioBackend {
 
 class AudioListener {
   public:
-    float volume() const { return volume_; }
-    void SetVolume(float volume);  // clamped to 0..1
-    bool paused() const { return paused_; }
+    float volume() const { return volume_; }           // 0..1, over every sound
+    void SetVolume(float volume);                      // clamped to 0..1
+    bool paused() const { return paused_; }            // the global pause
     void SetPaused(bool paused) { paused_ = paused; }  // holds every source where it is
 
   private:
@@ -61,11 +61,11 @@ class AudioServer : public Server {
     // The backend plays the mix; null: a headless backend. The mixer starts as the game's.
     explicit AudioServer(std::unique_ptr<AudioBackend> backend = nullptr);
 
-    AudioMixer& mixer() { return mixer_; }
-    AudioListener& listener() { return listener_; }
-    AudioBackend& backend() { return *backend_; }
-    void SetBackend(
-        std::unique_ptr<AudioBackend> backend);  // null: headless; takes over what plays
+    AudioMixer& mixer() { return mixer_; }           // the game's mixer
+    AudioListener& listener() { return listener_; }  // the one listener
+    AudioBackend& backend() { return *backend_; }    // what plays the mix
+    // Replaces the backend (null: a headless one); the new one takes over what plays.
+    void SetBackend(std::unique_ptr<AudioBackend> backend);
 
     void Register(AudioSource& source);  // a source that plays; called by the source
     float GainOf(const AudioSource& source, float volumeScale = 1.0f) const;  // at the speaker

@@ -53,11 +53,11 @@ class AudioSource : public Behaviour {
 
     // ---- State ----------------------------------------------------------------------------
     bool isPlaying() const;  // something started and not over, and the source not paused
-    bool isPaused() const { return paused_; }
-    float time() const;  // seconds into the clip Play started; 0 when none
-    const std::vector<AudioVoice>& voices() const { return voices_; }
+    bool isPaused() const { return paused_; }  // held by Pause
+    float time() const;                        // seconds into the clip Play started; 0 when none
+    const std::vector<AudioVoice>& voices() const { return voices_; }  // what it plays now
 
-    MixerGroupId output() const { return output_; }
+    MixerGroupId output() const { return output_; }          // kNoMixerGroup: the listener
     void SetOutput(MixerGroupId group) { output_ = group; }  // kNoMixerGroup: the listener
 
     // Moves every voice on by seconds of real time; for the audio server.
