@@ -15,14 +15,15 @@ class AudioClip {
   public:
     static constexpr const char* kAssetKind = "audio";
 
-    // samples: interleaved 16-bit frames of channels (1 or 2) at sampleRate.
+    // samples: interleaved 16-bit frames of channels (1 or 2) at sampleRate; frames() counts
+    // them a channel, length() in seconds.
     AudioClip(std::string name, int sampleRate, int channels, std::vector<int16_t> samples);
 
     uint64_t id() const { return id_; }                // never the same for two clips of one run
     const std::string& name() const { return name_; }  // the file's stem
     int sampleRate() const { return sampleRate_; }     // frames a second
     int channels() const { return channels_; }         // 1 or 2
-    int64_t frames() const { return static_cast<int64_t>(samples_.size()) / channels_; }  // a channel's
+    int64_t frames() const { return static_cast<int64_t>(samples_.size()) / channels_; }
     float length() const { return static_cast<float>(frames()) / sampleRate_; }  // seconds
     const std::vector<int16_t>& samples() const { return samples_; }             // interleaved
 
