@@ -9,6 +9,7 @@
 #include "game/audio/AssignOutputChannel.h"
 #include "game/audio/CountdownSound.h"
 #include "game/data/PlayerData.h"
+#include "support/temp_folder.h"
 #include "tests/engine/core/engine_fixture.h"
 
 namespace game {
@@ -184,6 +185,28 @@ TEST_F(MusicTest, CountdownSoundStartsLateAndSwitchesOffAfterItsClip) {
     EXPECT_TRUE(countdown->activeSelf());
     RunFrames(3);
     EXPECT_FALSE(countdown->activeSelf());
+}
+
+// The game as it ships: the first scene plays the menu theme within its first second.
+TEST(StartSceneMusicTest, TheStartSceneIsAudibleFromItsFirstSecond) {
+    ::testing_support::TempFolder data;
+    DropPlayerDataForTesting();
+    {
+        engine::Engine engine({data.path(), GRIMBLE_CONTENT_DIR, true, 1});
+        auto& audio = engine.AddServer(std::make_unique<engine::AudioServer>());
+        std::string error;
+        ASSERT_TRUE(engine.LoadContent(&error)) << error;
+        ASSERT_TRUE(engine.scenes().LoadNow("start"));
+        for (int frame = 0; frame < 3; ++frame) engine.RunHeadlessFrame();
+        int audible = 0;
+        for (const engine::VoiceMix& voice : audio.mix()) audible += voice.gain > 0.0f ? 1 : 0;
+        EXPECT_GE(audible, 1);
+        EXPECT_EQ(MusicPlayer::instance()->GetStem(0).key(), "music_menu_theme");
+        for (const MusicPlayer::Stem& stem : MusicPlayer::instance()->stems) {
+            EXPECT_EQ(audio.mixer().GroupName(stem.source.Get()->output()), "Music");
+        }
+    }
+    DropPlayerDataForTesting();
 }
 
 }  // namespace
