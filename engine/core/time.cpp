@@ -28,7 +28,7 @@ const auto kProcessStart = std::chrono::steady_clock::now();
 LocalDateTime MakeLocalDateTime(int year, int month, int day, int hour, int minute, int second) {
     int doy = DayOfYear(year, month, day);
     int64_t days = DaysBeforeYear(year) + doy - 1;
-    int64_t seconds = days * 86400 + hour * 3600 + minute * 60 + second;
+    int64_t seconds = days * 86400 + int64_t{hour} * 3600 + int64_t{minute} * 60 + second;
     return {year, month, day, hour, minute, second, doy, seconds * 10'000'000};
 }
 

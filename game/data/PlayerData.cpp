@@ -11,6 +11,9 @@
 #include "engine/core/durable_file.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
+#include "game/content/CharacterDatabase.h"
+#include "game/content/CoroutineHandler.h"
+#include "game/content/ThemeDatabase.h"
 #include "game/data/SaveFile.h"
 
 namespace game {
@@ -47,8 +50,13 @@ PlayerData PlayerData::NewPlayer() {
     return fresh;
 }
 
+// The catalogues load on the shared runner, so that no scene change cuts them short.
 void PlayerData::Create() {
-    if (!m_Instance) m_Instance = std::make_unique<PlayerData>();
+    if (!m_Instance) {
+        m_Instance = std::make_unique<PlayerData>();
+        CoroutineHandler::StartStaticCoroutine(CharacterDatabase::LoadDatabase());
+        CoroutineHandler::StartStaticCoroutine(ThemeDatabase::LoadDatabase());
+    }
     PlayerData& data = *m_Instance;
     data.saveFile = (engine::GetApp().dataFolder() / "save.bin").string();
     std::error_code ec;

@@ -26,7 +26,9 @@ class PlayerData {
 
     // ---- The one record --------------------------------------------------------------------
     static PlayerData* instance();  // the record; null until the first Create
-    static void Create();   // makes the record if needed, then (re-)reads save.bin or starts anew
+    // Makes the record if needed (and then starts the character and theme catalogue loads),
+    // then (re-)reads save.bin or starts anew.
+    static void Create();
     static void NewSave();  // resets currencies, stock, ownership and progress, and saves
     static PlayerData NewPlayer();  // the record a new player starts with, not saved anywhere
 

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -151,6 +152,40 @@ TEST_F(SaveCli, UnsoundFilesGiveExitOneAndOneLineNamingTheByte) {
     CommandResult missing = Grimble("save check " + File("missing.bin"));
     EXPECT_EQ(missing.exitCode, 1);
     EXPECT_EQ(std::count(missing.err.begin(), missing.err.end(), '\n'), 1) << missing.err;
+}
+
+// A player's file cut short (a full disk, a copy broken off) meets the game as it starts:
+// the damaged bytes are kept beside it and what could be read is saved whole.
+TEST_F(SaveCli, TheGameStartingOnACutFileKeepsACopyAndSavesWhatItCouldRead) {
+    const std::filesystem::path data = folder_.path() / "data";
+    std::filesystem::create_directories(data);
+    const std::string file = (data / "save.bin").string();
+    ASSERT_EQ(Grimble("save new " + file).exitCode, 0);
+    std::string bytes = Bytes(file);
+    bytes.replace(4, 2, "\xF4\x01");  // 500 coins
+    const std::string cut = bytes.substr(0, 70);  // ends inside rank
+    Write(file, cut);
+    EXPECT_EQ(Grimble("save check " + file).exitCode, 1);
+
+    CommandResult run = Grimble("--headless --frames 30 --data-dir " + data.string());
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_NE(run.err.find("damaged at byte 69"), std::string::npos) << run.err;
+    std::vector<std::filesystem::path> copies;
+    for (const auto& entry : std::filesystem::directory_iterator(data)) {
+        if (entry.path().filename().string().starts_with("save.bin.damaged-"))
+            copies.push_back(entry.path());
+    }
+    ASSERT_EQ(copies.size(), 1u);
+    EXPECT_EQ(Bytes(copies[0].string()), cut);
+
+    EXPECT_EQ(Grimble("save check " + file).exitCode, 0);
+    CommandResult dump = Grimble("save dump " + file);
+    nlohmann::json j = nlohmann::json::parse(dump.out, nullptr, false);
+    ASSERT_TRUE(j.is_object()) << dump.out;
+    EXPECT_EQ(j["version"], 12);
+    EXPECT_EQ(j["coins"], 500);
+    EXPECT_EQ(j["rank"], 0);
+    EXPECT_EQ(Bytes(file).size(), 74u);
 }
 
 }  // namespace
