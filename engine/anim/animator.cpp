@@ -83,8 +83,9 @@ void Animator::Build() {
             auto& made = run.behaviours.emplace_back();
             for (const StateBehaviourSpec& spec : state.behaviours) {
                 std::string error;  // the controller's load already decoded these once
-                made.push_back(
-                    (*StateBehaviourRegistry::Get().Find(spec.type))(spec.fields, &error));
+                const StateBehaviourFactory& make = *StateBehaviourRegistry::Get().Find(spec.type);
+                if (auto behaviour = make(spec.fields, &error))
+                    made.push_back(std::move(behaviour));
             }
         }
         layers_.push_back(std::move(run));
