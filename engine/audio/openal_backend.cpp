@@ -21,11 +21,13 @@ class OpenAlBackend : public AudioBackend {
   private:
     ALuint BufferOf(const AudioClip& clip);
     void Start(const VoiceMix& voice);
+    static void Update(ALuint source, const VoiceMix& voice);
 
     ALCdevice* device_;
     ALCcontext* context_;
     std::unordered_map<uint64_t, ALuint> buffers_;  // by clip id
     std::unordered_map<uint64_t, ALuint> sources_;  // by voice serial
+    std::unordered_set<uint64_t> dropped_;          // voices OpenAL had no source for
     bool paused_ = false;
 };
 
@@ -60,27 +62,33 @@ void OpenAlBackend::Start(const VoiceMix& voice) {
     alGenSources(1, &source);
     if (alGetError() != AL_NO_ERROR) {
         Log::Warning("OpenAL has no free source; a sound is dropped");
+        dropped_.insert(voice.serial);
         return;
     }
     alSourcei(source, AL_SOURCE_RELATIVE, AL_TRUE);
     alSource3f(source, AL_POSITION, 0.0f, 0.0f, 0.0f);
     alSourcei(source, AL_BUFFER, static_cast<ALint>(BufferOf(*voice.clip)));
     alSourcef(source, AL_SEC_OFFSET, static_cast<ALfloat>(voice.cursor));
+    Update(source, voice);  // before it plays: a stem that starts silent must not blip
     sources_[voice.serial] = source;
     if (!paused_) alSourcePlay(source);
+}
+
+void OpenAlBackend::Update(ALuint source, const VoiceMix& voice) {
+    alSourcef(source, AL_GAIN, voice.gain);
+    alSourcef(source, AL_PITCH, voice.pitch > 0.01f ? voice.pitch : 0.01f);
+    alSourcei(source, AL_LOOPING, voice.loop ? AL_TRUE : AL_FALSE);
 }
 
 void OpenAlBackend::Submit(const std::vector<VoiceMix>& voices, bool paused) {
     std::unordered_set<uint64_t> live;
     for (const VoiceMix& v : voices) {
         live.insert(v.serial);
-        if (!sources_.count(v.serial)) Start(v);
         auto found = sources_.find(v.serial);
-        if (found == sources_.end()) continue;
-        alSourcef(found->second, AL_GAIN, v.gain);
-        alSourcef(found->second, AL_PITCH, v.pitch > 0.01f ? v.pitch : 0.01f);
-        alSourcei(found->second, AL_LOOPING, v.loop ? AL_TRUE : AL_FALSE);
+        if (found != sources_.end()) Update(found->second, v);
+        else if (!dropped_.count(v.serial)) Start(v);
     }
+    std::erase_if(dropped_, [&](uint64_t serial) { return !live.count(serial); });
     std::erase_if(sources_, [&](auto& entry) {
         if (live.count(entry.first)) return false;
         alSourceStop(entry.second);
