@@ -2,7 +2,8 @@
 // stems over them (a bell melody, the drums) that thicken the music as the run speeds up.
 // Every file has one tempo, one length and one chord round, so any theme plays in lockstep
 // with the stems. Everything that rings past the end of the loop is folded back onto its
-// start, so the loop point cannot be heard.
+// start, so the loop point cannot be heard. Levels leave room for a theme and both stems
+// at the music player's volume of 0.5 each.
 #include <cmath>
 
 #include "tools/synth/catalogue.h"
@@ -60,7 +61,7 @@ Signal MenuTheme() {
                     t + steps[i][0] * kBeat, 0.45f);
         }
     }
-    return Finish(s, 0.25f, 0.5f);
+    return Finish(s, 0.25f, 0.7f);
 }
 
 // The run: the same round pushed along by a pumping eighth-note bass and off-beat chord stabs.
@@ -79,7 +80,7 @@ Signal RunTheme() {
         }
         MixInto(s, Pad(VoicingHz(c, -12.0), 4 * kBeat, {0.3, 0.5, 0.6, 0.4}), t, 0.2f);
     }
-    return Finish(s, 0.2f, 0.5f);
+    return Finish(s, 0.2f, 0.7f);
 }
 
 // Game over: the round slowed to a sigh, a dark pad and a falling bell line on each chord.
@@ -97,7 +98,7 @@ Signal GameOverTheme() {
             MixInto(s, Bell(NoteHz(note), 1.2, 2.0, 0.8), t + i * kBeat, 0.22f);
         }
     }
-    return Finish(s, 0.4f, 0.45f);
+    return Finish(s, 0.4f, 0.65f);
 }
 
 Signal MelodyStem() {
@@ -112,7 +113,7 @@ Signal MelodyStem() {
         MixInto(s, Bell(NoteHz(n[2]), n[1] * kBeat + 0.6, 2.0, 1.2), n[0] * kBeat, 0.4f);
     }
     Echo(s, 0.75 * kBeat, 0.35f, 3);
-    return Finish(s, 0.3f, 0.45f);
+    return Finish(s, 0.3f, 0.6f);
 }
 
 Signal Kick() {
@@ -147,7 +148,7 @@ Signal DrumStem() {
                     accent);
         }
     }
-    return Finish(s, 0.15f, 0.5f);
+    return Finish(s, 0.15f, 0.65f);
 }
 
 }  // namespace
