@@ -81,10 +81,10 @@ void Animator::Build() {
         run.weight = layer.weight;
         for (const AnimState& state : layer.states) {
             auto& made = run.behaviours.emplace_back();
-            for (const StateBehaviourSpec& spec : state.behaviours) {
+            for (const StateBehaviourEntry& entry : state.behaviours) {
                 std::string error;  // the controller's load already decoded these once
-                const StateBehaviourFactory& make = *StateBehaviourRegistry::Get().Find(spec.type);
-                if (auto behaviour = make(spec.fields, &error))
+                const StateBehaviourFactory& make = *StateBehaviourRegistry::Get().Find(entry.type);
+                if (auto behaviour = make(entry.fields, &error))
                     made.push_back(std::move(behaviour));
             }
         }

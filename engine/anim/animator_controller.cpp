@@ -160,15 +160,15 @@ bool AnimatorController::ParseState(const json& s, const std::vector<std::string
         }
     }
     for (const json& b : ListOr(s, "behaviours", error)) {
-        StateBehaviourSpec spec{b.at("type").get<std::string>(),
-                                b.contains("fields") ? b["fields"].dump() : std::string()};
-        const StateBehaviourFactory* factory = StateBehaviourRegistry::Get().Find(spec.type);
+        StateBehaviourEntry entry{b.at("type").get<std::string>(),
+                                  b.contains("fields") ? b["fields"].dump() : std::string()};
+        const StateBehaviourFactory* factory = StateBehaviourRegistry::Get().Find(entry.type);
         std::string why = "no such state behaviour";
-        if (!factory || !(*factory)(spec.fields, &why)) {
-            *error = fmt::format("state \"{}\", behaviour {}: {}", out.name, spec.type, why);
+        if (!factory || !(*factory)(entry.fields, &why)) {
+            *error = fmt::format("state \"{}\", behaviour {}: {}", out.name, entry.type, why);
             return false;
         }
-        out.behaviours.push_back(std::move(spec));
+        out.behaviours.push_back(std::move(entry));
     }
     return error->empty();
 }

@@ -52,7 +52,7 @@ struct AnimTransition {
     float duration = 0.0f;
 };
 
-struct StateBehaviourSpec {
+struct StateBehaviourEntry {
     std::string type;
     std::string fields;  // the JSON object's text; empty for none
 };
@@ -63,7 +63,7 @@ struct AnimState {
     float speed = 1.0f;
     int speedParameter = -1;  // a float parameter the speed is multiplied by; -1: none
     bool loop = true;
-    std::vector<StateBehaviourSpec> behaviours;
+    std::vector<StateBehaviourEntry> behaviours;
 };
 
 struct AnimLayer {

@@ -31,7 +31,9 @@ TEST(SynthTest, WritesTheCommittedSoundsAgainByteForByte) {
 }
 
 TEST(SynthTest, RefusesAFolderThatIsNotThere) {
-    std::string command = std::string(GRIMBLE_SYNTH_BINARY) + " /nonexistent/grimble 2> /dev/null";
+    testing_support::TempFolder out;
+    std::string missing = (out.path() / "missing").string();
+    std::string command = std::string(GRIMBLE_SYNTH_BINARY) + " " + missing + " 2> /dev/null";
     EXPECT_NE(std::system(command.c_str()), 0);
 }
 
