@@ -135,6 +135,9 @@ Signal Countdown() {
     LowPass(s, [](double) { return 5000.0; });
     Reverb(s, 0.2f, 0.3);
     Normalize(s, 0.8f);
+    // The countdown starts its clip half a second late and is switched off one clip length
+    // after it was enabled: the clip's last half second is never heard, so it is silence.
+    MixInto(s, Silence(0.5), static_cast<double>(s.size()) / kRate);
     return s;
 }
 
