@@ -7,6 +7,7 @@
 //   grimble prefs set KEY VALUE [--data-dir DIR]
 //   grimble save dump|check|new FILE
 #include <cstdio>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -15,6 +16,7 @@
 #include "app/prefs_command.h"
 #include "app/run_game.h"
 #include "app/save_command.h"
+#include "engine/audio/audio_server.h"
 #include "engine/core/engine.h"
 #include "engine/physics/physics_server.h"
 #include "engine/platform/data_folder.h"
@@ -67,6 +69,7 @@ int RunGame(const GameOptions& o, const std::filesystem::path& dataFolder) {
         return 2;
     }
     engine::Engine engine({dataFolder, o.content, o.headless, o.seed});
+    engine.AddServer(std::make_unique<engine::AudioServer>());
     std::string error;
     // The interface server comes first: its Render fills the overlay the renderer draws last.
     auto ui = engine::ui::UiServer::Create({o.font}, &error);

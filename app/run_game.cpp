@@ -7,6 +7,7 @@
 #include <epoxy/gl.h>
 #include <nlohmann/json.hpp>
 
+#include "engine/audio/openal_backend.h"
 #include "engine/core/engine.h"
 #include "app/mouse_touch.h"
 #include "engine/render/gl_backend.h"
@@ -167,6 +168,7 @@ std::optional<RunResult> RunWindow(engine::Engine& engine, const RunOptions& opt
     }
     engine.AddServer(std::make_unique<engine::RenderServer>(std::move(backend)));
     UpdateScreenSize(engine, w.window);
+    if (auto* audio = engine.FindServer<engine::AudioServer>()) engine::UseOpenAlSpeakers(*audio);
 
     RunResult result;
     MouseTouchEmulation mouse;
