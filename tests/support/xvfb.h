@@ -17,9 +17,12 @@ struct XvfbRun {
     std::string output;  // stdout and stderr together
 };
 
-// Runs command (a shell line) on a fresh virtual display of 1024 x 1024.
+// Runs command (a shell line) on a fresh virtual display of 1024 x 1024. Leak checks are off
+// in there: the system's GL and D-Bus libraries leave allocations at exit, in modules unloaded
+// before a sanitizer could name them in a suppression.
 inline XvfbRun RunUnderXvfb(const std::string& command) {
-    std::string line = "xvfb-run -a -s '-screen 0 1024x1024x24' " + command + " 2>&1 </dev/null";
+    std::string line = "ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0\" "
+                       "xvfb-run -a -s '-screen 0 1024x1024x24' " + command + " 2>&1 </dev/null";
     XvfbRun run;
     FILE* pipe = popen(line.c_str(), "r");
     if (!pipe) return run;

@@ -31,8 +31,8 @@ json CameraObject(const std::string& name, float depth, uint32_t mask) {
 
 class RenderServerTest : public EngineFixture {
 protected:
-    void BootScene(json objects) {
-        AddScene("s", {{"objects", std::move(objects)}});
+    void BootScene(std::vector<json> objects) {
+        AddObjects("s", std::move(objects));
         Boot();
         ASSERT_TRUE(scenes().LoadNow("s"));
         server_ = &engine().AddServer(std::make_unique<RenderServer>(nullptr));
@@ -86,8 +86,8 @@ TEST_F(RenderServerTest, CullingKeepsWhatTheCurveBendsIntoView) {
 }
 
 TEST_F(RenderServerTest, AtMostEightPointLightsAndOneSun) {
-    json objects = {CameraObject("Camera", 0, ~0u),
-                    {{"name", "Sun"}, {"rotation", {90, 0, 0}}, {"components", {{{"type", "Light"}}}}}};
+    std::vector<json> objects = {CameraObject("Camera", 0, ~0u),
+                                 {{"name", "Sun"}, {"rotation", {90, 0, 0}}, {"components", {{{"type", "Light"}}}}}};
     for (int i = 0; i < 10; ++i) {
         objects.push_back({{"name", "Point" + std::to_string(i)},
                            {"components", {{{"type", "Light"}, {"fields", {{"type", "Point"}}}}}}});

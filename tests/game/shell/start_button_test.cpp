@@ -29,7 +29,7 @@ class StartButtonTest : public ::testing::Test {
     void TearDown() override { game::DropPlayerDataForTesting(); }
 
     void Press() {
-        engine::FindObject("StartButton")->GetComponent<game::StartButton>()->StartGame();
+        engine::FindObjectOfType<game::StartButton>()->StartGame();
     }
     PlayerData Saved() const {
         PlayerData read;
