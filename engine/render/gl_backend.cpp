@@ -20,7 +20,7 @@ struct GpuMesh {
     GLuint vertices = 0;
     GLuint indices = 0;
     GLsizei indexCount = 0;
-    size_t positionCount = 0;  // with indexCount, tells a new mesh at an old address apart
+    uint64_t serial = 0;  // of the mesh uploaded
 };
 
 struct PackedVertex {
@@ -104,7 +104,7 @@ private:
     const GpuMesh& Upload(const Mesh& mesh) {
         GpuMesh& gpu = meshes_[&mesh];
         auto count = static_cast<GLsizei>(mesh.indices.size());
-        if (gpu.vao && gpu.indexCount == count && gpu.positionCount == mesh.positions.size()) return gpu;
+        if (gpu.vao && gpu.serial == mesh.serial) return gpu;
         if (gpu.vao) Free(gpu);
         std::vector<PackedVertex> packed(mesh.positions.size());
         for (size_t i = 0; i < packed.size(); ++i) packed[i] = {mesh.positions[i], mesh.normals[i], mesh.uvs[i]};
@@ -132,7 +132,7 @@ private:
         FloatAttribute(10, 4, stride, offsetof(InstanceData, tint), 1);
         glBindVertexArray(0);
         gpu.indexCount = count;
-        gpu.positionCount = mesh.positions.size();
+        gpu.serial = mesh.serial;
         return gpu;
     }
 

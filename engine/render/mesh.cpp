@@ -4,6 +4,11 @@
 
 namespace engine {
 
+uint64_t NewMeshSerial() {
+    static uint64_t next = 0;
+    return ++next;
+}
+
 void Mesh::RecalculateBounds() {
     if (positions.empty()) {
         bounds = {};

@@ -19,8 +19,11 @@ struct Bounds {
     glm::vec3 extents() const { return (max - min) * 0.5f; }
 };
 
+uint64_t NewMeshSerial();  // a number no mesh made before has had
+
 struct Mesh {
     std::string name;
+    uint64_t serial = NewMeshSerial();  // tells a GPU copy a new mesh at an old address apart
     std::vector<glm::vec3> positions;
     std::vector<glm::vec3> normals;  // one a position
     std::vector<glm::vec2> uvs;      // one a position

@@ -55,8 +55,11 @@ protected:
         std::filesystem::create_directories(folder_.path() / "data");
     }
     std::filesystem::path content() const { return folder_.path() / "content"; }
+    // The system's GL driver and D-Bus keep some memory to the end of the process, which a
+    // sanitizer build would count as the game's leaks.
     testing_support::XvfbRun Grimble(const std::string& args) const {
-        return testing_support::RunUnderXvfb(std::string(GRIMBLE_BINARY) + " --content " + content().string() +
+        return testing_support::RunUnderXvfb("env ASAN_OPTIONS=\"$ASAN_OPTIONS:detect_leaks=0\" " +
+                                             std::string(GRIMBLE_BINARY) + " --content " + content().string() +
                                              " --scene box --data-dir " + (folder_.path() / "data").string() +
                                              " " + args);
     }

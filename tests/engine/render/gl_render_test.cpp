@@ -31,7 +31,10 @@ bool InsideXvfbRun() { return std::getenv("GRIMBLE_GL_TESTS") != nullptr; }
 TEST(GlUnderXvfb, TheWindowTestsPass) {
     if (InsideXvfbRun()) GTEST_SKIP() << "this is the run inside";
     if (!::testing_support::HaveXvfb()) GTEST_SKIP() << "xvfb-run is not installed";
-    auto run = ::testing_support::RunUnderXvfb("env GRIMBLE_GL_TESTS=1 /proc/" + std::to_string(getpid()) +
+    // The GL driver keeps some memory to the end of the process, which a sanitizer build
+    // would count as a leak of ours.
+    auto run = ::testing_support::RunUnderXvfb("env GRIMBLE_GL_TESTS=1 ASAN_OPTIONS=\"$ASAN_OPTIONS:detect_leaks=0\" /proc/" +
+                                               std::to_string(getpid()) +
                                              "/exe --gtest_filter='GlWindow*:*/GlWindow*'");
     EXPECT_EQ(run.exitCode, 0) << run.output;
     EXPECT_NE(run.output.find("[  PASSED  ]"), std::string::npos) << run.output;

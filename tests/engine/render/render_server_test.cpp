@@ -103,7 +103,7 @@ TEST_F(RenderServerTest, AtMostEightPointLightsAndOneSun) {
 }
 
 TEST_F(RenderServerTest, TheOverlayIsHandedOverAndEmptiedEveryFrame) {
-    BootScene({CameraObject("Camera", 0, ~0u)});
+    BootScene(json::array({CameraObject("Camera", 0, ~0u)}));
     engine().overlay().AddQuad({0, 0}, {10, 10}, {0, 0}, {1, 1}, {1, 1, 1, 1});
     RunFrames(1);
     auto& backend = static_cast<HeadlessRenderBackend&>(server_->backend());
