@@ -8,7 +8,8 @@
 #include "engine/render/active_set.h"
 
 GRIMBLE_ENUM(engine::CameraClear, {"SolidColor", engine::CameraClear::SolidColor},
-             {"DepthOnly", engine::CameraClear::DepthOnly}, {"Nothing", engine::CameraClear::Nothing})
+             {"DepthOnly", engine::CameraClear::DepthOnly},
+             {"Nothing", engine::CameraClear::Nothing})
 
 namespace engine {
 
@@ -41,9 +42,15 @@ void Camera::Reflect(ClassBuilder<Camera>& c) {
 }
 GRIMBLE_COMPONENT(Camera)
 
-Camera::~Camera() { ActiveSet<Camera>::Remove(this); }
-void Camera::OnEnable() { ActiveSet<Camera>::Add(this); }
-void Camera::OnDisable() { ActiveSet<Camera>::Remove(this); }
+Camera::~Camera() {
+    ActiveSet<Camera>::Remove(this);
+}
+void Camera::OnEnable() {
+    ActiveSet<Camera>::Add(this);
+}
+void Camera::OnDisable() {
+    ActiveSet<Camera>::Remove(this);
+}
 
 Camera* Camera::main() {
     for (Camera* c : ActiveSet<Camera>::Items()) {
@@ -54,7 +61,9 @@ Camera* Camera::main() {
     return nullptr;
 }
 
-glm::ivec2 Camera::pixelSize() const { return ScreenPixelSize(); }
+glm::ivec2 Camera::pixelSize() const {
+    return ScreenPixelSize();
+}
 
 glm::ivec2 ScreenPixelSize() {
     Engine* engine = Engine::Current();

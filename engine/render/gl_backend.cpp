@@ -31,14 +31,16 @@ struct PackedVertex {
 
 void FloatAttribute(GLuint location, GLint size, GLsizei stride, size_t offset, GLuint divisor) {
     glEnableVertexAttribArray(location);
-    glVertexAttribPointer(location, size, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offset));
+    glVertexAttribPointer(location, size, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<const void*>(offset));
     glVertexAttribDivisor(location, divisor);
 }
 
 class GlRenderBackend : public RenderBackend {
-public:
+  public:
     bool Init(std::string* error) {
-        if (!lit_.Build(LitVertexShader(GlslDialect::Core330), LitFragmentShader(GlslDialect::Core330), error) ||
+        if (!lit_.Build(LitVertexShader(GlslDialect::Core330),
+                        LitFragmentShader(GlslDialect::Core330), error) ||
             !effects_.Build(EffectVertexShader(GlslDialect::Core330),
                             EffectFragmentShader(GlslDialect::Core330), error) ||
             !overlay_.Build(OverlayVertexShader(GlslDialect::Core330),
@@ -94,7 +96,7 @@ public:
         textures_->Collect();
     }
 
-private:
+  private:
     static void Free(GpuMesh& gpu) {
         glDeleteVertexArrays(1, &gpu.vao);
         glDeleteBuffers(1, &gpu.vertices);
@@ -107,7 +109,8 @@ private:
         if (gpu.vao && gpu.serial == mesh.serial) return gpu;
         if (gpu.vao) Free(gpu);
         std::vector<PackedVertex> packed(mesh.positions.size());
-        for (size_t i = 0; i < packed.size(); ++i) packed[i] = {mesh.positions[i], mesh.normals[i], mesh.uvs[i]};
+        for (size_t i = 0; i < packed.size(); ++i)
+            packed[i] = {mesh.positions[i], mesh.normals[i], mesh.uvs[i]};
         glGenVertexArrays(1, &gpu.vao);
         glGenBuffers(1, &gpu.vertices);
         glGenBuffers(1, &gpu.indices);
@@ -116,7 +119,8 @@ private:
         glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(packed.size() * sizeof(PackedVertex)),
                      packed.data(), GL_STATIC_DRAW);
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, gpu.indices);
-        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.indices.size() * sizeof(uint32_t)),
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+                     static_cast<GLsizeiptr>(mesh.indices.size() * sizeof(uint32_t)),
                      mesh.indices.data(), GL_STATIC_DRAW);
         FloatAttribute(0, 3, sizeof(PackedVertex), offsetof(PackedVertex, position), 0);
         FloatAttribute(1, 3, sizeof(PackedVertex), offsetof(PackedVertex, normal), 0);
@@ -124,10 +128,12 @@ private:
         glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
         constexpr auto stride = static_cast<GLsizei>(sizeof(InstanceData));
         for (GLuint c = 0; c < 4; ++c) {
-            FloatAttribute(3 + c, 4, stride, offsetof(InstanceData, model) + c * sizeof(glm::vec4), 1);
+            FloatAttribute(3 + c, 4, stride, offsetof(InstanceData, model) + c * sizeof(glm::vec4),
+                           1);
         }
         for (GLuint c = 0; c < 3; ++c) {
-            FloatAttribute(7 + c, 3, stride, offsetof(InstanceData, normalMatrix) + c * sizeof(glm::vec3), 1);
+            FloatAttribute(7 + c, 3, stride,
+                           offsetof(InstanceData, normalMatrix) + c * sizeof(glm::vec3), 1);
         }
         FloatAttribute(10, 4, stride, offsetof(InstanceData, tint), 1);
         glBindVertexArray(0);
@@ -171,7 +177,8 @@ private:
         glBindTexture(GL_TEXTURE_2D, textures_->Get(m.texture.get()));
         const GpuMesh& gpu = Upload(*batch.mesh);
         glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(batch.instances.size() * sizeof(InstanceData)),
+        glBufferData(GL_ARRAY_BUFFER,
+                     static_cast<GLsizeiptr>(batch.instances.size() * sizeof(InstanceData)),
                      batch.instances.data(), GL_STREAM_DRAW);
         glBindVertexArray(gpu.vao);
         glDrawElementsInstanced(GL_TRIANGLES, gpu.indexCount, GL_UNSIGNED_INT, nullptr,
@@ -180,7 +187,8 @@ private:
 
     void DrawPass(const FramePlan& plan, const CameraPass& pass) {
         if (pass.clear == CameraClear::SolidColor) {
-            glClearColor(pass.background.r, pass.background.g, pass.background.b, pass.background.a);
+            glClearColor(pass.background.r, pass.background.g, pass.background.b,
+                         pass.background.a);
             glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         } else if (pass.clear == CameraClear::DepthOnly) {
             glClear(GL_DEPTH_BUFFER_BIT);
@@ -218,14 +226,18 @@ private:
         glDepthMask(GL_FALSE);
         glBindVertexArray(effectVao_);
         for (const EffectBatch& batch : pass.effects) {
-            glBlendFunc(GL_SRC_ALPHA, batch.blend == EffectBlend::Additive ? GL_ONE : GL_ONE_MINUS_SRC_ALPHA);
+            glBlendFunc(GL_SRC_ALPHA,
+                        batch.blend == EffectBlend::Additive ? GL_ONE : GL_ONE_MINUS_SRC_ALPHA);
             glUniform1f(effects_.Uniform("uRound"), batch.round ? 1.0f : 0.0f);
             glBindBuffer(GL_ARRAY_BUFFER, effectVertices_);
-            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(batch.vertices.size() * sizeof(EffectVertex)),
+            glBufferData(GL_ARRAY_BUFFER,
+                         static_cast<GLsizeiptr>(batch.vertices.size() * sizeof(EffectVertex)),
                          batch.vertices.data(), GL_STREAM_DRAW);
-            glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(batch.indices.size() * sizeof(uint32_t)),
+            glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+                         static_cast<GLsizeiptr>(batch.indices.size() * sizeof(uint32_t)),
                          batch.indices.data(), GL_STREAM_DRAW);
-            glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(batch.indices.size()), GL_UNSIGNED_INT, nullptr);
+            glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(batch.indices.size()),
+                           GL_UNSIGNED_INT, nullptr);
         }
     }
 
@@ -236,7 +248,8 @@ private:
         glEnable(GL_BLEND);
         glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
         overlay_.Use();
-        glUniform2f(overlay_.Uniform("uScreen"), static_cast<float>(plan.screen.x), static_cast<float>(plan.screen.y));
+        glUniform2f(overlay_.Uniform("uScreen"), static_cast<float>(plan.screen.x),
+                    static_cast<float>(plan.screen.y));
         glUniform1i(overlay_.Uniform("uTexture"), 0);
         glBindVertexArray(overlayVao_);
         glActiveTexture(GL_TEXTURE0);
@@ -250,11 +263,14 @@ private:
             }
             glBindTexture(GL_TEXTURE_2D, textures_->Get(batch.texture));
             glBindBuffer(GL_ARRAY_BUFFER, overlayVertices_);
-            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(batch.vertices.size() * sizeof(Vertex2D)),
+            glBufferData(GL_ARRAY_BUFFER,
+                         static_cast<GLsizeiptr>(batch.vertices.size() * sizeof(Vertex2D)),
                          batch.vertices.data(), GL_STREAM_DRAW);
-            glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(batch.indices.size() * sizeof(uint32_t)),
+            glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+                         static_cast<GLsizeiptr>(batch.indices.size() * sizeof(uint32_t)),
                          batch.indices.data(), GL_STREAM_DRAW);
-            glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(batch.indices.size()), GL_UNSIGNED_INT, nullptr);
+            glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(batch.indices.size()),
+                           GL_UNSIGNED_INT, nullptr);
         }
         glDisable(GL_SCISSOR_TEST);
         glDisable(GL_BLEND);

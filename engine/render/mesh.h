@@ -30,7 +30,7 @@ struct Mesh {
     std::vector<uint32_t> indices;   // triangles, counter-clockwise seen from outside
     Bounds bounds;
 
-    void RecalculateBounds();        // bounds from the positions
+    void RecalculateBounds();                // bounds from the positions
     bool IsValid(std::string* error) const;  // sizes agree, indices in range, whole triangles
 };
 

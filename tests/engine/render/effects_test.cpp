@@ -11,7 +11,7 @@ namespace engine {
 namespace {
 
 class EffectsTest : public testing_support::EngineFixture {
-protected:
+  protected:
     void SetUp() override {
         EngineFixture::SetUp();
         AddScene("empty", {{"objects", nlohmann::json::array()}});
@@ -120,7 +120,9 @@ TEST_F(EffectsTest, TheCameraGetsBillboardsAndRibbonsOfItsLayersOnly) {
     EXPECT_EQ(billboards.vertices.size(), 4u * 4u);
     // Billboards face the camera: a quad's corners share their depth along the view.
     glm::vec3 forward = cam->transform().forward();
-    EXPECT_NEAR(glm::dot(billboards.vertices[0].position - billboards.vertices[2].position, forward), 0.0f, 1e-5f);
+    EXPECT_NEAR(
+        glm::dot(billboards.vertices[0].position - billboards.vertices[2].position, forward), 0.0f,
+        1e-5f);
 }
 
 }  // namespace

@@ -26,16 +26,18 @@ namespace {
 
 constexpr glm::ivec2 kSize{200, 300};
 
-bool InsideXvfbRun() { return std::getenv("GRIMBLE_GL_TESTS") != nullptr; }
+bool InsideXvfbRun() {
+    return std::getenv("GRIMBLE_GL_TESTS") != nullptr;
+}
 
 TEST(GlUnderXvfb, TheWindowTestsPass) {
     if (InsideXvfbRun()) GTEST_SKIP() << "this is the run inside";
     if (!::testing_support::HaveXvfb()) GTEST_SKIP() << "xvfb-run is not installed";
     // The GL driver keeps some memory to the end of the process, which a sanitizer build
     // would count as a leak of ours.
-    auto run = ::testing_support::RunUnderXvfb("env GRIMBLE_GL_TESTS=1 ASAN_OPTIONS=\"$ASAN_OPTIONS:detect_leaks=0\" /proc/" +
-                                               std::to_string(getpid()) +
-                                             "/exe --gtest_filter='GlWindow*:*/GlWindow*'");
+    auto run = ::testing_support::RunUnderXvfb(
+        "env GRIMBLE_GL_TESTS=1 ASAN_OPTIONS=\"$ASAN_OPTIONS:detect_leaks=0\" /proc/" +
+        std::to_string(getpid()) + "/exe --gtest_filter='GlWindow*:*/GlWindow*'");
     EXPECT_EQ(run.exitCode, 0) << run.output;
     EXPECT_NE(run.output.find("[  PASSED  ]"), std::string::npos) << run.output;
     EXPECT_EQ(run.output.find("SKIPPED"), std::string::npos) << run.output;
@@ -62,7 +64,7 @@ struct GlWindow {
 };
 
 class GlWindowTest : public testing_support::EngineFixture {
-protected:
+  protected:
     void SetUp() override {
         if (!InsideXvfbRun()) GTEST_SKIP() << "runs on a virtual display, from GlUnderXvfb";
         EngineFixture::SetUp();
@@ -114,7 +116,9 @@ protected:
     static glm::u8vec3 At(const Image& image, glm::vec2 screen) {  // screen: y from the bottom
         int x = static_cast<int>(screen.x);
         int y = image.height - 1 - static_cast<int>(screen.y);
-        const uint8_t* p = &image.rgba[(static_cast<size_t>(y) * static_cast<size_t>(image.width) + static_cast<size_t>(x)) * 4];
+        const uint8_t* p = &image.rgba[(static_cast<size_t>(y) * static_cast<size_t>(image.width) +
+                                        static_cast<size_t>(x)) *
+                                       4];
         return {p[0], p[1], p[2]};
     }
 
@@ -124,7 +128,9 @@ protected:
         *count = 0;
         for (int y = 0; y < image.height; ++y) {
             for (int x = 0; x < image.width; ++x) {
-                if (image.rgba[(static_cast<size_t>(y) * static_cast<size_t>(image.width) + static_cast<size_t>(x)) * 4] > 128) {
+                if (image.rgba[(static_cast<size_t>(y) * static_cast<size_t>(image.width) +
+                                static_cast<size_t>(x)) *
+                               4] > 128) {
                     sum += glm::dvec2(x + 0.5, image.height - y - 0.5);
                     ++*count;
                 }
@@ -167,7 +173,8 @@ TEST_P(GlWindowCurve, TheBendPutsThingsWhereTheCpuSays) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, GlWindowCurve,
                          testing::Values(CurveCase{0.0f, {0, 0, 30}}, CurveCase{0.003f, {0, 2, 30}},
-                                         CurveCase{0.004f, {3, 3, 20}}, CurveCase{-0.002f, {-2, -1, 25}}));
+                                         CurveCase{0.004f, {3, 3, 20}},
+                                         CurveCase{-0.002f, {-2, -1, 25}}));
 
 TEST_F(GlWindowTest, ACameraClearingOnlyDepthDrawsItsLayerOverTheOneBelow) {
     int ui = 5;
@@ -176,7 +183,7 @@ TEST_F(GlWindowTest, ACameraClearingOnlyDepthDrawsItsLayerOverTheOneBelow) {
     Camera& front = AddCamera({0, 0, -10}, {1, 1, 1, 1}, 1.0f);
     front.clearFlags = CameraClear::DepthOnly;
     front.cullingMask = 1u << ui;
-    AddGlowingBox({0, 0, -5}, 2.0f, {0, 1, 0, 1});      // near, seen by the backdrop camera
+    AddGlowingBox({0, 0, -5}, 2.0f, {0, 1, 0, 1});     // near, seen by the backdrop camera
     AddGlowingBox({0, 0, 5}, 2.0f, {1, 0, 0, 1}, ui);  // far, but drawn after a depth clear
     Image image = DrawFrame();
     EXPECT_EQ(At(image, {100, 150}), glm::u8vec3(255, 0, 0));
@@ -209,11 +216,12 @@ TEST(GlWindowEs, TheShadersBuildAsGlslEs300) {
     ASSERT_TRUE(epoxy_is_desktop_gl() == false);
     std::string error;
     GlProgram lit;
-    EXPECT_TRUE(lit.Build(LitVertexShader(GlslDialect::Es300), LitFragmentShader(GlslDialect::Es300), &error))
+    EXPECT_TRUE(lit.Build(LitVertexShader(GlslDialect::Es300),
+                          LitFragmentShader(GlslDialect::Es300), &error))
         << error;
     GlProgram effects;
-    EXPECT_TRUE(effects.Build(EffectVertexShader(GlslDialect::Es300), EffectFragmentShader(GlslDialect::Es300),
-                              &error))
+    EXPECT_TRUE(effects.Build(EffectVertexShader(GlslDialect::Es300),
+                              EffectFragmentShader(GlslDialect::Es300), &error))
         << error;
     GlProgram overlay;
     EXPECT_TRUE(overlay.Build(OverlayVertexShader(GlslDialect::Es300),

@@ -13,7 +13,8 @@ namespace {
 using nlohmann::json;
 using testing_support::EngineFixture;
 
-json Box(const std::string& name, glm::vec3 position, int layer = 0, const char* color = "#ff0000") {
+json Box(const std::string& name, glm::vec3 position, int layer = 0,
+         const char* color = "#ff0000") {
     return {{"name", name},
             {"layer", layer},
             {"position", {position.x, position.y, position.z}},
@@ -26,11 +27,12 @@ json CameraObject(const std::string& name, float depth, uint32_t mask) {
     return {{"name", name},
             {"tag", "MainCamera"},
             {"position", {0, 0, -10}},
-            {"components", {{{"type", "Camera"}, {"fields", {{"depth", depth}, {"cullingMask", mask}}}}}}};
+            {"components",
+             {{{"type", "Camera"}, {"fields", {{"depth", depth}, {"cullingMask", mask}}}}}}};
 }
 
 class RenderServerTest : public EngineFixture {
-protected:
+  protected:
     void BootScene(json objects) {
         AddScene("s", {{"objects", std::move(objects)}});
         Boot();
@@ -46,8 +48,9 @@ protected:
 
 TEST_F(RenderServerTest, CamerasDrawInDepthOrderWithTheirOwnLayers) {
     uint32_t ui = 1u << 5;
-    BootScene({CameraObject("Backdrop", 0, ~ui), CameraObject("Ui", 2, ui), CameraObject("World", 1, ~ui),
-               Box("a", {0, 0, 0}), Box("b", {1, 0, 0}), Box("character", {0, 1, 0}, 5)});
+    BootScene({CameraObject("Backdrop", 0, ~ui), CameraObject("Ui", 2, ui),
+               CameraObject("World", 1, ~ui), Box("a", {0, 0, 0}), Box("b", {1, 0, 0}),
+               Box("character", {0, 1, 0}, 5)});
     const FramePlan& plan = Frame();
     ASSERT_EQ(plan.passes.size(), 3u);
     EXPECT_EQ(plan.passes[0].camera->name(), "Backdrop");
@@ -86,8 +89,9 @@ TEST_F(RenderServerTest, CullingKeepsWhatTheCurveBendsIntoView) {
 }
 
 TEST_F(RenderServerTest, AtMostEightPointLightsAndOneSun) {
-    json objects = {CameraObject("Camera", 0, ~0u),
-                    {{"name", "Sun"}, {"rotation", {90, 0, 0}}, {"components", {{{"type", "Light"}}}}}};
+    json objects = {
+        CameraObject("Camera", 0, ~0u),
+        {{"name", "Sun"}, {"rotation", {90, 0, 0}}, {"components", {{{"type", "Light"}}}}}};
     for (int i = 0; i < 10; ++i) {
         objects.push_back({{"name", "Point" + std::to_string(i)},
                            {"components", {{{"type", "Light"}, {"fields", {{"type", "Point"}}}}}}});
