@@ -89,7 +89,7 @@ TEST_F(Screenshot, ShowsTheRedBoxInTheMiddleAndTheSkyInTheCorner) {
     EXPECT_NEAR(corner.b, 0xe6, 2);
 }
 
-TEST_F(Screenshot, AFileThatCannotBeWrittenOrAHeadlessRunIsRefusedPlainly) {
+TEST_F(Screenshot, ImpossibleScreenshotsAreRefusedPlainly) {
     auto unwritable =
         Grimble("--screenshot " + (folder_.path() / "no/such/folder/shot.png").string());
     EXPECT_EQ(unwritable.exitCode, 1);
@@ -99,6 +99,13 @@ TEST_F(Screenshot, AFileThatCannotBeWrittenOrAHeadlessRunIsRefusedPlainly) {
     EXPECT_EQ(headless.exitCode, 2);
     EXPECT_NE(headless.output.find("--screenshot needs the window"), std::string::npos)
         << headless.output;
+    auto late =
+        Grimble("--frames 2 --at-frame 5 --screenshot " + (folder_.path() / "shot.png").string());
+    EXPECT_EQ(late.exitCode, 2);
+    EXPECT_NE(late.output.find("--at-frame 5 comes after the last of --frames 2"),
+              std::string::npos)
+        << late.output;
+    EXPECT_FALSE(std::filesystem::exists(folder_.path() / "shot.png"));
 }
 
 }  // namespace

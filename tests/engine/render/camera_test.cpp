@@ -82,6 +82,17 @@ INSTANTIATE_TEST_SUITE_P(Placements, CameraRoundTrip,
                                          Placement{{-3, 10, 5}, {80, 45, 10}, 35.0f, {1920, 1080}},
                                          Placement{{0, 1, -2}, {-20, 300, 0}, 100.0f, {64, 64}}));
 
+TEST_F(CameraTest, ABadlySetUpCameraStillGivesFiniteAnswers) {
+    Camera& c = MakeCamera({0, 0, 0}, {0, 0, 0}, 0.0f, {540, 960});
+    c.nearClipPlane = 0.0f;
+    c.farClipPlane = -5.0f;
+    glm::vec3 screen = c.WorldToScreenPoint({1, 2, 10});
+    Ray ray = c.ScreenPointToRay({10, 10});
+    for (float v : {screen.x, screen.y, ray.direction.x, ray.origin.z})
+        EXPECT_TRUE(std::isfinite(v));
+    EXPECT_TRUE(std::isfinite(c.projectionMatrix()[2][2]));
+}
+
 TEST_F(CameraTest, MainIsTheFirstEnabledCameraTaggedMainCamera) {
     MakeCamera({0, 0, 0}, {0, 0, 0}, 60, {540, 960});  // untagged: never the main one
     EXPECT_EQ(Camera::main(), nullptr);
