@@ -38,16 +38,19 @@ class Batcher {
         : viewProjection_(pass.projection * pass.view),
           pass_(pass),
           curve_(curve),
-          mask_(camera.cullingMask) {}
+          mask_(camera.cullingMask),
+          pixelsPerUnit_(pass.projection[1][1] * 0.5f * static_cast<float>(camera.pixelSize().y)) {}
 
     bool Wants(const GameObject& object) const { return (mask_ >> object.layer()) & 1u; }
 
     void Add(const Mesh* mesh, const Material& material, const glm::mat4& model, Color tint) {
         if (!mesh || mesh->indices.empty()) return;
-        if (!BoxInView(viewProjection_, WorldBounds(mesh->bounds, model), pass_.position, curve_)) {
+        Bounds world = WorldBounds(mesh->bounds, model);
+        if (!BoxInView(viewProjection_, world, pass_.position, curve_)) {
             ++pass_.culled;
             return;
         }
+        if (mesh->coarse && PixelHeight(world) < mesh->coarseBelowPixels) mesh = mesh->coarse.get();
         glm::vec4 t = Rgba(tint);
         bool transparent = material.color.a * t.a < 1.0f;
         auto [it, added] = index_.try_emplace(Key{mesh, &material, transparent}, batches_.size());
@@ -65,10 +68,19 @@ class Batcher {
 
   private:
     using Key = std::tuple<const Mesh*, const Material*, bool>;
+
+    // About how many pixels tall a box of this size shows at its distance.
+    float PixelHeight(const Bounds& world) const {
+        float distance = glm::distance(world.center(), pass_.position);
+        float size = 2.0f * glm::length(world.extents());
+        return distance > 1e-4f ? size / distance * pixelsPerUnit_ : 1e9f;
+    }
+
     glm::mat4 viewProjection_;
     CameraPass& pass_;
     float curve_;
     uint32_t mask_;
+    float pixelsPerUnit_;  // screen pixels a unit spans at distance 1
     std::map<Key, size_t> index_;
     std::vector<MeshBatch> batches_;
 };

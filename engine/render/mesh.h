@@ -29,6 +29,10 @@ struct Mesh {
     std::vector<glm::vec2> uvs;      // one a position
     std::vector<uint32_t> indices;   // triangles, counter-clockwise seen from outside
     Bounds bounds;
+    // A version with fewer faces, drawn instead when the mesh covers fewer than
+    // coarseBelowPixels of screen height: far spheres need not cost a near one's triangles.
+    std::shared_ptr<const Mesh> coarse;
+    float coarseBelowPixels = 0.0f;
 
     void RecalculateBounds();                // bounds from the positions
     bool IsValid(std::string* error) const;  // sizes agree, indices in range, whole triangles

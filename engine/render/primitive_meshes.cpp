@@ -205,15 +205,26 @@ Mesh MakeCone(float radius, float height, int segments) {
     return b.Finish();
 }
 
+namespace {
+
+// A shape with a coarser stand-in for when it is small on the screen.
+std::shared_ptr<const Mesh> WithCoarse(Mesh fine, Mesh coarse, float belowPixels) {
+    fine.coarse = std::make_shared<const Mesh>(std::move(coarse));
+    fine.coarseBelowPixels = belowPixels;
+    return std::make_shared<const Mesh>(std::move(fine));
+}
+
+}  // namespace
+
 std::shared_ptr<const Mesh> GetPrimitiveMesh(PrimitiveShape shape) {
     static const std::array<std::shared_ptr<const Mesh>, 7> meshes = {
         nullptr,
         std::make_shared<const Mesh>(MakeBox(glm::vec3(1.0f))),
-        std::make_shared<const Mesh>(MakeSphere(0.5f, 12, 8)),
-        std::make_shared<const Mesh>(MakeCylinder(0.5f, 2.0f, 12)),
-        std::make_shared<const Mesh>(MakeCapsule(0.5f, 2.0f, 12, 3)),
+        WithCoarse(MakeSphere(0.5f, 12, 8), MakeSphere(0.5f, 6, 4), 24.0f),
+        WithCoarse(MakeCylinder(0.5f, 2.0f, 12), MakeCylinder(0.5f, 2.0f, 6), 24.0f),
+        WithCoarse(MakeCapsule(0.5f, 2.0f, 12, 3), MakeCapsule(0.5f, 2.0f, 6, 1), 24.0f),
         std::make_shared<const Mesh>(MakePlane(glm::vec2(10.0f), 1)),
-        std::make_shared<const Mesh>(MakeCone(0.5f, 1.0f, 12)),
+        WithCoarse(MakeCone(0.5f, 1.0f, 12), MakeCone(0.5f, 1.0f, 6), 24.0f),
     };
     return meshes[static_cast<size_t>(shape)];
 }

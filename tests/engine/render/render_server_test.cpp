@@ -88,6 +88,19 @@ TEST_F(RenderServerTest, CullingKeepsWhatTheCurveBendsIntoView) {
     Shader::SetGlobalFloat(kCurveStrength, 0.0f);
 }
 
+TEST_F(RenderServerTest, SmallFarShapesDrawWithFewerFaces) {
+    json near = Box("near", {0, 0, 0});
+    json far = Box("far", {0, 0, 300});
+    for (json* o : {&near, &far}) (*o)["components"][0]["fields"]["shape"] = "Sphere";
+    BootScene({CameraObject("Camera", 0, ~0u), near, far});
+    const CameraPass& pass = Frame().passes.at(0);
+    ASSERT_EQ(pass.batches.size(), 2u);
+    const Mesh* sphere = GetPrimitiveMesh(PrimitiveShape::Sphere).get();
+    EXPECT_EQ(pass.batches[0].mesh, sphere);
+    EXPECT_EQ(pass.batches[1].mesh, sphere->coarse.get());
+    EXPECT_LT(sphere->coarse->indices.size(), sphere->indices.size() / 2);
+}
+
 TEST_F(RenderServerTest, AtMostEightPointLightsAndOneSun) {
     json objects = {
         CameraObject("Camera", 0, ~0u),
