@@ -1,7 +1,7 @@
 // Real OpenGL pixels. GlUnderXvfb runs this binary again on a virtual display (Mesa's software
 // renderer) with GRIMBLE_GL_TESTS set, and only then do the GlWindow tests draw: the curve bend
-// against the CPU's sums, the GLSL ES build of the shaders, cameras layered by depth and the
-// overlay blended over the scene.
+// against the CPU's sums, the GLSL ES build of the shaders, cameras layered by depth, blinking
+// materials and the overlay blended over the scene.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -207,6 +207,27 @@ TEST_F(GlWindowTest, TheOverlayBlendsOverTheSceneWithItsTexture) {
     EXPECT_NEAR(half.r, 128, 2);
     EXPECT_TRUE(engine().overlay().batches().empty());
     EXPECT_EQ(At(DrawFrame(), {150, 150}), glm::u8vec3(0, 0, 0));
+}
+
+TEST_F(GlWindowTest, BlinkingMaterialsFlashWithTheGlobalValueAndOthersDoNot) {
+    AddCamera({0, 0, -10}, Color::Black());
+    GameObject& runner = AddGlowingBox({-2, 0, 0}, 2.0f, {0.2f, 0.2f, 0.2f, 1});
+    AddGlowingBox({2, 0, 0}, 2.0f, {0.2f, 0.2f, 0.2f, 1});
+    auto blinking =
+        std::make_shared<Material>(runner.GetComponent<MeshRenderer>()->sharedMaterial());
+    blinking->blinks = true;
+    runner.GetComponent<MeshRenderer>()->SetMaterial(blinking);
+    Camera& camera = *FindObject("Camera")->GetComponent<Camera>();
+    glm::vec2 left(camera.WorldToScreenPoint({-2, 0, -1}));
+    glm::vec2 right(camera.WorldToScreenPoint({2, 0, -1}));
+
+    Shader::SetGlobalFloat(kBlinkingValue, 1.0f);
+    Image on = DrawFrame();
+    Shader::SetGlobalFloat(kBlinkingValue, 0.0f);
+    Image off = DrawFrame();
+    EXPECT_GT(At(on, left).r, 150);
+    EXPECT_NEAR(At(off, left).r, 51, 2);
+    EXPECT_NEAR(At(on, right).r, 51, 2);
 }
 
 TEST(GlWindowEs, TheShadersBuildAsGlslEs300) {
