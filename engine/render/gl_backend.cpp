@@ -20,7 +20,8 @@ struct GpuMesh {
     GLuint vertices = 0;
     GLuint indices = 0;
     GLsizei indexCount = 0;
-    uint64_t serial = 0;  // of the mesh uploaded
+    uint64_t serial = 0;    // of the mesh uploaded
+    uint64_t lastUsed = 0;  // the backend's frame count when last drawn
 };
 
 struct PackedVertex {
@@ -94,9 +95,34 @@ class GlRenderBackend : public RenderBackend {
         for (const CameraPass& pass : plan.passes) DrawPass(plan, pass);
         DrawOverlay(plan, overlay);
         textures_->Collect();
+        EvictUnusedMeshes();
+        ReportGlError();
     }
 
   private:
+    // Meshes not drawn for a while (made at run time and gone, or long out of view) give
+    // their GPU memory back; drawing one again uploads it again.
+    void EvictUnusedMeshes() {
+        constexpr uint64_t kKeepFrames = 600;
+        ++frame_;
+        for (auto it = meshes_.begin(); it != meshes_.end();) {
+            if (frame_ - it->second.lastUsed > kKeepFrames) {
+                Free(it->second);
+                it = meshes_.erase(it);
+            } else {
+                ++it;
+            }
+        }
+    }
+
+    // Once: a driver that refuses a call says so, without flooding the log every frame.
+    void ReportGlError() {
+        GLenum error = glGetError();
+        if (error == GL_NO_ERROR || reportedError_) return;
+        reportedError_ = true;
+        Log::Error(fmt::format("OpenGL reported error 0x{:04x} while drawing a frame", error));
+    }
+
     static void Free(GpuMesh& gpu) {
         glDeleteVertexArrays(1, &gpu.vao);
         glDeleteBuffers(1, &gpu.vertices);
@@ -105,6 +131,7 @@ class GlRenderBackend : public RenderBackend {
 
     const GpuMesh& Upload(const Mesh& mesh) {
         GpuMesh& gpu = meshes_[&mesh];
+        gpu.lastUsed = frame_;
         auto count = static_cast<GLsizei>(mesh.indices.size());
         if (gpu.vao && gpu.serial == mesh.serial) return gpu;
         if (gpu.vao) Free(gpu);
@@ -282,6 +309,8 @@ class GlRenderBackend : public RenderBackend {
     GlProgram overlay_;
     std::unique_ptr<GlTextureCache> textures_;
     std::unordered_map<const Mesh*, GpuMesh> meshes_;
+    uint64_t frame_ = 0;
+    bool reportedError_ = false;
     GLuint instanceBuffer_ = 0;
     GLuint overlayVao_ = 0;
     GLuint overlayVertices_ = 0;
