@@ -80,10 +80,10 @@ class GlWindowTest : public testing_support::EngineFixture {
         server_ = &engine().AddServer(std::make_unique<RenderServer>(std::move(backend)));
     }
     void TearDown() override {
-        if (InsideXvfbRun())
-            EXPECT_EQ(log_.Count(LogLevel::Error), 0) << "the driver refused a call";
+        if (!InsideXvfbRun()) return;
+        EXPECT_EQ(log_.Count(LogLevel::Error), 0) << "the driver refused a call";
         if (server_) server_->ReplaceBackend(nullptr);
-        if (InsideXvfbRun()) EngineFixture::TearDown();
+        EngineFixture::TearDown();
         window_.reset();
     }
 
