@@ -52,14 +52,19 @@ ParticleSystem::~ParticleSystem() {
 
 void ParticleSystem::Awake() {
     random_.Seed(0x9e3779b97f4a7c15ULL ^ (uint64_t{id().index} << 32 | id().generation));
+}
+
+// An effect switched off and on again (a pooled spark, the knock-out effect shown) starts
+// over, as at its creation.
+void ParticleSystem::OnEnable() {
+    ActiveSet<ParticleSystem>::Add(this);
     if (playOnAwake) Play();
 }
 
-void ParticleSystem::OnEnable() {
-    ActiveSet<ParticleSystem>::Add(this);
-}
 void ParticleSystem::OnDisable() {
     ActiveSet<ParticleSystem>::Remove(this);
+    Stop();
+    Clear();
 }
 void ParticleSystem::Update() {
     Simulate(GetTime().deltaTime());

@@ -24,9 +24,9 @@ class ParticleSystem : public Behaviour {
     static void Reflect(ClassBuilder<ParticleSystem>& c);
     ~ParticleSystem() override;
 
-    float duration = 1.0f;  // seconds of emission per play
-    bool looping = false;   // plays again at once when the duration is over
-    bool playOnAwake = true;
+    float duration = 1.0f;       // seconds of emission per play
+    bool looping = false;        // plays again at once when the duration is over
+    bool playOnAwake = true;     // plays whenever it is switched on, the first time included
     float emissionRate = 10.0f;  // particles a second while playing
     int maxParticles = 200;      // emission stops while this many live
     float startLifetime = 1.0f;

@@ -59,6 +59,21 @@ TEST_F(EffectsTest, LoopingGoesOnUntilStoppedAndBurstsRespectTheCap) {
     EXPECT_TRUE(p.isPlaying());
 }
 
+TEST_F(EffectsTest, AnEffectSwitchedOffAndOnStartsOver) {
+    auto& p = Make<ParticleSystem>();
+    EXPECT_TRUE(p.isEmitting());  // plays on awake
+    p.Emit(5);
+    p.gameObject().SetActive(false);
+    EXPECT_EQ(p.particleCount(), 0);
+    EXPECT_FALSE(p.isPlaying());
+    p.gameObject().SetActive(true);
+    EXPECT_TRUE(p.isEmitting());
+    p.playOnAwake = false;
+    p.gameObject().SetActive(false);
+    p.gameObject().SetActive(true);
+    EXPECT_FALSE(p.isEmitting());
+}
+
 TEST_F(EffectsTest, APausedGameFreezesEffects) {
     auto& p = Make<ParticleSystem>();
     p.looping = true;
