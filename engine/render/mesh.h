@@ -45,12 +45,13 @@ enum class PrimitiveShape { None, Box, Sphere, Cylinder, Capsule, Plane, Cone };
 // height 1, base at y -0.5. Shared, built once.
 std::shared_ptr<const Mesh> GetPrimitiveMesh(PrimitiveShape shape);  // null for None
 
-// The building blocks, for content that asks for other proportions or detail.
-Mesh MakeBox(glm::vec3 size);
-Mesh MakeSphere(float radius, int segments, int rings);
-Mesh MakeCylinder(float radius, float height, int segments);
+// The building blocks, for content that asks for other proportions or detail; all centred on
+// the origin, axes along y, counts raised to the least that makes a solid.
+Mesh MakeBox(glm::vec3 size);                                 // a face a side
+Mesh MakeSphere(float radius, int segments, int rings);       // rings from pole to pole
+Mesh MakeCylinder(float radius, float height, int segments);  // with both caps
 Mesh MakeCapsule(float radius, float height, int segments, int capRings);  // height overall
-Mesh MakePlane(glm::vec2 size, int divisions);
-Mesh MakeCone(float radius, float height, int segments);
+Mesh MakePlane(glm::vec2 size, int divisions);                             // x by z, facing +y
+Mesh MakeCone(float radius, float height, int segments);                   // base down, apex up
 
 }  // namespace engine
