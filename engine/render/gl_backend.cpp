@@ -89,9 +89,12 @@ class GlRenderBackend : public RenderBackend {
         glViewport(0, 0, plan.screen.x, plan.screen.y);
         glDisable(GL_SCISSOR_TEST);
         glDepthMask(GL_TRUE);
-        // What no camera covers stays black, as on a phone.
-        glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        // What no camera covers stays black, as on a phone; a first camera that clears to its
+        // own colour covers it all.
+        if (plan.passes.empty() || plan.passes[0].clear != CameraClear::SolidColor) {
+            glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        }
         for (const CameraPass& pass : plan.passes) DrawPass(plan, pass);
         DrawOverlay(plan, overlay);
         textures_->Collect();
