@@ -68,6 +68,11 @@ int RunGame(const GameOptions& o, const std::filesystem::path& dataFolder) {
         std::fputs("grimble: --screenshot needs the window; leave out --headless\n", stderr);
         return 2;
     }
+    if (!o.screenshot.empty() && o.frames >= 0 && o.frames < o.atFrame) {
+        std::fprintf(stderr, "grimble: --at-frame %ld comes after the last of --frames %ld\n",
+                     o.atFrame, o.frames);
+        return 2;
+    }
     engine::Engine engine({dataFolder, o.content, o.headless, o.seed});
     engine.AddServer(std::make_unique<engine::AudioServer>());
     std::string error;

@@ -27,7 +27,8 @@ Sint32 Scale(Sint32 v, int drawable, int window) {
 
 }  // namespace
 
-void MouseTouchEmulation::Feed(engine::Input& input, SDL_Event event, glm::ivec2 window, glm::ivec2 drawable) {
+void MouseTouchEmulation::Feed(engine::Input& input, SDL_Event event, glm::ivec2 window,
+                               glm::ivec2 drawable) {
     SDL_Event scaled = event;
     if (event.type == SDL_MOUSEMOTION) {
         scaled.motion.x = Scale(event.motion.x, drawable.x, window.x);
@@ -46,7 +47,8 @@ void MouseTouchEmulation::Feed(engine::Input& input, SDL_Event event, glm::ivec2
         down_ = true;
         engine::FeedSdlEvent(input, Finger(SDL_FINGERDOWN, event.button.x, event.button.y, window));
     } else if (event.type == SDL_MOUSEMOTION && down_) {
-        engine::FeedSdlEvent(input, Finger(SDL_FINGERMOTION, event.motion.x, event.motion.y, window));
+        engine::FeedSdlEvent(input,
+                             Finger(SDL_FINGERMOTION, event.motion.x, event.motion.y, window));
     } else if (event.type == SDL_MOUSEBUTTONUP && event.button.button == SDL_BUTTON_LEFT && down_) {
         down_ = false;
         engine::FeedSdlEvent(input, Finger(SDL_FINGERUP, event.button.x, event.button.y, window));

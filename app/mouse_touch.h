@@ -13,12 +13,12 @@
 namespace app {
 
 class MouseTouchEmulation {
-public:
+  public:
     // Feeds event to input, and for the left button the touch it stands for. window: the
     // window's size in points; drawable: in pixels.
     void Feed(engine::Input& input, SDL_Event event, glm::ivec2 window, glm::ivec2 drawable);
 
-private:
+  private:
     bool down_ = false;
 };
 

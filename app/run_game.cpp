@@ -10,6 +10,7 @@
 #include "engine/audio/openal_backend.h"
 #include "engine/core/engine.h"
 #include "app/mouse_touch.h"
+#include "engine/core/engine.h"
 #include "engine/render/gl_backend.h"
 #include "engine/render/render_server.h"
 #include "engine/render/screenshot.h"
@@ -71,12 +72,23 @@ void NoticeWindowEvent(engine::Engine& engine, SDL_Window* window, const SDL_Eve
     if (event.type == SDL_APP_DIDENTERFOREGROUND) engine.NotifyPause(false);
     if (event.type != SDL_WINDOWEVENT) return;
     switch (event.window.event) {
-        case SDL_WINDOWEVENT_FOCUS_GAINED: engine.NotifyFocus(true); break;
-        case SDL_WINDOWEVENT_FOCUS_LOST: engine.NotifyFocus(false); break;
-        case SDL_WINDOWEVENT_MINIMIZED: engine.NotifyPause(true); break;
-        case SDL_WINDOWEVENT_RESTORED: engine.NotifyPause(false); break;
-        case SDL_WINDOWEVENT_SIZE_CHANGED: UpdateScreenSize(engine, window); break;
-        default: break;
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+            engine.NotifyFocus(true);
+            break;
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+            engine.NotifyFocus(false);
+            break;
+        case SDL_WINDOWEVENT_MINIMIZED:
+            engine.NotifyPause(true);
+            break;
+        case SDL_WINDOWEVENT_RESTORED:
+            engine.NotifyPause(false);
+            break;
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+            UpdateScreenSize(engine, window);
+            break;
+        default:
+            break;
     }
 }
 
@@ -137,8 +149,9 @@ bool HasDisplay() {
 
 std::optional<RunResult> RunWindow(engine::Engine& engine, const RunOptions& options) {
     if (!HasDisplay()) {
-        std::fputs("grimble: no display to open a window on (DISPLAY is not set); run with --headless\n",
-                   stderr);
+        std::fputs(
+            "grimble: no display to open a window on (DISPLAY is not set); run with --headless\n",
+            stderr);
         return std::nullopt;
     }
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
@@ -151,11 +164,12 @@ std::optional<RunResult> RunWindow(engine::Engine& engine, const RunOptions& opt
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
-    w.window = SDL_CreateWindow("Grimble Bridge", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                options.windowSize.x, options.windowSize.y,
-                                SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    w.window = SDL_CreateWindow(
+        "Grimble Bridge", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options.windowSize.x,
+        options.windowSize.y, SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!w.window || !(w.context = SDL_GL_CreateContext(w.window))) {
-        std::fprintf(stderr, "grimble: cannot open a window with OpenGL 3.3 (%s); run with --headless\n",
+        std::fprintf(stderr,
+                     "grimble: cannot open a window with OpenGL 3.3 (%s); run with --headless\n",
                      SDL_GetError());
         return std::nullopt;
     }
@@ -178,7 +192,8 @@ std::optional<RunResult> RunWindow(engine::Engine& engine, const RunOptions& opt
     while (!engine.app().quitRequested() && (!options.frames || result.frames < *options.frames)) {
         if (!PumpEvents(engine, w.window, mouse)) engine.app().Quit(0);
         Uint64 now = SDL_GetPerformanceCounter();
-        auto delta = static_cast<float>(static_cast<double>(now - last) / static_cast<double>(frequency));
+        auto delta =
+            static_cast<float>(static_cast<double>(now - last) / static_cast<double>(frequency));
         last = now;
         engine.RunFrame(delta);
         ++result.frames;

@@ -1,7 +1,7 @@
 // The renderer under the software rasteriser: a course of 2,000 meshes in four materials at
 // 540 x 960, against a frame that only clears the screen, in one run. A frame is the engine's
-// frame with its drawing, the swap and a glFinish, so the rasteriser's threads are counted. Needs a display (run it
-// under xvfb-run); without one both benchmarks stop with an error.
+// frame with its drawing, the swap and a glFinish, so the rasteriser's threads are counted. Needs a
+// display (run it under xvfb-run); without one both benchmarks stop with an error.
 //
 //   xvfb-run -a -s '-screen 0 1024x1024x24' build/release/bench/grimble_bench
 //       --benchmark_filter=Render --benchmark_repetitions=7 --benchmark_report_aggregates_only
@@ -53,10 +53,12 @@ void BuildCourse(bool onlyBoxes) {
     camera->transform().SetPosition({0, 15, -25});
     camera->transform().SetEulerAngles({20, 0, 0});
     camera->AddComponent<engine::Camera>();
-    const engine::PrimitiveShape shapes[] = {engine::PrimitiveShape::Box, engine::PrimitiveShape::Cylinder,
+    const engine::PrimitiveShape shapes[] = {engine::PrimitiveShape::Box,
+                                             engine::PrimitiveShape::Cylinder,
                                              engine::PrimitiveShape::Sphere};
     std::shared_ptr<const engine::Material> paints[4];
-    const engine::Color colors[] = {{1, 0.8f, 0.2f, 1}, {0.3f, 0.7f, 1, 1}, {0.5f, 0.9f, 0.4f, 1}, {1, 0.4f, 0.4f, 1}};
+    const engine::Color colors[] = {
+        {1, 0.8f, 0.2f, 1}, {0.3f, 0.7f, 1, 1}, {0.5f, 0.9f, 0.4f, 1}, {1, 0.4f, 0.4f, 1}};
     for (int i = 0; i < 4; ++i) {
         auto m = std::make_shared<engine::Material>();
         m->color = colors[i];
@@ -64,8 +66,8 @@ void BuildCourse(bool onlyBoxes) {
     }
     for (int i = 0; i < kPieces; ++i) {
         engine::GameObject* piece = engine::CreateObject("Piece");
-        piece->transform().SetPosition({static_cast<float>(i % 10) * 1.5f - 6.75f, 0.0f,
-                                        static_cast<float>(i / 10) * 2.0f});
+        piece->transform().SetPosition(
+            {static_cast<float>(i % 10) * 1.5f - 6.75f, 0.0f, static_cast<float>(i / 10) * 2.0f});
         piece->AddComponent<engine::MeshFilter>()->shape = onlyBoxes ? shapes[0] : shapes[i % 3];
         piece->AddComponent<engine::MeshRenderer>()->SetMaterial(paints[(i / 3) % 4]);
     }
@@ -93,8 +95,10 @@ void BM_RenderCourse(benchmark::State& state) {
             return;
         }
         auto& server = engine.AddServer(std::make_unique<engine::RenderServer>(std::move(backend)));
-        if (course != 0) BuildCourse(course == 2);
-        else engine::CreateObject("Camera")->AddComponent<engine::Camera>();
+        if (course != 0)
+            BuildCourse(course == 2);
+        else
+            engine::CreateObject("Camera")->AddComponent<engine::Camera>();
         for (auto _ : state) {
             engine.RunHeadlessFrame();
             SDL_GL_SwapWindow(window.window);
@@ -105,6 +109,12 @@ void BM_RenderCourse(benchmark::State& state) {
     }
     fs::remove_all(dataName);
 }
-BENCHMARK(BM_RenderCourse)->Arg(0)->Arg(1)->Arg(2)->ArgName("course")->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_RenderCourse)
+    ->Arg(0)
+    ->Arg(1)
+    ->Arg(2)
+    ->ArgName("course")
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 }  // namespace

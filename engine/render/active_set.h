@@ -9,7 +9,7 @@ namespace engine {
 
 template <class T>
 class ActiveSet {
-public:
+  public:
     static void Add(T* item) {  // once; adding twice keeps one entry
         auto& v = Items();
         if (std::find(v.begin(), v.end(), item) == v.end()) v.push_back(item);

@@ -1,5 +1,6 @@
 #include "engine/render/camera.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include <glm/gtc/matrix_transform.hpp>
@@ -8,7 +9,8 @@
 #include "engine/render/active_set.h"
 
 GRIMBLE_ENUM(engine::CameraClear, {"SolidColor", engine::CameraClear::SolidColor},
-             {"DepthOnly", engine::CameraClear::DepthOnly}, {"Nothing", engine::CameraClear::Nothing})
+             {"DepthOnly", engine::CameraClear::DepthOnly},
+             {"Nothing", engine::CameraClear::Nothing})
 
 namespace engine {
 
@@ -18,7 +20,7 @@ constexpr glm::ivec2 kDefaultScreen{540, 960};
 
 // The camera-space point at depth z that the normalised device point (x, y) shows.
 glm::vec3 CameraSpacePoint(const Camera& camera, glm::vec2 ndc, float z) {
-    float tanHalf = std::tan(glm::radians(camera.fieldOfView) * 0.5f);
+    float tanHalf = std::tan(glm::radians(std::clamp(camera.fieldOfView, 0.01f, 179.0f)) * 0.5f);
     return {ndc.x * z * tanHalf * camera.aspect(), ndc.y * z * tanHalf, z};
 }
 
@@ -41,9 +43,15 @@ void Camera::Reflect(ClassBuilder<Camera>& c) {
 }
 GRIMBLE_COMPONENT(Camera)
 
-Camera::~Camera() { ActiveSet<Camera>::Remove(this); }
-void Camera::OnEnable() { ActiveSet<Camera>::Add(this); }
-void Camera::OnDisable() { ActiveSet<Camera>::Remove(this); }
+Camera::~Camera() {
+    ActiveSet<Camera>::Remove(this);
+}
+void Camera::OnEnable() {
+    ActiveSet<Camera>::Add(this);
+}
+void Camera::OnDisable() {
+    ActiveSet<Camera>::Remove(this);
+}
 
 Camera* Camera::main() {
     for (Camera* c : ActiveSet<Camera>::Items()) {
@@ -54,7 +62,9 @@ Camera* Camera::main() {
     return nullptr;
 }
 
-glm::ivec2 Camera::pixelSize() const { return ScreenPixelSize(); }
+glm::ivec2 Camera::pixelSize() const {
+    return ScreenPixelSize();
+}
 
 glm::ivec2 ScreenPixelSize() {
     Engine* engine = Engine::Current();
@@ -74,7 +84,11 @@ glm::mat4 Camera::worldToCameraMatrix() const {
 }
 
 glm::mat4 Camera::projectionMatrix() const {
-    return glm::perspectiveLH_NO(glm::radians(fieldOfView), aspect(), nearClipPlane, farClipPlane);
+    // A camera badly set up in a file still gets a usable frustum rather than NaNs.
+    float fov = std::clamp(fieldOfView, 0.01f, 179.0f);
+    float nearPlane = std::max(nearClipPlane, 1e-4f);
+    float farPlane = std::max(farClipPlane, nearPlane * 1.001f);
+    return glm::perspectiveLH_NO(glm::radians(fov), aspect(), nearPlane, farPlane);
 }
 
 glm::vec3 Camera::WorldToScreenPoint(glm::vec3 world) const {

@@ -21,7 +21,7 @@ enum class CameraClear { SolidColor, DepthOnly, Nothing };
 glm::ivec2 ScreenPixelSize();  // the current engine's screen, or 540 x 960 until one is set
 
 class Camera : public Behaviour {
-public:
+  public:
     static void Reflect(ClassBuilder<Camera>& c);
     ~Camera() override;
 
@@ -42,12 +42,12 @@ public:
     glm::mat4 projectionMatrix() const;     // perspective to OpenGL clip space
     glm::mat4 viewProjection() const { return projectionMatrix() * worldToCameraMatrix(); }
 
-    glm::vec3 WorldToScreenPoint(glm::vec3 world) const;   // pixels x, y; z: depth in front
-    glm::vec3 ScreenToWorldPoint(glm::vec3 screen) const;  // inverse: z is the depth to use
+    glm::vec3 WorldToScreenPoint(glm::vec3 world) const;    // pixels x, y; z: depth in front
+    glm::vec3 ScreenToWorldPoint(glm::vec3 screen) const;   // inverse: z is the depth to use
     glm::vec3 WorldToViewportPoint(glm::vec3 world) const;  // as screen points, x and y 0..1
-    Ray ScreenPointToRay(glm::vec2 screen) const;  // from the near plane through the point
+    Ray ScreenPointToRay(glm::vec2 screen) const;           // from the near plane through the point
 
-protected:
+  protected:
     void OnEnable() override;
     void OnDisable() override;
 };

@@ -63,7 +63,8 @@ glm::vec3 DollyPath::EvaluateTangent(float position) const {
     if (waypoints.size() < 2) return transform().forward();
     float p = Clamp(position);
     auto i = std::min(static_cast<size_t>(p), static_cast<size_t>(maxPosition()) - 1);
-    glm::vec3 d = transform().TransformDirection(waypoints[(i + 1) % waypoints.size()] - waypoints[i]);
+    glm::vec3 d =
+        transform().TransformDirection(waypoints[(i + 1) % waypoints.size()] - waypoints[i]);
     return glm::length(d) > 0.0f ? glm::normalize(d) : transform().forward();
 }
 
@@ -75,7 +76,8 @@ float DollyPath::FindClosestPoint(glm::vec3 world) const {
     auto segments = static_cast<size_t>(maxPosition());
     for (size_t i = 0; i < segments; ++i) {
         float t = 0.0f;
-        glm::vec3 q = ClosestOnSegment(waypoints[i], waypoints[(i + 1) % waypoints.size()], local, &t);
+        glm::vec3 q =
+            ClosestOnSegment(waypoints[i], waypoints[(i + 1) % waypoints.size()], local, &t);
         float d = glm::distance(q, local);
         if (d < bestDistance) {
             bestDistance = d;
@@ -105,7 +107,8 @@ glm::vec3 TrackedDolly::DesiredPosition(const VirtualCamera& rig) {
     DollyPath* p = path.Get();
     if (!p) return rig.transform().position();
     if (autoDolly.enabled && rig.follow.Get()) {
-        pathPosition = p->FindClosestPoint(rig.follow.Get()->transform().position()) + autoDolly.positionOffset;
+        pathPosition = p->FindClosestPoint(rig.follow.Get()->transform().position()) +
+                       autoDolly.positionOffset;
     }
     pathPosition = p->Clamp(pathPosition);
     glm::vec3 along = p->EvaluateTangent(pathPosition);
@@ -113,7 +116,8 @@ glm::vec3 TrackedDolly::DesiredPosition(const VirtualCamera& rig) {
     glm::vec3 right = glm::cross(up, along);  // left-handed: up x forward is right
     right = glm::length(right) > 1e-6f ? glm::normalize(right) : p->transform().right();
     up = glm::cross(along, right);
-    return p->EvaluatePosition(pathPosition) + right * pathOffset.x + up * pathOffset.y + along * pathOffset.z;
+    return p->EvaluatePosition(pathPosition) + right * pathOffset.x + up * pathOffset.y +
+           along * pathOffset.z;
 }
 
 // ---- VirtualCamera ----------------------------------------------------------------------
@@ -141,7 +145,9 @@ void VirtualCamera::Awake() {
     }
 }
 
-void VirtualCamera::LateUpdate() { Step(GetTime().deltaTime()); }
+void VirtualCamera::LateUpdate() {
+    Step(GetTime().deltaTime());
+}
 
 void VirtualCamera::Step(float dt) {
     Transform& t = transform();
@@ -149,8 +155,9 @@ void VirtualCamera::Step(float dt) {
         glm::vec3 current = t.position();
         glm::vec3 wanted = body_->DesiredPosition(*this);
         glm::vec3 d = body_->damping();
-        glm::vec3 share = placed_ ? glm::vec3(DampShare(d.x, dt), DampShare(d.y, dt), DampShare(d.z, dt))
-                                  : glm::vec3(1.0f);
+        glm::vec3 share =
+            placed_ ? glm::vec3(DampShare(d.x, dt), DampShare(d.y, dt), DampShare(d.z, dt))
+                    : glm::vec3(1.0f);
         placed_ = true;
         t.SetPosition(current + (wanted - current) * share);
     }

@@ -25,21 +25,21 @@ class VirtualCamera;
 // Waypoints in the path object's space, joined by straight lines. A path position p lies
 // between waypoints floor(p) and floor(p) + 1 ("path units"); looped paths close the ring.
 class DollyPath : public Component {
-public:
+  public:
     static void Reflect(ClassBuilder<DollyPath>& c);
 
     std::vector<glm::vec3> waypoints;
     bool looped = false;
 
-    float maxPosition() const;                      // the last path position
-    float Clamp(float position) const;              // into 0..max, wrapped when looped
+    float maxPosition() const;                         // the last path position
+    float Clamp(float position) const;                 // into 0..max, wrapped when looped
     glm::vec3 EvaluatePosition(float position) const;  // world point; origin with no waypoints
     glm::vec3 EvaluateTangent(float position) const;   // world direction of travel, unit length
     float FindClosestPoint(glm::vec3 world) const;     // the path position nearest world
 };
 
 class CameraBody {
-public:
+  public:
     virtual ~CameraBody() = default;
     // Where the camera wants to stand this frame; rig gives the targets and current place.
     virtual glm::vec3 DesiredPosition(const VirtualCamera& rig) = 0;
@@ -47,11 +47,11 @@ public:
 };
 
 class ThirdPersonFollow : public CameraBody {
-public:
+  public:
     glm::vec3 shoulderOffset{0.5f, -0.4f, 0.0f};  // from the target, in its space
-    float verticalArmLength = 0.4f;                // up from the shoulder
-    float cameraSide = 1.0f;                       // 0 left shoulder, 1 right
-    float cameraDistance = 2.0f;                   // behind, along the target's -z
+    float verticalArmLength = 0.4f;               // up from the shoulder
+    float cameraSide = 1.0f;                      // 0 left shoulder, 1 right
+    float cameraDistance = 2.0f;                  // behind, along the target's -z
     glm::vec3 dampingSeconds{0.1f, 0.5f, 0.3f};
 
     glm::vec3 DesiredPosition(const VirtualCamera& rig) override;
@@ -65,12 +65,12 @@ struct AutoDolly {
 };
 
 class TrackedDolly : public CameraBody {
-public:
+  public:
     Handle<DollyPath> path;
     float pathPosition = 0.0f;
     glm::vec3 pathOffset{0.0f};  // in the path's frame: x right of travel, y up, z along it
     float xDamping = 0.0f;
-    float yDamping = 0.0f;       // vertical
+    float yDamping = 0.0f;  // vertical
     float zDamping = 1.0f;
     AutoDolly autoDolly;
 
@@ -81,7 +81,7 @@ public:
 enum class CameraBodyKind { None, ThirdPersonFollow, TrackedDolly };
 
 class VirtualCamera : public Behaviour {
-public:
+  public:
     static void Reflect(ClassBuilder<VirtualCamera>& c);
 
     Handle<GameObject> follow;
@@ -96,7 +96,9 @@ public:
     void SetFollow(GameObject* target) { follow = Handle<GameObject>(target); }  // null: none
     void SetLookAt(GameObject* target) { lookAt = Handle<GameObject>(target); }  // null: none
     template <class T>
-    T* GetBody() const { return dynamic_cast<T*>(body_.get()); }  // null when another kind
+    T* GetBody() const {
+        return dynamic_cast<T*>(body_.get());
+    }  // null when another kind
     template <class T>
     T* SetBody() {  // replaces the body by a new one of kind T, with its defaults
         auto made = std::make_unique<T>();
@@ -107,11 +109,11 @@ public:
     void RemoveBody() { body_.reset(); }  // the camera then stays where it is
     void Step(float dt);                  // moves and aims once; LateUpdate calls it
 
-protected:
+  protected:
     void Awake() override;
     void LateUpdate() override;
 
-private:
+  private:
     std::unique_ptr<CameraBody> body_;
     bool placed_ = false;  // the first step stands where the body wants, undamped
 };

@@ -34,17 +34,18 @@ struct DrawBatch2D {
     std::shared_ptr<const Image> texture;  // null: plain white
     std::optional<glm::ivec4> clip;        // x, y, width, height in screen pixels
     std::vector<Vertex2D> vertices;
-    std::vector<uint32_t> indices;         // triangles, into vertices
+    std::vector<uint32_t> indices;  // triangles, into vertices
 };
 
 class DrawList2D {
-public:
+  public:
     // Adds a quad with corners min and max; appends to the last batch when it shares the
     // texture and clip, so long runs of text draw in one call.
     void AddQuad(glm::vec2 min, glm::vec2 max, glm::vec2 uvMin, glm::vec2 uvMax, glm::vec4 color,
                  const std::shared_ptr<const Image>& texture = nullptr,
                  std::optional<glm::ivec4> clip = std::nullopt) {
-        if (batches_.empty() || batches_.back().texture != texture || batches_.back().clip != clip) {
+        if (batches_.empty() || batches_.back().texture != texture ||
+            batches_.back().clip != clip) {
             batches_.push_back({texture, clip, {}, {}});
         }
         DrawBatch2D& b = batches_.back();
@@ -58,7 +59,7 @@ public:
     const std::vector<DrawBatch2D>& batches() const { return batches_; }
     void Clear() { batches_.clear(); }
 
-private:
+  private:
     std::vector<DrawBatch2D> batches_;
 };
 

@@ -15,7 +15,9 @@ namespace engine {
 
 namespace {
 
-bool Drawable(const Behaviour& b) { return b.isActiveAndEnabled() && !b.isMarkedForDestroy(); }
+bool Drawable(const Behaviour& b) {
+    return b.isActiveAndEnabled() && !b.isMarkedForDestroy();
+}
 
 Bounds WorldBounds(const Bounds& local, const glm::mat4& m) {
     glm::vec3 center = glm::vec3(m * glm::vec4(local.center(), 1.0f));
@@ -25,23 +27,30 @@ Bounds WorldBounds(const Bounds& local, const glm::mat4& m) {
     return {center - extent, center + extent};
 }
 
-glm::vec4 Rgba(Color c) { return {c.r, c.g, c.b, c.a}; }
+glm::vec4 Rgba(Color c) {
+    return {c.r, c.g, c.b, c.a};
+}
 
 // Collects a camera's instances into batches keyed by mesh, material and blending.
 class Batcher {
-public:
+  public:
     Batcher(const Camera& camera, CameraPass& pass, float curve)
-        : viewProjection_(pass.projection * pass.view), pass_(pass), curve_(curve),
-          mask_(camera.cullingMask) {}
+        : viewProjection_(pass.projection * pass.view),
+          pass_(pass),
+          curve_(curve),
+          mask_(camera.cullingMask),
+          pixelsPerUnit_(pass.projection[1][1] * 0.5f * static_cast<float>(camera.pixelSize().y)) {}
 
     bool Wants(const GameObject& object) const { return (mask_ >> object.layer()) & 1u; }
 
     void Add(const Mesh* mesh, const Material& material, const glm::mat4& model, Color tint) {
         if (!mesh || mesh->indices.empty()) return;
-        if (!BoxInView(viewProjection_, WorldBounds(mesh->bounds, model), pass_.position, curve_)) {
+        Bounds world = WorldBounds(mesh->bounds, model);
+        if (!BoxInView(viewProjection_, world, pass_.position, curve_)) {
             ++pass_.culled;
             return;
         }
+        if (mesh->coarse && PixelHeight(world) < mesh->coarseBelowPixels) mesh = mesh->coarse.get();
         glm::vec4 t = Rgba(tint);
         bool transparent = material.color.a * t.a < 1.0f;
         auto [it, added] = index_.try_emplace(Key{mesh, &material, transparent}, batches_.size());
@@ -57,12 +66,21 @@ public:
         pass_.batches = std::move(batches_);
     }
 
-private:
+  private:
     using Key = std::tuple<const Mesh*, const Material*, bool>;
+
+    // About how many pixels tall a box of this size shows at its distance.
+    float PixelHeight(const Bounds& world) const {
+        float distance = glm::distance(world.center(), pass_.position);
+        float size = 2.0f * glm::length(world.extents());
+        return distance > 1e-4f ? size / distance * pixelsPerUnit_ : 1e9f;
+    }
+
     glm::mat4 viewProjection_;
     CameraPass& pass_;
     float curve_;
     uint32_t mask_;
+    float pixelsPerUnit_;  // screen pixels a unit spans at distance 1
     std::map<Key, size_t> index_;
     std::vector<MeshBatch> batches_;
 };
@@ -70,7 +88,8 @@ private:
 // Particles and trails of the camera's layers, one batch for each blending and shape.
 std::vector<EffectBatch> EffectsOf(const Camera& camera) {
     uint32_t mask = camera.cullingMask;
-    EffectView view{camera.transform().position(), camera.transform().right(), camera.transform().up()};
+    EffectView view{camera.transform().position(), camera.transform().right(),
+                    camera.transform().up()};
     std::array<EffectBatch, 4> batches;
     auto slot = [&](EffectBlend blend, bool round) -> EffectBatch& {
         EffectBatch& b = batches[static_cast<size_t>(blend) * 2 + (round ? 1 : 0)];
@@ -79,10 +98,12 @@ std::vector<EffectBatch> EffectsOf(const Camera& camera) {
         return b;
     };
     for (const ParticleSystem* p : ActiveSet<ParticleSystem>::Items()) {
-        if (Drawable(*p) && ((mask >> p->gameObject().layer()) & 1u)) p->AppendBillboards(view, slot(p->blend, true));
+        if (Drawable(*p) && ((mask >> p->gameObject().layer()) & 1u))
+            p->AppendBillboards(view, slot(p->blend, true));
     }
     for (const TrailRenderer* t : ActiveSet<TrailRenderer>::Items()) {
-        if (Drawable(*t) && ((mask >> t->gameObject().layer()) & 1u)) t->AppendRibbon(view, slot(t->blend, false));
+        if (Drawable(*t) && ((mask >> t->gameObject().layer()) & 1u))
+            t->AppendRibbon(view, slot(t->blend, false));
     }
     std::vector<EffectBatch> out;
     for (EffectBatch& b : batches) {
@@ -104,7 +125,8 @@ CameraPass PassOf(const Camera& camera, float curve) {
         if (!Drawable(*r) || !batcher.Wants(r->gameObject())) continue;
         const MeshFilter* filter = r->GetComponent<MeshFilter>();
         if (!filter) continue;
-        batcher.Add(filter->sharedMesh(), r->sharedMaterial(), r->transform().localToWorld(), r->color);
+        batcher.Add(filter->sharedMesh(), r->sharedMaterial(), r->transform().localToWorld(),
+                    r->color);
     }
     for (ModelRenderer* r : ActiveSet<ModelRenderer>::Items()) {
         const Model* model = r->sharedModel();
@@ -126,22 +148,23 @@ bool BoxInView(const glm::mat4& viewProjection, const Bounds& world, glm::vec3 c
     Bounds b = world;
     if (curveStrength != 0.0f) {
         // The bend moves a point by at most the bend of the box's farthest ground corner.
-        glm::vec2 far = glm::max(glm::abs(glm::vec2(b.min.x, b.min.z) - glm::vec2(cameraPosition.x, cameraPosition.z)),
-                                 glm::abs(glm::vec2(b.max.x, b.max.z) - glm::vec2(cameraPosition.x, cameraPosition.z)));
+        glm::vec2 far = glm::max(
+            glm::abs(glm::vec2(b.min.x, b.min.z) - glm::vec2(cameraPosition.x, cameraPosition.z)),
+            glm::abs(glm::vec2(b.max.x, b.max.z) - glm::vec2(cameraPosition.x, cameraPosition.z)));
         float drop = curveStrength * glm::dot(far, far);
         (drop > 0.0f ? b.min.y : b.max.y) -= drop;
     }
     std::array<glm::vec4, 8> clip;
     for (int i = 0; i < 8; ++i) {
-        glm::vec3 corner((i & 1) ? b.max.x : b.min.x, (i & 2) ? b.max.y : b.min.y, (i & 4) ? b.max.z : b.min.z);
+        glm::vec3 corner((i & 1) ? b.max.x : b.min.x, (i & 2) ? b.max.y : b.min.y,
+                         (i & 4) ? b.max.z : b.min.z);
         clip[static_cast<size_t>(i)] = viewProjection * glm::vec4(corner, 1.0f);
     }
     // Outside when every corner lies beyond the same clip plane.
     for (int axis = 0; axis < 3; ++axis) {
         for (float side : {-1.0f, 1.0f}) {
-            bool allOut = std::all_of(clip.begin(), clip.end(), [&](const glm::vec4& c) {
-                return side * c[axis] > c.w;
-            });
+            bool allOut = std::all_of(clip.begin(), clip.end(),
+                                      [&](const glm::vec4& c) { return side * c[axis] > c.w; });
             if (allOut) return false;
         }
     }

@@ -19,9 +19,9 @@
 namespace engine {
 
 struct InstanceData {
-    glm::mat4 model{1.0f};          // object space to world
-    glm::mat3 normalMatrix{1.0f};   // the inverse transpose of model's upper 3 x 3
-    glm::vec4 tint{1.0f};           // multiplies the material's colour
+    glm::mat4 model{1.0f};         // object space to world
+    glm::mat3 normalMatrix{1.0f};  // the inverse transpose of model's upper 3 x 3
+    glm::vec4 tint{1.0f};          // multiplies the material's colour
 };
 
 struct MeshBatch {
@@ -38,10 +38,10 @@ struct CameraPass {
     glm::vec3 position{0.0f};
     CameraClear clear = CameraClear::SolidColor;
     Color background;
-    std::vector<MeshBatch> batches;  // solid ones first, then transparent ones
+    std::vector<MeshBatch> batches;    // solid ones first, then transparent ones
     std::vector<EffectBatch> effects;  // particles and trails, drawn last, none empty
-    int visible = 0;                 // instances drawn
-    int culled = 0;                  // renderers of the mask outside the view
+    int visible = 0;                   // instances drawn
+    int culled = 0;                    // renderers of the mask outside the view
 };
 
 struct FramePlan {

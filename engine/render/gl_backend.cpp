@@ -20,7 +20,8 @@ struct GpuMesh {
     GLuint vertices = 0;
     GLuint indices = 0;
     GLsizei indexCount = 0;
-    size_t positionCount = 0;  // with indexCount, tells a new mesh at an old address apart
+    uint64_t serial = 0;    // of the mesh uploaded
+    uint64_t lastUsed = 0;  // the backend's frame count when last drawn
 };
 
 struct PackedVertex {
@@ -31,14 +32,16 @@ struct PackedVertex {
 
 void FloatAttribute(GLuint location, GLint size, GLsizei stride, size_t offset, GLuint divisor) {
     glEnableVertexAttribArray(location);
-    glVertexAttribPointer(location, size, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offset));
+    glVertexAttribPointer(location, size, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<const void*>(offset));
     glVertexAttribDivisor(location, divisor);
 }
 
 class GlRenderBackend : public RenderBackend {
-public:
+  public:
     bool Init(std::string* error) {
-        if (!lit_.Build(LitVertexShader(GlslDialect::Core330), LitFragmentShader(GlslDialect::Core330), error) ||
+        if (!lit_.Build(LitVertexShader(GlslDialect::Core330),
+                        LitFragmentShader(GlslDialect::Core330), error) ||
             !effects_.Build(EffectVertexShader(GlslDialect::Core330),
                             EffectFragmentShader(GlslDialect::Core330), error) ||
             !overlay_.Build(OverlayVertexShader(GlslDialect::Core330),
@@ -86,15 +89,43 @@ public:
         glViewport(0, 0, plan.screen.x, plan.screen.y);
         glDisable(GL_SCISSOR_TEST);
         glDepthMask(GL_TRUE);
-        // What no camera covers stays black, as on a phone.
-        glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        // What no camera covers stays black, as on a phone; a first camera that clears to its
+        // own colour covers it all.
+        if (plan.passes.empty() || plan.passes[0].clear != CameraClear::SolidColor) {
+            glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        }
         for (const CameraPass& pass : plan.passes) DrawPass(plan, pass);
         DrawOverlay(plan, overlay);
         textures_->Collect();
+        EvictUnusedMeshes();
+        ReportGlError();
     }
 
-private:
+  private:
+    // Meshes not drawn for a while (made at run time and gone, or long out of view) give
+    // their GPU memory back; drawing one again uploads it again.
+    void EvictUnusedMeshes() {
+        constexpr uint64_t kKeepFrames = 600;
+        ++frame_;
+        for (auto it = meshes_.begin(); it != meshes_.end();) {
+            if (frame_ - it->second.lastUsed > kKeepFrames) {
+                Free(it->second);
+                it = meshes_.erase(it);
+            } else {
+                ++it;
+            }
+        }
+    }
+
+    // Once: a driver that refuses a call says so, without flooding the log every frame.
+    void ReportGlError() {
+        GLenum error = glGetError();
+        if (error == GL_NO_ERROR || reportedError_) return;
+        reportedError_ = true;
+        Log::Error(fmt::format("OpenGL reported error 0x{:04x} while drawing a frame", error));
+    }
+
     static void Free(GpuMesh& gpu) {
         glDeleteVertexArrays(1, &gpu.vao);
         glDeleteBuffers(1, &gpu.vertices);
@@ -103,11 +134,13 @@ private:
 
     const GpuMesh& Upload(const Mesh& mesh) {
         GpuMesh& gpu = meshes_[&mesh];
+        gpu.lastUsed = frame_;
         auto count = static_cast<GLsizei>(mesh.indices.size());
-        if (gpu.vao && gpu.indexCount == count && gpu.positionCount == mesh.positions.size()) return gpu;
+        if (gpu.vao && gpu.serial == mesh.serial) return gpu;
         if (gpu.vao) Free(gpu);
         std::vector<PackedVertex> packed(mesh.positions.size());
-        for (size_t i = 0; i < packed.size(); ++i) packed[i] = {mesh.positions[i], mesh.normals[i], mesh.uvs[i]};
+        for (size_t i = 0; i < packed.size(); ++i)
+            packed[i] = {mesh.positions[i], mesh.normals[i], mesh.uvs[i]};
         glGenVertexArrays(1, &gpu.vao);
         glGenBuffers(1, &gpu.vertices);
         glGenBuffers(1, &gpu.indices);
@@ -116,7 +149,8 @@ private:
         glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(packed.size() * sizeof(PackedVertex)),
                      packed.data(), GL_STATIC_DRAW);
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, gpu.indices);
-        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.indices.size() * sizeof(uint32_t)),
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+                     static_cast<GLsizeiptr>(mesh.indices.size() * sizeof(uint32_t)),
                      mesh.indices.data(), GL_STATIC_DRAW);
         FloatAttribute(0, 3, sizeof(PackedVertex), offsetof(PackedVertex, position), 0);
         FloatAttribute(1, 3, sizeof(PackedVertex), offsetof(PackedVertex, normal), 0);
@@ -124,15 +158,17 @@ private:
         glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
         constexpr auto stride = static_cast<GLsizei>(sizeof(InstanceData));
         for (GLuint c = 0; c < 4; ++c) {
-            FloatAttribute(3 + c, 4, stride, offsetof(InstanceData, model) + c * sizeof(glm::vec4), 1);
+            FloatAttribute(3 + c, 4, stride, offsetof(InstanceData, model) + c * sizeof(glm::vec4),
+                           1);
         }
         for (GLuint c = 0; c < 3; ++c) {
-            FloatAttribute(7 + c, 3, stride, offsetof(InstanceData, normalMatrix) + c * sizeof(glm::vec3), 1);
+            FloatAttribute(7 + c, 3, stride,
+                           offsetof(InstanceData, normalMatrix) + c * sizeof(glm::vec3), 1);
         }
         FloatAttribute(10, 4, stride, offsetof(InstanceData, tint), 1);
         glBindVertexArray(0);
         gpu.indexCount = count;
-        gpu.positionCount = mesh.positions.size();
+        gpu.serial = mesh.serial;
         return gpu;
     }
 
@@ -171,7 +207,8 @@ private:
         glBindTexture(GL_TEXTURE_2D, textures_->Get(m.texture.get()));
         const GpuMesh& gpu = Upload(*batch.mesh);
         glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(batch.instances.size() * sizeof(InstanceData)),
+        glBufferData(GL_ARRAY_BUFFER,
+                     static_cast<GLsizeiptr>(batch.instances.size() * sizeof(InstanceData)),
                      batch.instances.data(), GL_STREAM_DRAW);
         glBindVertexArray(gpu.vao);
         glDrawElementsInstanced(GL_TRIANGLES, gpu.indexCount, GL_UNSIGNED_INT, nullptr,
@@ -180,7 +217,8 @@ private:
 
     void DrawPass(const FramePlan& plan, const CameraPass& pass) {
         if (pass.clear == CameraClear::SolidColor) {
-            glClearColor(pass.background.r, pass.background.g, pass.background.b, pass.background.a);
+            glClearColor(pass.background.r, pass.background.g, pass.background.b,
+                         pass.background.a);
             glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         } else if (pass.clear == CameraClear::DepthOnly) {
             glClear(GL_DEPTH_BUFFER_BIT);
@@ -218,14 +256,18 @@ private:
         glDepthMask(GL_FALSE);
         glBindVertexArray(effectVao_);
         for (const EffectBatch& batch : pass.effects) {
-            glBlendFunc(GL_SRC_ALPHA, batch.blend == EffectBlend::Additive ? GL_ONE : GL_ONE_MINUS_SRC_ALPHA);
+            glBlendFunc(GL_SRC_ALPHA,
+                        batch.blend == EffectBlend::Additive ? GL_ONE : GL_ONE_MINUS_SRC_ALPHA);
             glUniform1f(effects_.Uniform("uRound"), batch.round ? 1.0f : 0.0f);
             glBindBuffer(GL_ARRAY_BUFFER, effectVertices_);
-            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(batch.vertices.size() * sizeof(EffectVertex)),
+            glBufferData(GL_ARRAY_BUFFER,
+                         static_cast<GLsizeiptr>(batch.vertices.size() * sizeof(EffectVertex)),
                          batch.vertices.data(), GL_STREAM_DRAW);
-            glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(batch.indices.size() * sizeof(uint32_t)),
+            glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+                         static_cast<GLsizeiptr>(batch.indices.size() * sizeof(uint32_t)),
                          batch.indices.data(), GL_STREAM_DRAW);
-            glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(batch.indices.size()), GL_UNSIGNED_INT, nullptr);
+            glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(batch.indices.size()),
+                           GL_UNSIGNED_INT, nullptr);
         }
     }
 
@@ -236,7 +278,8 @@ private:
         glEnable(GL_BLEND);
         glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
         overlay_.Use();
-        glUniform2f(overlay_.Uniform("uScreen"), static_cast<float>(plan.screen.x), static_cast<float>(plan.screen.y));
+        glUniform2f(overlay_.Uniform("uScreen"), static_cast<float>(plan.screen.x),
+                    static_cast<float>(plan.screen.y));
         glUniform1i(overlay_.Uniform("uTexture"), 0);
         glBindVertexArray(overlayVao_);
         glActiveTexture(GL_TEXTURE0);
@@ -250,11 +293,14 @@ private:
             }
             glBindTexture(GL_TEXTURE_2D, textures_->Get(batch.texture));
             glBindBuffer(GL_ARRAY_BUFFER, overlayVertices_);
-            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(batch.vertices.size() * sizeof(Vertex2D)),
+            glBufferData(GL_ARRAY_BUFFER,
+                         static_cast<GLsizeiptr>(batch.vertices.size() * sizeof(Vertex2D)),
                          batch.vertices.data(), GL_STREAM_DRAW);
-            glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(batch.indices.size() * sizeof(uint32_t)),
+            glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+                         static_cast<GLsizeiptr>(batch.indices.size() * sizeof(uint32_t)),
                          batch.indices.data(), GL_STREAM_DRAW);
-            glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(batch.indices.size()), GL_UNSIGNED_INT, nullptr);
+            glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(batch.indices.size()),
+                           GL_UNSIGNED_INT, nullptr);
         }
         glDisable(GL_SCISSOR_TEST);
         glDisable(GL_BLEND);
@@ -266,6 +312,8 @@ private:
     GlProgram overlay_;
     std::unique_ptr<GlTextureCache> textures_;
     std::unordered_map<const Mesh*, GpuMesh> meshes_;
+    uint64_t frame_ = 0;
+    bool reportedError_ = false;
     GLuint instanceBuffer_ = 0;
     GLuint overlayVao_ = 0;
     GLuint overlayVertices_ = 0;

@@ -9,7 +9,7 @@
 namespace engine {
 
 class GlProgram {
-public:
+  public:
     GlProgram() = default;
     ~GlProgram();
     GlProgram(const GlProgram&) = delete;
@@ -20,7 +20,7 @@ public:
     void Use() const { glUseProgram(program_); }
     GLint Uniform(const char* name);  // -1 when the program has no such uniform
 
-private:
+  private:
     GLuint program_ = 0;
     std::unordered_map<std::string, GLint> uniforms_;
 };

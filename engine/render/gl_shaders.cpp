@@ -147,11 +147,23 @@ void main() {
 
 }  // namespace
 
-std::string LitVertexShader(GlslDialect d) { return Header(d) + kLitVertex; }
-std::string LitFragmentShader(GlslDialect d) { return Header(d) + kLitFragment; }
-std::string EffectVertexShader(GlslDialect d) { return Header(d) + kEffectVertex; }
-std::string EffectFragmentShader(GlslDialect d) { return Header(d) + kEffectFragment; }
-std::string OverlayVertexShader(GlslDialect d) { return Header(d) + kOverlayVertex; }
-std::string OverlayFragmentShader(GlslDialect d) { return Header(d) + kOverlayFragment; }
+std::string LitVertexShader(GlslDialect d) {
+    return Header(d) + kLitVertex;
+}
+std::string LitFragmentShader(GlslDialect d) {
+    return Header(d) + kLitFragment;
+}
+std::string EffectVertexShader(GlslDialect d) {
+    return Header(d) + kEffectVertex;
+}
+std::string EffectFragmentShader(GlslDialect d) {
+    return Header(d) + kEffectFragment;
+}
+std::string OverlayVertexShader(GlslDialect d) {
+    return Header(d) + kOverlayVertex;
+}
+std::string OverlayFragmentShader(GlslDialect d) {
+    return Header(d) + kOverlayFragment;
+}
 
 }  // namespace engine

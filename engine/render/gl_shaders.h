@@ -8,10 +8,10 @@ namespace engine {
 
 enum class GlslDialect { Core330, Es300 };
 
-std::string LitVertexShader(GlslDialect dialect);     // meshes: instanced, bent by the curve
-std::string LitFragmentShader(GlslDialect dialect);   // sun, ambient, point lights, blink
-std::string EffectVertexShader(GlslDialect dialect);    // particles and trails, bent too
-std::string EffectFragmentShader(GlslDialect dialect);  // vertex colour, a soft disc if round
+std::string LitVertexShader(GlslDialect dialect);        // meshes: instanced, bent by the curve
+std::string LitFragmentShader(GlslDialect dialect);      // sun, ambient, point lights, blink
+std::string EffectVertexShader(GlslDialect dialect);     // particles and trails, bent too
+std::string EffectFragmentShader(GlslDialect dialect);   // vertex colour, a soft disc if round
 std::string OverlayVertexShader(GlslDialect dialect);    // screen pixels to clip space
 std::string OverlayFragmentShader(GlslDialect dialect);  // texture times vertex colour
 

@@ -7,8 +7,8 @@ namespace {
 void Upload(GLuint texture, const Image& image) {
     glBindTexture(GL_TEXTURE_2D, texture);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, image.width, image.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                 image.rgba.data());
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, image.width, image.height, 0, GL_RGBA,
+                 GL_UNSIGNED_BYTE, image.rgba.data());
     GLint filter = image.smooth ? GL_LINEAR : GL_NEAREST;
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
@@ -34,7 +34,8 @@ GlTextureCache::~GlTextureCache() {
 
 GLuint GlTextureCache::Get(const Image* image) {
     if (!image || image->width <= 0 || image->height <= 0 ||
-        image->rgba.size() < static_cast<size_t>(image->width) * static_cast<size_t>(image->height) * 4) {
+        image->rgba.size() <
+            static_cast<size_t>(image->width) * static_cast<size_t>(image->height) * 4) {
         return white_;
     }
     Entry& entry = entries_[image];
@@ -50,7 +51,8 @@ GLuint GlTextureCache::Get(const std::shared_ptr<const Image>& image) {
     if (!image) return white_;
     auto it = entries_.find(image.get());
     // A new image may sit where a freed one was: start its entry afresh.
-    if (it != entries_.end() && it->second.shared && it->second.owner.expired()) it->second.version = 0;
+    if (it != entries_.end() && it->second.shared && it->second.owner.expired())
+        it->second.version = 0;
     GLuint texture = Get(image.get());
     Entry& entry = entries_[image.get()];
     entry.owner = image;

@@ -12,7 +12,7 @@
 namespace engine {
 
 class GlTextureCache {
-public:
+  public:
     GlTextureCache();
     ~GlTextureCache();
     GlTextureCache(const GlTextureCache&) = delete;
@@ -22,7 +22,7 @@ public:
     GLuint Get(const std::shared_ptr<const Image>& image);  // one that may go at any time
     void Collect();  // frees the textures of images of the second kind no one holds any more
 
-private:
+  private:
     struct Entry {
         GLuint texture = 0;
         uint32_t version = 0;

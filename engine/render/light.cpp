@@ -9,7 +9,9 @@ namespace engine {
 
 namespace {
 
-glm::vec3 Rgb(Color c, float intensity) { return glm::vec3(c.r, c.g, c.b) * intensity; }
+glm::vec3 Rgb(Color c, float intensity) {
+    return glm::vec3(c.r, c.g, c.b) * intensity;
+}
 
 }  // namespace
 
@@ -22,9 +24,15 @@ void Light::Reflect(ClassBuilder<Light>& c) {
 }
 GRIMBLE_COMPONENT(Light)
 
-Light::~Light() { ActiveSet<Light>::Remove(this); }
-void Light::OnEnable() { ActiveSet<Light>::Add(this); }
-void Light::OnDisable() { ActiveSet<Light>::Remove(this); }
+Light::~Light() {
+    ActiveSet<Light>::Remove(this);
+}
+void Light::OnEnable() {
+    ActiveSet<Light>::Add(this);
+}
+void Light::OnDisable() {
+    ActiveSet<Light>::Remove(this);
+}
 
 LightingData GatherLights() {
     LightingData data;
@@ -38,8 +46,8 @@ LightingData GatherLights() {
             data.ambient = Rgb(light->ambientColor, 1.0f);
         } else if (light->type == LightType::Point &&
                    static_cast<int>(data.points.size()) < Light::kMaxPointLights) {
-            data.points.push_back({light->transform().position(), Rgb(light->color, light->intensity),
-                                   light->range});
+            data.points.push_back(
+                {light->transform().position(), Rgb(light->color, light->intensity), light->range});
         }
     }
     if (!haveSun) {

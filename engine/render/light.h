@@ -16,7 +16,7 @@ namespace engine {
 enum class LightType { Directional, Point };
 
 class Light : public Behaviour {
-public:
+  public:
     static constexpr int kMaxPointLights = 8;
     static void Reflect(ClassBuilder<Light>& c);
     ~Light() override;
@@ -24,10 +24,10 @@ public:
     LightType type = LightType::Directional;
     Color color = Color::White();
     float intensity = 1.0f;
-    float range = 10.0f;                           // point: no light beyond this distance
+    float range = 10.0f;                            // point: no light beyond this distance
     Color ambientColor{0.42f, 0.45f, 0.52f, 1.0f};  // directional: fills every surface
 
-protected:
+  protected:
     void OnEnable() override;
     void OnDisable() override;
 };
@@ -41,7 +41,7 @@ struct PointLightData {
 // The lights a frame is drawn with.
 struct LightingData {
     glm::vec3 sunDirection{0.0f, -1.0f, 0.0f};  // the way the light travels, unit length
-    glm::vec3 sunColor{0.0f};                  // colour times intensity
+    glm::vec3 sunColor{0.0f};                   // colour times intensity
     glm::vec3 ambient{0.0f};
     std::vector<PointLightData> points;  // at most kMaxPointLights, the first ones enabled
 };

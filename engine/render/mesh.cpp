@@ -4,6 +4,11 @@
 
 namespace engine {
 
+uint64_t NewMeshSerial() {
+    static uint64_t next = 0;
+    return ++next;
+}
+
 void Mesh::RecalculateBounds() {
     if (positions.empty()) {
         bounds = {};
@@ -25,7 +30,8 @@ bool Mesh::IsValid(std::string* error) const {
         return fail(fmt::format("{} positions but {} normals and {} uvs", positions.size(),
                                 normals.size(), uvs.size()));
     }
-    if (indices.size() % 3 != 0) return fail(fmt::format("{} indices is not whole triangles", indices.size()));
+    if (indices.size() % 3 != 0)
+        return fail(fmt::format("{} indices is not whole triangles", indices.size()));
     for (uint32_t i : indices) {
         if (i >= positions.size()) {
             return fail(fmt::format("index {} is past the {} positions", i, positions.size()));

@@ -8,7 +8,8 @@
 #include "engine/core/engine.h"
 #include "engine/render/active_set.h"
 
-GRIMBLE_ENUM(engine::EmitterShape, {"Sphere", engine::EmitterShape::Sphere}, {"Cone", engine::EmitterShape::Cone})
+GRIMBLE_ENUM(engine::EmitterShape, {"Sphere", engine::EmitterShape::Sphere},
+             {"Cone", engine::EmitterShape::Cone})
 
 namespace engine {
 
@@ -45,16 +46,29 @@ void ParticleSystem::Reflect(ClassBuilder<ParticleSystem>& c) {
 }
 GRIMBLE_COMPONENT(ParticleSystem)
 
-ParticleSystem::~ParticleSystem() { ActiveSet<ParticleSystem>::Remove(this); }
+ParticleSystem::~ParticleSystem() {
+    ActiveSet<ParticleSystem>::Remove(this);
+}
 
 void ParticleSystem::Awake() {
     random_.Seed(0x9e3779b97f4a7c15ULL ^ (uint64_t{id().index} << 32 | id().generation));
+}
+
+// An effect switched off and on again (a pooled spark, the knock-out effect shown) starts
+// over, as at its creation.
+void ParticleSystem::OnEnable() {
+    ActiveSet<ParticleSystem>::Add(this);
     if (playOnAwake) Play();
 }
 
-void ParticleSystem::OnEnable() { ActiveSet<ParticleSystem>::Add(this); }
-void ParticleSystem::OnDisable() { ActiveSet<ParticleSystem>::Remove(this); }
-void ParticleSystem::Update() { Simulate(GetTime().deltaTime()); }
+void ParticleSystem::OnDisable() {
+    ActiveSet<ParticleSystem>::Remove(this);
+    Stop();
+    Clear();
+}
+void ParticleSystem::Update() {
+    Simulate(GetTime().deltaTime());
+}
 
 void ParticleSystem::Play() {
     if (playing_) return;
@@ -63,8 +77,12 @@ void ParticleSystem::Play() {
     emitDebt_ = 0.0f;
 }
 
-void ParticleSystem::Stop() { playing_ = false; }
-void ParticleSystem::Clear() { particles_.clear(); }
+void ParticleSystem::Stop() {
+    playing_ = false;
+}
+void ParticleSystem::Clear() {
+    particles_.clear();
+}
 
 void ParticleSystem::Emit(int count) {
     for (int i = 0; i < count && static_cast<int>(particles_.size()) < maxParticles; ++i) Spawn();
@@ -106,8 +124,10 @@ void ParticleSystem::Simulate(float dt) {
     Emit(whole);
     playTime_ += dt;
     if (playTime_ >= duration) {
-        if (looping) playTime_ = std::fmod(playTime_, std::max(duration, 1e-3f));
-        else playing_ = false;
+        if (looping)
+            playTime_ = std::fmod(playTime_, std::max(duration, 1e-3f));
+        else
+            playing_ = false;
     }
 }
 

@@ -14,7 +14,7 @@ namespace {
 // counter-clockwise as the screen shows it from outside (in a left-handed world that is the
 // winding whose cross product points inwards).
 class FacetBuilder {
-public:
+  public:
     explicit FacetBuilder(std::string name) { mesh_.name = std::move(name); }
 
     void Triangle(glm::vec3 a, glm::vec3 b, glm::vec3 c, glm::vec2 ua, glm::vec2 ub, glm::vec2 uc,
@@ -54,7 +54,8 @@ public:
             mesh_.normals.push_back(normal);
             mesh_.uvs.push_back(uv[static_cast<size_t>(i)]);
         }
-        for (std::array<uint32_t, 3> t : {std::array<uint32_t, 3>{0, 1, 2}, std::array<uint32_t, 3>{0, 2, 3}}) {
+        for (std::array<uint32_t, 3> t :
+             {std::array<uint32_t, 3>{0, 1, 2}, std::array<uint32_t, 3>{0, 2, 3}}) {
             glm::vec3 p0 = corners[t[0]], p1 = corners[t[1]], p2 = corners[t[2]];
             if (glm::length(glm::cross(p1 - p0, p2 - p0)) < 1e-4f * area) continue;
             if (flip) std::swap(t[1], t[2]);
@@ -67,7 +68,7 @@ public:
         return std::move(mesh_);
     }
 
-private:
+  private:
     Mesh mesh_;
 };
 
@@ -75,7 +76,9 @@ glm::vec3 Ring(float radius, float angle, float y) {
     return {radius * std::cos(angle), y, radius * std::sin(angle)};
 }
 
-float Angle(int i, int segments) { return glm::two_pi<float>() * static_cast<float>(i) / static_cast<float>(segments); }
+float Angle(int i, int segments) {
+    return glm::two_pi<float>() * static_cast<float>(i) / static_cast<float>(segments);
+}
 
 // A disc of the given radius at height y, facing up or down.
 void Disc(FacetBuilder& b, float radius, float y, int segments, float facing) {
@@ -100,7 +103,8 @@ void Band(FacetBuilder& b, glm::vec2 lower, glm::vec2 upper, float v0, float v1,
         // The profile's tangent turned a quarter away from the axis.
         glm::vec3 outward = Ring(upper.y - lower.y, (a0 + a1) * 0.5f, lower.x - upper.x);
         b.Quad(Ring(lower.x, a0, lower.y), Ring(lower.x, a1, lower.y), Ring(upper.x, a1, upper.y),
-               Ring(upper.x, a0, upper.y), outward, {glm::vec2(u0, v0), {u1, v0}, {u1, v1}, {u0, v1}});
+               Ring(upper.x, a0, upper.y), outward,
+               {glm::vec2(u0, v0), {u1, v0}, {u1, v1}, {u0, v1}});
     }
 }
 
@@ -117,7 +121,8 @@ void Lathe(FacetBuilder& b, const std::vector<glm::vec2>& profile, int segments)
 std::vector<glm::vec2> Arc(float radius, float centerY, int rings, float fromAngle, float toAngle) {
     std::vector<glm::vec2> points;
     for (int i = 0; i <= rings; ++i) {
-        float t = fromAngle + (toAngle - fromAngle) * static_cast<float>(i) / static_cast<float>(rings);
+        float t =
+            fromAngle + (toAngle - fromAngle) * static_cast<float>(i) / static_cast<float>(rings);
         points.push_back({radius * std::cos(t), centerY + radius * std::sin(t)});
     }
     return points;
@@ -200,15 +205,26 @@ Mesh MakeCone(float radius, float height, int segments) {
     return b.Finish();
 }
 
+namespace {
+
+// A shape with a coarser stand-in for when it is small on the screen.
+std::shared_ptr<const Mesh> WithCoarse(Mesh fine, Mesh coarse, float belowPixels) {
+    fine.coarse = std::make_shared<const Mesh>(std::move(coarse));
+    fine.coarseBelowPixels = belowPixels;
+    return std::make_shared<const Mesh>(std::move(fine));
+}
+
+}  // namespace
+
 std::shared_ptr<const Mesh> GetPrimitiveMesh(PrimitiveShape shape) {
     static const std::array<std::shared_ptr<const Mesh>, 7> meshes = {
         nullptr,
         std::make_shared<const Mesh>(MakeBox(glm::vec3(1.0f))),
-        std::make_shared<const Mesh>(MakeSphere(0.5f, 12, 8)),
-        std::make_shared<const Mesh>(MakeCylinder(0.5f, 2.0f, 12)),
-        std::make_shared<const Mesh>(MakeCapsule(0.5f, 2.0f, 12, 3)),
+        WithCoarse(MakeSphere(0.5f, 12, 8), MakeSphere(0.5f, 6, 4), 24.0f),
+        WithCoarse(MakeCylinder(0.5f, 2.0f, 12), MakeCylinder(0.5f, 2.0f, 6), 24.0f),
+        WithCoarse(MakeCapsule(0.5f, 2.0f, 12, 3), MakeCapsule(0.5f, 2.0f, 6, 1), 24.0f),
         std::make_shared<const Mesh>(MakePlane(glm::vec2(10.0f), 1)),
-        std::make_shared<const Mesh>(MakeCone(0.5f, 1.0f, 12)),
+        WithCoarse(MakeCone(0.5f, 1.0f, 12), MakeCone(0.5f, 1.0f, 6), 24.0f),
     };
     return meshes[static_cast<size_t>(shape)];
 }

@@ -4,8 +4,8 @@
 #include <optional>
 
 #include <fmt/format.h>
-#include <glm/gtc/matrix_transform.hpp>
 #include <stb/stb_image.h>
+#include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/core/assets.h"
 #include "engine/core/scene_file.h"
@@ -45,9 +45,9 @@ bool CheckKeys(const json& object, std::initializer_list<const char*> known, std
 
 std::optional<PrimitiveShape> ShapeNamed(const std::string& name) {
     static const std::pair<const char*, PrimitiveShape> shapes[] = {
-        {"Box", PrimitiveShape::Box},         {"Sphere", PrimitiveShape::Sphere},
+        {"Box", PrimitiveShape::Box},           {"Sphere", PrimitiveShape::Sphere},
         {"Cylinder", PrimitiveShape::Cylinder}, {"Capsule", PrimitiveShape::Capsule},
-        {"Plane", PrimitiveShape::Plane},     {"Cone", PrimitiveShape::Cone}};
+        {"Plane", PrimitiveShape::Plane},       {"Cone", PrimitiveShape::Cone}};
     for (const auto& [n, s] : shapes) {
         if (name == n) return s;
     }
@@ -56,7 +56,8 @@ std::optional<PrimitiveShape> ShapeNamed(const std::string& name) {
 
 // {"shape": "Sphere", "radius": 1, ...}: a primitive with measures of its own.
 std::shared_ptr<const Mesh> ShapeFromJson(const json& v, std::string* error) {
-    if (!CheckKeys(v, {"shape", "size", "radius", "height", "segments", "rings", "divisions"}, error)) {
+    if (!CheckKeys(v, {"shape", "size", "radius", "height", "segments", "rings", "divisions"},
+                   error)) {
         return nullptr;
     }
     auto shape = v["shape"].is_string() ? ShapeNamed(v["shape"].get<std::string>()) : std::nullopt;
@@ -82,14 +83,20 @@ std::shared_ptr<const Mesh> ShapeFromJson(const json& v, std::string* error) {
         return nullptr;
     }
     switch (*shape) {
-        case PrimitiveShape::Box: return std::make_shared<Mesh>(MakeBox(size));
-        case PrimitiveShape::Sphere: return std::make_shared<Mesh>(MakeSphere(radius, segments, rings));
-        case PrimitiveShape::Cylinder: return std::make_shared<Mesh>(MakeCylinder(radius, height, segments));
+        case PrimitiveShape::Box:
+            return std::make_shared<Mesh>(MakeBox(size));
+        case PrimitiveShape::Sphere:
+            return std::make_shared<Mesh>(MakeSphere(radius, segments, rings));
+        case PrimitiveShape::Cylinder:
+            return std::make_shared<Mesh>(MakeCylinder(radius, height, segments));
         case PrimitiveShape::Capsule:
             return std::make_shared<Mesh>(MakeCapsule(radius, height, segments, rings));
-        case PrimitiveShape::Plane: return std::make_shared<Mesh>(MakePlane(planeSize, divisions));
-        case PrimitiveShape::Cone: return std::make_shared<Mesh>(MakeCone(radius, height, segments));
-        case PrimitiveShape::None: break;
+        case PrimitiveShape::Plane:
+            return std::make_shared<Mesh>(MakePlane(planeSize, divisions));
+        case PrimitiveShape::Cone:
+            return std::make_shared<Mesh>(MakeCone(radius, height, segments));
+        case PrimitiveShape::None:
+            break;
     }
     return nullptr;
 }
@@ -100,7 +107,8 @@ bool ReadVectors(const json& v, const char* key, std::vector<glm::vec<N, float>>
     if (!v.contains(key)) return true;
     json list = v[key];
     if (!list.is_array() || list.size() % N != 0) {
-        return Fail(error, fmt::format("\"{}\" must be a flat list of numbers, {} a vertex", key, N));
+        return Fail(error,
+                    fmt::format("\"{}\" must be a flat list of numbers, {} a vertex", key, N));
     }
     glm::vec<N, float> p;
     int k = 0;
@@ -120,10 +128,12 @@ void SmoothNormals(Mesh& mesh) {
     mesh.normals.assign(mesh.positions.size(), glm::vec3(0.0f));
     for (size_t t = 0; t + 2 < mesh.indices.size(); t += 3) {
         uint32_t a = mesh.indices[t], b = mesh.indices[t + 1], c = mesh.indices[t + 2];
-        glm::vec3 n = -glm::cross(mesh.positions[b] - mesh.positions[a], mesh.positions[c] - mesh.positions[a]);
+        glm::vec3 n = -glm::cross(mesh.positions[b] - mesh.positions[a],
+                                  mesh.positions[c] - mesh.positions[a]);
         for (uint32_t i : {a, b, c}) mesh.normals[i] += n;
     }
-    for (glm::vec3& n : mesh.normals) n = glm::length(n) > 0.0f ? glm::normalize(n) : glm::vec3(0, 1, 0);
+    for (glm::vec3& n : mesh.normals)
+        n = glm::length(n) > 0.0f ? glm::normalize(n) : glm::vec3(0, 1, 0);
 }
 
 // {"positions": [...], "indices": [...], "normals": [...], "uvs": [...]}: explicit triangles.
@@ -132,7 +142,8 @@ std::shared_ptr<const Mesh> TrianglesFromJson(const json& v, std::string* error)
     auto mesh = std::make_shared<Mesh>();
     if (!ReadVectors<3>(v, "positions", mesh->positions, error) ||
         !ReadVectors<3>(v, "normals", mesh->normals, error) ||
-        !ReadVectors<2>(v, "uvs", mesh->uvs, error) || !ReadField(v, "indices", mesh->indices, error)) {
+        !ReadVectors<2>(v, "uvs", mesh->uvs, error) ||
+        !ReadField(v, "indices", mesh->indices, error)) {
         return nullptr;
     }
     if (mesh->uvs.empty()) mesh->uvs.assign(mesh->positions.size(), glm::vec2(0.0f));
@@ -161,7 +172,9 @@ std::shared_ptr<const T> Referenced(const json& v, std::string* error) {
     return GetAssets().Load<T>(At(v, "asset").get<std::string>(), error);
 }
 
-bool IsReference(const json& v) { return v.is_object() && v.size() == 1 && v.contains("asset"); }
+bool IsReference(const json& v) {
+    return v.is_object() && v.size() == 1 && v.contains("asset");
+}
 
 template <class T>
 std::shared_ptr<const T> LoadFile(const AssetEntry& entry, std::string* error,
@@ -198,7 +211,8 @@ const bool kindsRegistered = [] {
 
 bool PartFromJson(const json& v, ModelPart& part, std::string* error) {
     if (!v.is_object()) return Fail(error, "a part must be an object");
-    if (!CheckKeys(v, {"name", "mesh", "position", "rotation", "scale", "material"}, error)) return false;
+    if (!CheckKeys(v, {"name", "mesh", "position", "rotation", "scale", "material"}, error))
+        return false;
     if (!v.contains("mesh")) return Fail(error, "a part needs a \"mesh\"");
     glm::vec3 position(0.0f);
     glm::quat rotation(1, 0, 0, 0);
@@ -209,7 +223,8 @@ bool PartFromJson(const json& v, ModelPart& part, std::string* error) {
     }
     part.mesh = MeshFromJson(v["mesh"], error);
     if (!part.mesh) return false;
-    part.material = v.contains("material") ? MaterialFromJson(v["material"], error) : DefaultMaterial();
+    part.material =
+        v.contains("material") ? MaterialFromJson(v["material"], error) : DefaultMaterial();
     if (!part.material) return false;
     part.localMatrix = glm::translate(glm::mat4(1.0f), position) * glm::mat4_cast(rotation) *
                        glm::scale(glm::mat4(1.0f), scale);
@@ -252,7 +267,8 @@ std::shared_ptr<const Material> MaterialFromJson(const json& v, std::string* err
     }
     if (!CheckKeys(v, {"name", "color", "emission", "texture", "blinks"}, error)) return nullptr;
     auto material = std::make_shared<Material>();
-    if (!ReadField(v, "name", material->name, error) || !ReadField(v, "color", material->color, error) ||
+    if (!ReadField(v, "name", material->name, error) ||
+        !ReadField(v, "color", material->color, error) ||
         !ReadField(v, "emission", material->emission, error) ||
         !ReadField(v, "blinks", material->blinks, error)) {
         return nullptr;
@@ -279,7 +295,9 @@ std::shared_ptr<const Model> ModelFromJson(const json& v, std::string* error) {
             return nullptr;
         }
         Bounds b = TransformedBounds(part.mesh->bounds, part.localMatrix);
-        model->bounds = i == 0 ? b : Bounds{glm::min(model->bounds.min, b.min), glm::max(model->bounds.max, b.max)};
+        model->bounds =
+            i == 0 ? b
+                   : Bounds{glm::min(model->bounds.min, b.min), glm::max(model->bounds.max, b.max)};
         model->parts.push_back(std::move(part));
     }
     return model;
@@ -291,7 +309,8 @@ std::shared_ptr<const Image> LoadImageFile(const std::filesystem::path& file, st
     int channels = 0;
     stbi_uc* pixels = stbi_load(file.string().c_str(), &w, &h, &channels, 4);
     if (!pixels) {
-        Fail(error, fmt::format("cannot read the image {}: {}", file.string(), stbi_failure_reason()));
+        Fail(error,
+             fmt::format("cannot read the image {}: {}", file.string(), stbi_failure_reason()));
         return nullptr;
     }
     auto image = std::make_shared<Image>();

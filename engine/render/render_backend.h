@@ -9,7 +9,7 @@
 namespace engine {
 
 class RenderBackend {
-public:
+  public:
     virtual ~RenderBackend() = default;
     // Draws the plan's camera passes in order, then the overlay's batches over them.
     virtual void DrawFrame(const FramePlan& plan, const DrawList2D& overlay) = 0;
@@ -18,13 +18,13 @@ public:
 
 // Keeps the counts of the last frame; draws nothing.
 class HeadlessRenderBackend : public RenderBackend {
-public:
+  public:
     void DrawFrame(const FramePlan& plan, const DrawList2D& overlay) override;
     std::string name() const override { return "headless"; }
-    int framesDrawn() const { return frames_; }              // since creation
+    int framesDrawn() const { return frames_; }                 // since creation
     int lastOverlayBatches() const { return overlayBatches_; }  // in the last frame
 
-private:
+  private:
     int frames_ = 0;
     int overlayBatches_ = 0;
 };

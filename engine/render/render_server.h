@@ -12,7 +12,7 @@
 namespace engine {
 
 class RenderServer : public Server {
-public:
+  public:
     explicit RenderServer(std::unique_ptr<RenderBackend> backend);  // null: a headless one
 
     void Render() override;  // plans, draws, clears the overlay
@@ -23,7 +23,7 @@ public:
     // Swaps the backend (null: a headless one); the window does this before its GL context goes.
     void ReplaceBackend(std::unique_ptr<RenderBackend> backend);
 
-private:
+  private:
     std::unique_ptr<RenderBackend> backend_;
     FramePlan lastFrame_;
     size_t lastOverlayQuads_ = 0;

@@ -16,54 +16,54 @@
 namespace engine {
 
 class MeshFilter : public Component {
-public:
+  public:
     static void Reflect(ClassBuilder<MeshFilter>& c);
 
     PrimitiveShape shape = PrimitiveShape::None;
     AssetRef<Mesh> mesh;  // wins over shape when set
 
     const Mesh* sharedMesh() const;  // the one set from code, the asset, or the shape; or null
-    void SetMesh(std::shared_ptr<const Mesh> mesh);   // from code; null goes back to the fields
+    void SetMesh(std::shared_ptr<const Mesh> mesh);  // from code; null goes back to the fields
 
-private:
+  private:
     std::shared_ptr<const Mesh> override_;
 };
 
 class MeshRenderer : public Behaviour {
-public:
+  public:
     static void Reflect(ClassBuilder<MeshRenderer>& c);
     ~MeshRenderer() override;
 
     AssetRef<Material> material;   // null: plain white
     Color color = Color::White();  // multiplies the material's colour
 
-    const Material& sharedMaterial() const;  // the asset, or the default white
+    const Material& sharedMaterial() const;                      // the asset, or the default white
     void SetMaterial(std::shared_ptr<const Material> material);  // from code; null: the field
 
-protected:
+  protected:
     void OnEnable() override;
     void OnDisable() override;
 
-private:
+  private:
     std::shared_ptr<const Material> override_;
 };
 
 class ModelRenderer : public Behaviour {
-public:
+  public:
     static void Reflect(ClassBuilder<ModelRenderer>& c);
     ~ModelRenderer() override;
 
     AssetRef<Model> model;
     Color color = Color::White();  // multiplies every part's colour
 
-    const Model* sharedModel() const;            // null when none is set
+    const Model* sharedModel() const;                   // null when none is set
     void SetModel(std::shared_ptr<const Model> model);  // from code; null: the field
 
-protected:
+  protected:
     void OnEnable() override;
     void OnDisable() override;
 
-private:
+  private:
     std::shared_ptr<const Model> override_;
 };
 

@@ -43,19 +43,25 @@ void Shader::SetGlobalFloat(int id, float value) {
     g.values[static_cast<size_t>(id)] = value;
 }
 
-void Shader::SetGlobalFloat(std::string_view name, float value) { SetGlobalFloat(PropertyToID(name), value); }
+void Shader::SetGlobalFloat(std::string_view name, float value) {
+    SetGlobalFloat(PropertyToID(name), value);
+}
 
 float Shader::GetGlobalFloat(int id) {
     const Globals& g = State();
-    return id >= 0 && id < static_cast<int>(g.values.size()) ? g.values[static_cast<size_t>(id)] : 0.0f;
+    return id >= 0 && id < static_cast<int>(g.values.size()) ? g.values[static_cast<size_t>(id)]
+                                                             : 0.0f;
 }
 
-float Shader::GetGlobalFloat(std::string_view name) { return GetGlobalFloat(PropertyToID(name)); }
+float Shader::GetGlobalFloat(std::string_view name) {
+    return GetGlobalFloat(PropertyToID(name));
+}
 
 const std::string& Shader::NameOf(int id) {
     static const std::string none;
     const Globals& g = State();
-    return id >= 0 && id < static_cast<int>(g.names.size()) ? g.names[static_cast<size_t>(id)] : none;
+    return id >= 0 && id < static_cast<int>(g.names.size()) ? g.names[static_cast<size_t>(id)]
+                                                            : none;
 }
 
 }  // namespace engine

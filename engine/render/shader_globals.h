@@ -12,13 +12,13 @@
 namespace engine {
 
 class Shader {
-public:
-    static int PropertyToID(std::string_view name);     // the same id for the same name, always
-    static void SetGlobalFloat(int id, float value);     // an unknown id logs an error
+  public:
+    static int PropertyToID(std::string_view name);   // the same id for the same name, always
+    static void SetGlobalFloat(int id, float value);  // an unknown id logs an error
     static void SetGlobalFloat(std::string_view name, float value);
-    static float GetGlobalFloat(int id);                 // 0 when never set or unknown
+    static float GetGlobalFloat(int id);  // 0 when never set or unknown
     static float GetGlobalFloat(std::string_view name);
-    static const std::string& NameOf(int id);            // "" when unknown
+    static const std::string& NameOf(int id);  // "" when unknown
 };
 
 inline constexpr const char* kCurveStrength = "_CurveStrength";

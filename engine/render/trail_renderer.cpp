@@ -20,12 +20,22 @@ void TrailRenderer::Reflect(ClassBuilder<TrailRenderer>& c) {
 }
 GRIMBLE_COMPONENT(TrailRenderer)
 
-TrailRenderer::~TrailRenderer() { ActiveSet<TrailRenderer>::Remove(this); }
-void TrailRenderer::OnEnable() { ActiveSet<TrailRenderer>::Add(this); }
-void TrailRenderer::OnDisable() { ActiveSet<TrailRenderer>::Remove(this); }
-void TrailRenderer::LateUpdate() { Advance(GetTime().deltaTime()); }
+TrailRenderer::~TrailRenderer() {
+    ActiveSet<TrailRenderer>::Remove(this);
+}
+void TrailRenderer::OnEnable() {
+    ActiveSet<TrailRenderer>::Add(this);
+}
+void TrailRenderer::OnDisable() {
+    ActiveSet<TrailRenderer>::Remove(this);
+}
+void TrailRenderer::LateUpdate() {
+    Advance(GetTime().deltaTime());
+}
 
-void TrailRenderer::Clear() { points_.clear(); }
+void TrailRenderer::Clear() {
+    points_.clear();
+}
 
 glm::vec3 TrailRenderer::GetPosition(int index) const {
     if (index < 0 || index >= positionCount()) return glm::vec3(0.0f);
@@ -47,14 +57,16 @@ void TrailRenderer::AppendRibbon(const EffectView& view, EffectBatch& batch) con
     auto base = static_cast<uint32_t>(batch.vertices.size());
     for (size_t i = 0; i < points_.size(); ++i) {
         const Point& p = points_[i];
-        glm::vec3 along = points_[std::min(i + 1, points_.size() - 1)].position - points_[i > 0 ? i - 1 : 0].position;
+        glm::vec3 along = points_[std::min(i + 1, points_.size() - 1)].position -
+                          points_[i > 0 ? i - 1 : 0].position;
         glm::vec3 side = glm::cross(along, p.position - view.position);
         float length = glm::length(side);
         side = length > 1e-6f ? side / length : view.right;
         float t = std::clamp(p.age / time, 0.0f, 1.0f);  // 0 at the object, 1 at the tail
         float half = 0.5f * glm::mix(startWidth, endWidth, t);
-        glm::vec4 color = glm::mix(glm::vec4(startColor.r, startColor.g, startColor.b, startColor.a),
-                                   glm::vec4(endColor.r, endColor.g, endColor.b, endColor.a), t);
+        glm::vec4 color =
+            glm::mix(glm::vec4(startColor.r, startColor.g, startColor.b, startColor.a),
+                     glm::vec4(endColor.r, endColor.g, endColor.b, endColor.a), t);
         batch.vertices.push_back({p.position - side * half, {t, 0.0f}, color});
         batch.vertices.push_back({p.position + side * half, {t, 1.0f}, color});
     }

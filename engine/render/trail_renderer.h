@@ -15,11 +15,11 @@
 namespace engine {
 
 class TrailRenderer : public Behaviour {
-public:
+  public:
     static void Reflect(ClassBuilder<TrailRenderer>& c);
     ~TrailRenderer() override;
 
-    float time = 0.3f;              // seconds a point stays
+    float time = 0.3f;  // seconds a point stays
     float startWidth = 0.1f;
     float endWidth = 0.0f;
     Color startColor = Color::White();
@@ -28,18 +28,18 @@ public:
     bool emitting = true;            // adds points while set
     EffectBlend blend = EffectBlend::Alpha;
 
-    void Clear();                                 // drops every point
+    void Clear();  // drops every point
     int positionCount() const { return static_cast<int>(points_.size()); }
-    glm::vec3 GetPosition(int index) const;       // oldest first; out of range: the origin
-    void Advance(float dt);                       // ages points by dt, adds the object's place
+    glm::vec3 GetPosition(int index) const;  // oldest first; out of range: the origin
+    void Advance(float dt);                  // ages points by dt, adds the object's place
     void AppendRibbon(const EffectView& view, EffectBatch& batch) const;  // for the renderer
 
-protected:
+  protected:
     void OnEnable() override;
     void OnDisable() override;
     void LateUpdate() override;
 
-private:
+  private:
     struct Point {
         glm::vec3 position;
         float age;

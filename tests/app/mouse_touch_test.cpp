@@ -26,9 +26,10 @@ SDL_Event Motion(int x, int y, Uint32 which = 0) {
 }
 
 class MouseTouch : public testing::Test {
-protected:
+  protected:
     MouseTouch() { input.SetScreenSize(540, 960); }
-    void Feed(const SDL_Event& e, glm::ivec2 window = {540, 960}, glm::ivec2 drawable = {540, 960}) {
+    void Feed(const SDL_Event& e, glm::ivec2 window = {540, 960},
+              glm::ivec2 drawable = {540, 960}) {
         emulation.Feed(input, e, window, drawable);
     }
     engine::Input input;

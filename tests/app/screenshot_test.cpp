@@ -24,7 +24,8 @@ json RedBoxScene() {
                    {"tag", "MainCamera"},
                    {"position", {0, 1, -6}},
                    {"components",
-                    {{{"type", "Camera"}, {"fields", {{"backgroundColor", "#3399e6"}, {"fieldOfView", 50}}}}}}};
+                    {{{"type", "Camera"},
+                      {"fields", {{"backgroundColor", "#3399e6"}, {"fieldOfView", 50}}}}}}};
     json sun = {{"name", "Sun"}, {"rotation", {40, 20, 0}}, {"components", {{{"type", "Light"}}}}};
     json box = {{"name", "RedBox"},
                 {"position", {0, 1, 0}},
@@ -40,25 +41,30 @@ struct Pixel {
 };
 
 Pixel At(const engine::Image& image, int x, int y) {  // y from the top
-    size_t i = (static_cast<size_t>(y) * static_cast<size_t>(image.width) + static_cast<size_t>(x)) * 4;
+    size_t i =
+        (static_cast<size_t>(y) * static_cast<size_t>(image.width) + static_cast<size_t>(x)) * 4;
     return {image.rgba[i], image.rgba[i + 1], image.rgba[i + 2]};
 }
 
 class Screenshot : public testing::Test {
-protected:
+  protected:
     void SetUp() override {
         if (!testing_support::HaveXvfb()) GTEST_SKIP() << "xvfb-run is not installed";
         WriteFile(content() / "manifest.json",
-                  json{{"scenes", {{{"name", "box"}, {"file", "scenes/box.json"}}}}, {"assets", json::array()}}
+                  json{{"scenes", {{{"name", "box"}, {"file", "scenes/box.json"}}}},
+                       {"assets", json::array()}}
                       .dump());
         WriteFile(content() / "scenes/box.json", RedBoxScene().dump());
         std::filesystem::create_directories(folder_.path() / "data");
     }
     std::filesystem::path content() const { return folder_.path() / "content"; }
+    // The system's GL driver and D-Bus keep some memory to the end of the process, which a
+    // sanitizer build would count as the game's leaks.
     testing_support::XvfbRun Grimble(const std::string& args) const {
-        return testing_support::RunUnderXvfb(std::string(GRIMBLE_BINARY) + " --content " + content().string() +
-                                             " --scene box --data-dir " + (folder_.path() / "data").string() +
-                                             " " + args);
+        return testing_support::RunUnderXvfb("env ASAN_OPTIONS=\"$ASAN_OPTIONS:detect_leaks=0\" " +
+                                             std::string(GRIMBLE_BINARY) + " --content " +
+                                             content().string() + " --scene box --data-dir " +
+                                             (folder_.path() / "data").string() + " " + args);
     }
     testing_support::TempFolder folder_;
 };
@@ -83,13 +89,23 @@ TEST_F(Screenshot, ShowsTheRedBoxInTheMiddleAndTheSkyInTheCorner) {
     EXPECT_NEAR(corner.b, 0xe6, 2);
 }
 
-TEST_F(Screenshot, AFileThatCannotBeWrittenOrAHeadlessRunIsRefusedPlainly) {
-    auto unwritable = Grimble("--screenshot " + (folder_.path() / "no/such/folder/shot.png").string());
+TEST_F(Screenshot, ImpossibleScreenshotsAreRefusedPlainly) {
+    auto unwritable =
+        Grimble("--screenshot " + (folder_.path() / "no/such/folder/shot.png").string());
     EXPECT_EQ(unwritable.exitCode, 1);
-    EXPECT_NE(unwritable.output.find("cannot write the PNG"), std::string::npos) << unwritable.output;
+    EXPECT_NE(unwritable.output.find("cannot write the PNG"), std::string::npos)
+        << unwritable.output;
     auto headless = Grimble("--headless --screenshot " + (folder_.path() / "shot.png").string());
     EXPECT_EQ(headless.exitCode, 2);
-    EXPECT_NE(headless.output.find("--screenshot needs the window"), std::string::npos) << headless.output;
+    EXPECT_NE(headless.output.find("--screenshot needs the window"), std::string::npos)
+        << headless.output;
+    auto late =
+        Grimble("--frames 2 --at-frame 5 --screenshot " + (folder_.path() / "shot.png").string());
+    EXPECT_EQ(late.exitCode, 2);
+    EXPECT_NE(late.output.find("--at-frame 5 comes after the last of --frames 2"),
+              std::string::npos)
+        << late.output;
+    EXPECT_FALSE(std::filesystem::exists(folder_.path() / "shot.png"));
 }
 
 }  // namespace

@@ -11,28 +11,29 @@ namespace {
 using nlohmann::json;
 
 class CameraRigTest : public testing_support::EngineFixture {
-protected:
+  protected:
     void SetUp() override {
         EngineFixture::SetUp();
-        AddScene("rig", {{"objects",
-                          {{{"name", "Path"},
-                            {"id", "path"},
-                            {"components",
-                             {{{"type", "DollyPath"},
-                               {"id", "track"},
-                               {"fields", {{"waypoints", {{0, 0, 0}, {0, 0, 10}, {10, 0, 10}}}}}}}}},
-                           {{"name", "Player"}, {"id", "player"}, {"position", {1, 0, 5}}},
-                           {{"name", "Rig"},
-                            {"components",
-                             {{{"type", "VirtualCamera"},
-                               {"fields",
-                                {{"follow", {{"ref", "player"}}},
-                                 {"lookAt", {{"ref", "player"}}},
-                                 {"body", "TrackedDolly"},
-                                 {"dollyPath", {{"ref", "track"}}},
-                                 {"pathOffset", {2, 1, 0}},
-                                 {"dollyYDamping", 0.5},
-                                 {"autoDolly", {{"enabled", true}, {"positionOffset", 0.0}}}}}}}}}}}});
+        AddScene("rig",
+                 {{"objects",
+                   {{{"name", "Path"},
+                     {"id", "path"},
+                     {"components",
+                      {{{"type", "DollyPath"},
+                        {"id", "track"},
+                        {"fields", {{"waypoints", {{0, 0, 0}, {0, 0, 10}, {10, 0, 10}}}}}}}}},
+                    {{"name", "Player"}, {"id", "player"}, {"position", {1, 0, 5}}},
+                    {{"name", "Rig"},
+                     {"components",
+                      {{{"type", "VirtualCamera"},
+                        {"fields",
+                         {{"follow", {{"ref", "player"}}},
+                          {"lookAt", {{"ref", "player"}}},
+                          {"body", "TrackedDolly"},
+                          {"dollyPath", {{"ref", "track"}}},
+                          {"pathOffset", {2, 1, 0}},
+                          {"dollyYDamping", 0.5},
+                          {"autoDolly", {{"enabled", true}, {"positionOffset", 0.0}}}}}}}}}}}});
         Boot();
         ASSERT_TRUE(scenes().LoadNow("rig"));
         rig_ = FindObject("Rig")->GetComponent<VirtualCamera>();
@@ -55,7 +56,8 @@ TEST_F(CameraRigTest, TheAutomaticDollyStandsOnThePathBesideTheTargetAndLooksAtI
     rig_->Step(0.02f);
     EXPECT_FLOAT_EQ(dolly->pathPosition, 0.5f);
     ExpectNear(rig_->transform().position(), {2, 1, 5});  // travel +z: right is +x
-    glm::vec3 toPlayer = glm::normalize(player_->transform().position() - rig_->transform().position());
+    glm::vec3 toPlayer =
+        glm::normalize(player_->transform().position() - rig_->transform().position());
     ExpectNear(rig_->transform().forward(), toPlayer);
 
     player_->transform().SetPosition({9, 0, 11});  // beside the second leg, travelling +x

@@ -13,7 +13,7 @@ namespace {
 using testing_support::EngineFixture;
 
 class CameraTest : public EngineFixture {
-protected:
+  protected:
     void SetUp() override {
         EngineFixture::SetUp();
         Boot();
@@ -57,15 +57,17 @@ class CameraRoundTrip : public CameraTest, public testing::WithParamInterface<Pl
 TEST_P(CameraRoundTrip, ScreenAndWorldAndRaysAgree) {
     const Placement& p = GetParam();
     Camera& c = MakeCamera(p.position, p.euler, p.fov, p.screen);
-    for (glm::vec3 screen : {glm::vec3(0, 0, 0.5f), glm::vec3(p.screen.x * 0.5f, p.screen.y * 0.5f, 12.0f),
-                             glm::vec3(p.screen.x, p.screen.y, 300.0f), glm::vec3(17, 803, 4.25f)}) {
+    for (glm::vec3 screen :
+         {glm::vec3(0, 0, 0.5f), glm::vec3(p.screen.x * 0.5f, p.screen.y * 0.5f, 12.0f),
+          glm::vec3(p.screen.x, p.screen.y, 300.0f), glm::vec3(17, 803, 4.25f)}) {
         glm::vec3 world = c.ScreenToWorldPoint(screen);
         float tolerance = 1e-4f * std::max(1.0f, screen.z);
         ExpectNear(c.WorldToScreenPoint(world), screen, std::max(tolerance, 2e-3f));
 
         Ray ray = c.ScreenPointToRay(glm::vec2(screen));
         EXPECT_NEAR(glm::length(ray.direction), 1.0f, 1e-5f);
-        EXPECT_NEAR(glm::dot(ray.origin - p.position, c.transform().forward()), c.nearClipPlane, 1e-4f);
+        EXPECT_NEAR(glm::dot(ray.origin - p.position, c.transform().forward()), c.nearClipPlane,
+                    1e-4f);
         glm::vec3 toWorld = world - ray.origin;
         float along = glm::dot(toWorld, ray.direction);
         EXPECT_GT(along, -1e-4f);
@@ -75,9 +77,21 @@ TEST_P(CameraRoundTrip, ScreenAndWorldAndRaysAgree) {
 
 INSTANTIATE_TEST_SUITE_P(Placements, CameraRoundTrip,
                          testing::Values(Placement{{0, 0, 0}, {0, 0, 0}, 60.0f, {540, 960}},
-                                         Placement{{15, 4, 22}, {15, -172.6f, 0}, 60.0f, {540, 960}},
+                                         Placement{
+                                             {15, 4, 22}, {15, -172.6f, 0}, 60.0f, {540, 960}},
                                          Placement{{-3, 10, 5}, {80, 45, 10}, 35.0f, {1920, 1080}},
                                          Placement{{0, 1, -2}, {-20, 300, 0}, 100.0f, {64, 64}}));
+
+TEST_F(CameraTest, ABadlySetUpCameraStillGivesFiniteAnswers) {
+    Camera& c = MakeCamera({0, 0, 0}, {0, 0, 0}, 0.0f, {540, 960});
+    c.nearClipPlane = 0.0f;
+    c.farClipPlane = -5.0f;
+    glm::vec3 screen = c.WorldToScreenPoint({1, 2, 10});
+    Ray ray = c.ScreenPointToRay({10, 10});
+    for (float v : {screen.x, screen.y, ray.direction.x, ray.origin.z})
+        EXPECT_TRUE(std::isfinite(v));
+    EXPECT_TRUE(std::isfinite(c.projectionMatrix()[2][2]));
+}
 
 TEST_F(CameraTest, MainIsTheFirstEnabledCameraTaggedMainCamera) {
     MakeCamera({0, 0, 0}, {0, 0, 0}, 60, {540, 960});  // untagged: never the main one

@@ -11,7 +11,7 @@ namespace engine {
 namespace {
 
 class EffectsTest : public testing_support::EngineFixture {
-protected:
+  protected:
     void SetUp() override {
         EngineFixture::SetUp();
         AddScene("empty", {{"objects", nlohmann::json::array()}});
@@ -57,6 +57,21 @@ TEST_F(EffectsTest, LoopingGoesOnUntilStoppedAndBurstsRespectTheCap) {
     EXPECT_EQ(p.particleCount(), 30);
     EXPECT_FALSE(p.isEmitting());
     EXPECT_TRUE(p.isPlaying());
+}
+
+TEST_F(EffectsTest, AnEffectSwitchedOffAndOnStartsOver) {
+    auto& p = Make<ParticleSystem>();
+    EXPECT_TRUE(p.isEmitting());  // plays on awake
+    p.Emit(5);
+    p.gameObject().SetActive(false);
+    EXPECT_EQ(p.particleCount(), 0);
+    EXPECT_FALSE(p.isPlaying());
+    p.gameObject().SetActive(true);
+    EXPECT_TRUE(p.isEmitting());
+    p.playOnAwake = false;
+    p.gameObject().SetActive(false);
+    p.gameObject().SetActive(true);
+    EXPECT_FALSE(p.isEmitting());
 }
 
 TEST_F(EffectsTest, APausedGameFreezesEffects) {
@@ -120,7 +135,9 @@ TEST_F(EffectsTest, TheCameraGetsBillboardsAndRibbonsOfItsLayersOnly) {
     EXPECT_EQ(billboards.vertices.size(), 4u * 4u);
     // Billboards face the camera: a quad's corners share their depth along the view.
     glm::vec3 forward = cam->transform().forward();
-    EXPECT_NEAR(glm::dot(billboards.vertices[0].position - billboards.vertices[2].position, forward), 0.0f, 1e-5f);
+    EXPECT_NEAR(
+        glm::dot(billboards.vertices[0].position - billboards.vertices[2].position, forward), 0.0f,
+        1e-5f);
 }
 
 }  // namespace

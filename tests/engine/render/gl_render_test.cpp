@@ -1,7 +1,7 @@
 // Real OpenGL pixels. GlUnderXvfb runs this binary again on a virtual display (Mesa's software
 // renderer) with GRIMBLE_GL_TESTS set, and only then do the GlWindow tests draw: the curve bend
-// against the CPU's sums, the GLSL ES build of the shaders, cameras layered by depth and the
-// overlay blended over the scene.
+// against the CPU's sums, the GLSL ES build of the shaders, cameras layered by depth, blinking
+// materials and the overlay blended over the scene.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -26,13 +26,18 @@ namespace {
 
 constexpr glm::ivec2 kSize{200, 300};
 
-bool InsideXvfbRun() { return std::getenv("GRIMBLE_GL_TESTS") != nullptr; }
+bool InsideXvfbRun() {
+    return std::getenv("GRIMBLE_GL_TESTS") != nullptr;
+}
 
 TEST(GlUnderXvfb, TheWindowTestsPass) {
     if (InsideXvfbRun()) GTEST_SKIP() << "this is the run inside";
     if (!::testing_support::HaveXvfb()) GTEST_SKIP() << "xvfb-run is not installed";
-    auto run = ::testing_support::RunUnderXvfb("env GRIMBLE_GL_TESTS=1 /proc/" + std::to_string(getpid()) +
-                                             "/exe --gtest_filter='GlWindow*:*/GlWindow*'");
+    // The GL driver keeps some memory to the end of the process, which a sanitizer build
+    // would count as a leak of ours.
+    auto run = ::testing_support::RunUnderXvfb(
+        "env GRIMBLE_GL_TESTS=1 ASAN_OPTIONS=\"$ASAN_OPTIONS:detect_leaks=0\" /proc/" +
+        std::to_string(getpid()) + "/exe --gtest_filter='GlWindow*:*/GlWindow*'");
     EXPECT_EQ(run.exitCode, 0) << run.output;
     EXPECT_NE(run.output.find("[  PASSED  ]"), std::string::npos) << run.output;
     EXPECT_EQ(run.output.find("SKIPPED"), std::string::npos) << run.output;
@@ -59,7 +64,7 @@ struct GlWindow {
 };
 
 class GlWindowTest : public testing_support::EngineFixture {
-protected:
+  protected:
     void SetUp() override {
         if (!InsideXvfbRun()) GTEST_SKIP() << "runs on a virtual display, from GlUnderXvfb";
         EngineFixture::SetUp();
@@ -75,8 +80,10 @@ protected:
         server_ = &engine().AddServer(std::make_unique<RenderServer>(std::move(backend)));
     }
     void TearDown() override {
+        if (!InsideXvfbRun()) return;
+        EXPECT_EQ(log_.Count(LogLevel::Error), 0) << "the driver refused a call";
         if (server_) server_->ReplaceBackend(nullptr);
-        if (InsideXvfbRun()) EngineFixture::TearDown();
+        EngineFixture::TearDown();
         window_.reset();
     }
 
@@ -111,7 +118,9 @@ protected:
     static glm::u8vec3 At(const Image& image, glm::vec2 screen) {  // screen: y from the bottom
         int x = static_cast<int>(screen.x);
         int y = image.height - 1 - static_cast<int>(screen.y);
-        const uint8_t* p = &image.rgba[(static_cast<size_t>(y) * static_cast<size_t>(image.width) + static_cast<size_t>(x)) * 4];
+        const uint8_t* p = &image.rgba[(static_cast<size_t>(y) * static_cast<size_t>(image.width) +
+                                        static_cast<size_t>(x)) *
+                                       4];
         return {p[0], p[1], p[2]};
     }
 
@@ -121,7 +130,9 @@ protected:
         *count = 0;
         for (int y = 0; y < image.height; ++y) {
             for (int x = 0; x < image.width; ++x) {
-                if (image.rgba[(static_cast<size_t>(y) * static_cast<size_t>(image.width) + static_cast<size_t>(x)) * 4] > 128) {
+                if (image.rgba[(static_cast<size_t>(y) * static_cast<size_t>(image.width) +
+                                static_cast<size_t>(x)) *
+                               4] > 128) {
                     sum += glm::dvec2(x + 0.5, image.height - y - 0.5);
                     ++*count;
                 }
@@ -164,7 +175,8 @@ TEST_P(GlWindowCurve, TheBendPutsThingsWhereTheCpuSays) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, GlWindowCurve,
                          testing::Values(CurveCase{0.0f, {0, 0, 30}}, CurveCase{0.003f, {0, 2, 30}},
-                                         CurveCase{0.004f, {3, 3, 20}}, CurveCase{-0.002f, {-2, -1, 25}}));
+                                         CurveCase{0.004f, {3, 3, 20}},
+                                         CurveCase{-0.002f, {-2, -1, 25}}));
 
 TEST_F(GlWindowTest, ACameraClearingOnlyDepthDrawsItsLayerOverTheOneBelow) {
     int ui = 5;
@@ -173,7 +185,7 @@ TEST_F(GlWindowTest, ACameraClearingOnlyDepthDrawsItsLayerOverTheOneBelow) {
     Camera& front = AddCamera({0, 0, -10}, {1, 1, 1, 1}, 1.0f);
     front.clearFlags = CameraClear::DepthOnly;
     front.cullingMask = 1u << ui;
-    AddGlowingBox({0, 0, -5}, 2.0f, {0, 1, 0, 1});      // near, seen by the backdrop camera
+    AddGlowingBox({0, 0, -5}, 2.0f, {0, 1, 0, 1});     // near, seen by the backdrop camera
     AddGlowingBox({0, 0, 5}, 2.0f, {1, 0, 0, 1}, ui);  // far, but drawn after a depth clear
     Image image = DrawFrame();
     EXPECT_EQ(At(image, {100, 150}), glm::u8vec3(255, 0, 0));
@@ -199,6 +211,27 @@ TEST_F(GlWindowTest, TheOverlayBlendsOverTheSceneWithItsTexture) {
     EXPECT_EQ(At(DrawFrame(), {150, 150}), glm::u8vec3(0, 0, 0));
 }
 
+TEST_F(GlWindowTest, BlinkingMaterialsFlashWithTheGlobalValueAndOthersDoNot) {
+    AddCamera({0, 0, -10}, Color::Black());
+    GameObject& runner = AddGlowingBox({-2, 0, 0}, 2.0f, {0.2f, 0.2f, 0.2f, 1});
+    AddGlowingBox({2, 0, 0}, 2.0f, {0.2f, 0.2f, 0.2f, 1});
+    auto blinking =
+        std::make_shared<Material>(runner.GetComponent<MeshRenderer>()->sharedMaterial());
+    blinking->blinks = true;
+    runner.GetComponent<MeshRenderer>()->SetMaterial(blinking);
+    Camera& camera = *FindObject("Camera")->GetComponent<Camera>();
+    glm::vec2 left(camera.WorldToScreenPoint({-2, 0, -1}));
+    glm::vec2 right(camera.WorldToScreenPoint({2, 0, -1}));
+
+    Shader::SetGlobalFloat(kBlinkingValue, 1.0f);
+    Image on = DrawFrame();
+    Shader::SetGlobalFloat(kBlinkingValue, 0.0f);
+    Image off = DrawFrame();
+    EXPECT_GT(At(on, left).r, 150);
+    EXPECT_NEAR(At(off, left).r, 51, 2);
+    EXPECT_NEAR(At(on, right).r, 51, 2);
+}
+
 TEST(GlWindowEs, TheShadersBuildAsGlslEs300) {
     if (!InsideXvfbRun()) GTEST_SKIP() << "runs on a virtual display, from GlUnderXvfb";
     GlWindow window(SDL_GL_CONTEXT_PROFILE_ES, 3, 0);
@@ -206,11 +239,12 @@ TEST(GlWindowEs, TheShadersBuildAsGlslEs300) {
     ASSERT_TRUE(epoxy_is_desktop_gl() == false);
     std::string error;
     GlProgram lit;
-    EXPECT_TRUE(lit.Build(LitVertexShader(GlslDialect::Es300), LitFragmentShader(GlslDialect::Es300), &error))
+    EXPECT_TRUE(lit.Build(LitVertexShader(GlslDialect::Es300),
+                          LitFragmentShader(GlslDialect::Es300), &error))
         << error;
     GlProgram effects;
-    EXPECT_TRUE(effects.Build(EffectVertexShader(GlslDialect::Es300), EffectFragmentShader(GlslDialect::Es300),
-                              &error))
+    EXPECT_TRUE(effects.Build(EffectVertexShader(GlslDialect::Es300),
+                              EffectFragmentShader(GlslDialect::Es300), &error))
         << error;
     GlProgram overlay;
     EXPECT_TRUE(overlay.Build(OverlayVertexShader(GlslDialect::Es300),

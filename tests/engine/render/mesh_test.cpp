@@ -15,28 +15,37 @@ struct ShapeCase {
 
 class PrimitiveMeshes : public testing::TestWithParam<ShapeCase> {};
 
+// Convex shapes around the origin: every normal points away from the centre, and in a
+// left-handed world a face seen counter-clockwise has its cross product pointing in.
+void ExpectWholeAndFacingOut(const Mesh& mesh) {
+    std::string error;
+    ASSERT_TRUE(mesh.IsValid(&error)) << error;
+    ASSERT_FALSE(mesh.indices.empty());
+    for (size_t t = 0; t < mesh.indices.size(); t += 3) {
+        glm::vec3 a = mesh.positions[mesh.indices[t]];
+        glm::vec3 b = mesh.positions[mesh.indices[t + 1]];
+        glm::vec3 c = mesh.positions[mesh.indices[t + 2]];
+        glm::vec3 n = mesh.normals[mesh.indices[t]];
+        EXPECT_GE(glm::dot(n, (a + b + c) / 3.0f), -1e-5f) << "triangle " << t / 3;
+        EXPECT_LT(glm::dot(glm::cross(b - a, c - a), n), 0.0f) << "triangle " << t / 3;
+        EXPECT_NEAR(glm::length(n), 1.0f, 1e-4f);
+    }
+}
+
 TEST_P(PrimitiveMeshes, AreWholeSizedAndFaceOutwards) {
     const ShapeCase& c = GetParam();
     std::shared_ptr<const Mesh> mesh = GetPrimitiveMesh(c.shape);
     ASSERT_TRUE(mesh);
-    std::string error;
-    ASSERT_TRUE(mesh->IsValid(&error)) << error;
-    ASSERT_FALSE(mesh->indices.empty());
+    ExpectWholeAndFacingOut(*mesh);
     for (int k = 0; k < 3; ++k) {
         EXPECT_NEAR(mesh->bounds.min[k], c.min[k], 1e-4f);
         EXPECT_NEAR(mesh->bounds.max[k], c.max[k], 1e-4f);
     }
-    for (size_t t = 0; t < mesh->indices.size(); t += 3) {
-        glm::vec3 a = mesh->positions[mesh->indices[t]];
-        glm::vec3 b = mesh->positions[mesh->indices[t + 1]];
-        glm::vec3 cc = mesh->positions[mesh->indices[t + 2]];
-        glm::vec3 n = mesh->normals[mesh->indices[t]];
-        // Convex shapes around the origin: the normal points away from the centre, and in a
-        // left-handed world a face seen counter-clockwise has its cross product pointing in.
-        glm::vec3 centroid = (a + b + cc) / 3.0f;
-        EXPECT_GE(glm::dot(n, centroid), -1e-5f) << "triangle " << t / 3;
-        EXPECT_LT(glm::dot(glm::cross(b - a, cc - a), n), 0.0f) << "triangle " << t / 3;
-        EXPECT_NEAR(glm::length(n), 1.0f, 1e-4f);
+    if (!mesh->coarse) return;
+    ExpectWholeAndFacingOut(*mesh->coarse);
+    for (int k = 0; k < 3; ++k) {
+        EXPECT_GE(mesh->coarse->bounds.min[k], c.min[k] - 1e-4f);
+        EXPECT_LE(mesh->coarse->bounds.max[k], c.max[k] + 1e-4f);
     }
 }
 

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "engine/render/model.h"
-#include "engine/render/renderers.h"
 #include "engine/render/render_assets.h"
+#include "engine/render/renderers.h"
 #include "tests/engine/core/engine_fixture.h"
 
 namespace engine {
@@ -14,7 +14,7 @@ using nlohmann::json;
 using testing_support::EngineFixture;
 
 class RenderAssetsTest : public EngineFixture {
-protected:
+  protected:
     void AddAsset(const std::string& key, const std::string& kind, const json& doc) {
         std::string file = "assets/" + key + ".json";
         WriteContentFile(file, doc.dump());
@@ -35,14 +35,19 @@ protected:
 };
 
 TEST_F(RenderAssetsTest, AModelGathersItsPartsWithTheirMeshesPlacesAndMaterials) {
-    AddAsset("Paint", "material", {{"color", "#3366ff"}, {"emission", {0.1, 0.1, 0.1}}, {"blinks", true}});
+    AddAsset("Paint", "material",
+             {{"color", "#3366ff"}, {"emission", {0.1, 0.1, 0.1}}, {"blinks", true}});
     AddAsset("Wedge", "mesh", {{"positions", {0, 0, 0, 1, 0, 0, 0, 1, 0}}, {"indices", {0, 2, 1}}});
     AddAsset("Cart", "model",
              {{"parts",
-               {{{"name", "deck"}, {"mesh", "Box"}, {"position", {0, 1, 0}}, {"scale", {2, 1, 4}},
+               {{{"name", "deck"},
+                 {"mesh", "Box"},
+                 {"position", {0, 1, 0}},
+                 {"scale", {2, 1, 4}},
                  {"material", {{"asset", "Paint"}}}},
                 {{"mesh", {{"shape", "Cylinder"}, {"radius", 0.25}, {"segments", 6}}},
-                 {"rotation", {0, 0, 90}}, {"material", {{"color", json::array({1, 0, 0})}}}},
+                 {"rotation", {0, 0, 90}},
+                 {"material", {{"color", json::array({1, 0, 0})}}}},
                 {{"mesh", {{"asset", "Wedge"}}}}}}});
     BootWithAssets();
     std::string error;
@@ -54,7 +59,8 @@ TEST_F(RenderAssetsTest, AModelGathersItsPartsWithTheirMeshesPlacesAndMaterials)
     EXPECT_EQ(deck.mesh, GetPrimitiveMesh(PrimitiveShape::Box));
     EXPECT_TRUE(deck.material->blinks);
     EXPECT_FLOAT_EQ(deck.material->color.b, 1.0f);
-    EXPECT_EQ(glm::vec3(deck.localMatrix * glm::vec4(0.5f, 0.5f, 0.5f, 1.0f)), glm::vec3(1, 1.5f, 2));
+    EXPECT_EQ(glm::vec3(deck.localMatrix * glm::vec4(0.5f, 0.5f, 0.5f, 1.0f)),
+              glm::vec3(1, 1.5f, 2));
     EXPECT_EQ(model->parts[1].mesh->positions.size() % 3, 0u);
     EXPECT_FLOAT_EQ(model->parts[1].material->color.g, 0.0f);
     EXPECT_EQ(model->parts[2].mesh->normals.at(0), glm::vec3(0, 0, 1));  // from the winding
@@ -80,15 +86,16 @@ TEST_P(BadModels, FailWithAReason) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, BadModels,
-    testing::Values(BadModel{json::object(), "at least one part"},
-                    BadModel{{{"parts", {{{"mesh", "Teapot"}}}}}, "no primitive mesh is called \"Teapot\""},
-                    BadModel{{{"parts", {{{"position", {0, 0, 0}}}}}}, "needs a \"mesh\""},
-                    BadModel{{{"parts", {{{"mesh", "Box"}, {"colour", "#fff"}}}}}, "unknown key \"colour\""},
-                    BadModel{{{"parts", {{{"mesh", {{"asset", "Nothing"}}}}}}}, "Nothing"},
-                    BadModel{{{"parts", {{{"mesh", {{"positions", {0, 0, 0}}, {"indices", {0, 1, 2}}}}}}}},
-                             "past the"},
-                    BadModel{{{"parts", {{{"mesh", "Box"}, {"material", {{"color", "red"}}}}}}}, "color"},
-                    BadModel{{{"parts", {{{"mesh", {{"shape", "Sphere"}, {"radius", -1}}}}}}}, "positive"}));
+    testing::Values(
+        BadModel{json::object(), "at least one part"},
+        BadModel{{{"parts", {{{"mesh", "Teapot"}}}}}, "no primitive mesh is called \"Teapot\""},
+        BadModel{{{"parts", {{{"position", {0, 0, 0}}}}}}, "needs a \"mesh\""},
+        BadModel{{{"parts", {{{"mesh", "Box"}, {"colour", "#fff"}}}}}, "unknown key \"colour\""},
+        BadModel{{{"parts", {{{"mesh", {{"asset", "Nothing"}}}}}}}, "Nothing"},
+        BadModel{{{"parts", {{{"mesh", {{"positions", {0, 0, 0}}, {"indices", {0, 1, 2}}}}}}}},
+                 "past the"},
+        BadModel{{{"parts", {{{"mesh", "Box"}, {"material", {{"color", "red"}}}}}}}, "color"},
+        BadModel{{{"parts", {{{"mesh", {{"shape", "Sphere"}, {"radius", -1}}}}}}}, "positive"}));
 
 TEST_F(RenderAssetsTest, ADamagedFileSaysWhichFile) {
     WriteContentFile("assets/Bad.json", "{\"parts\": [");
@@ -101,11 +108,15 @@ TEST_F(RenderAssetsTest, ADamagedFileSaysWhichFile) {
 
 TEST_F(RenderAssetsTest, SceneFilesNameMeshesAndModelsOfTheContent) {
     AddAsset("Cart", "model", {{"parts", {{{"mesh", "Cone"}}}}});
-    AddSceneFile("s", {{"objects",
-                    {{{"name", "cart"}, {"components", {{{"type", "ModelRenderer"}, {"fields", {{"model", {{"asset", "Cart"}}}}}}}}},
-                     {{"name", "ball"},
-                      {"components",
-                       {{{"type", "MeshFilter"}, {"fields", {{"shape", "Sphere"}}}}, {{"type", "MeshRenderer"}}}}}}}});
+    AddSceneFile("s",
+                 {{"objects",
+                   {{{"name", "cart"},
+                     {"components",
+                      {{{"type", "ModelRenderer"}, {"fields", {{"model", {{"asset", "Cart"}}}}}}}}},
+                    {{"name", "ball"},
+                     {"components",
+                      {{{"type", "MeshFilter"}, {"fields", {{"shape", "Sphere"}}}},
+                       {{"type", "MeshRenderer"}}}}}}}});
     BootWithAssets();
     ASSERT_TRUE(scenes().LoadNow("s"));
     EXPECT_EQ(FindObject("cart")->GetComponent<ModelRenderer>()->sharedModel()->parts.size(), 1u);

@@ -13,7 +13,8 @@ namespace {
 using nlohmann::json;
 using testing_support::EngineFixture;
 
-json Box(const std::string& name, glm::vec3 position, int layer = 0, const char* color = "#ff0000") {
+json Box(const std::string& name, glm::vec3 position, int layer = 0,
+         const char* color = "#ff0000") {
     return {{"name", name},
             {"layer", layer},
             {"position", {position.x, position.y, position.z}},
@@ -26,11 +27,12 @@ json CameraObject(const std::string& name, float depth, uint32_t mask) {
     return {{"name", name},
             {"tag", "MainCamera"},
             {"position", {0, 0, -10}},
-            {"components", {{{"type", "Camera"}, {"fields", {{"depth", depth}, {"cullingMask", mask}}}}}}};
+            {"components",
+             {{{"type", "Camera"}, {"fields", {{"depth", depth}, {"cullingMask", mask}}}}}}};
 }
 
 class RenderServerTest : public EngineFixture {
-protected:
+  protected:
     void BootScene(std::vector<json> objects) {
         AddObjects("s", std::move(objects));
         Boot();
@@ -46,8 +48,9 @@ protected:
 
 TEST_F(RenderServerTest, CamerasDrawInDepthOrderWithTheirOwnLayers) {
     uint32_t ui = 1u << 5;
-    BootScene({CameraObject("Backdrop", 0, ~ui), CameraObject("Ui", 2, ui), CameraObject("World", 1, ~ui),
-               Box("a", {0, 0, 0}), Box("b", {1, 0, 0}), Box("character", {0, 1, 0}, 5)});
+    BootScene({CameraObject("Backdrop", 0, ~ui), CameraObject("Ui", 2, ui),
+               CameraObject("World", 1, ~ui), Box("a", {0, 0, 0}), Box("b", {1, 0, 0}),
+               Box("character", {0, 1, 0}, 5)});
     const FramePlan& plan = Frame();
     ASSERT_EQ(plan.passes.size(), 3u);
     EXPECT_EQ(plan.passes[0].camera->name(), "Backdrop");
@@ -85,6 +88,19 @@ TEST_F(RenderServerTest, CullingKeepsWhatTheCurveBendsIntoView) {
     Shader::SetGlobalFloat(kCurveStrength, 0.0f);
 }
 
+TEST_F(RenderServerTest, SmallFarShapesDrawWithFewerFaces) {
+    json near = Box("near", {0, 0, 0});
+    json far = Box("far", {0, 0, 300});
+    for (json* o : {&near, &far}) (*o)["components"][0]["fields"]["shape"] = "Sphere";
+    BootScene({CameraObject("Camera", 0, ~0u), near, far});
+    const CameraPass& pass = Frame().passes.at(0);
+    ASSERT_EQ(pass.batches.size(), 2u);
+    const Mesh* sphere = GetPrimitiveMesh(PrimitiveShape::Sphere).get();
+    EXPECT_EQ(pass.batches[0].mesh, sphere);
+    EXPECT_EQ(pass.batches[1].mesh, sphere->coarse.get());
+    EXPECT_LT(sphere->coarse->indices.size(), sphere->indices.size() / 2);
+}
+
 TEST_F(RenderServerTest, AtMostEightPointLightsAndOneSun) {
     std::vector<json> objects = {CameraObject("Camera", 0, ~0u),
                                  {{"name", "Sun"}, {"rotation", {90, 0, 0}}, {"components", {{{"type", "Light"}}}}}};
@@ -103,7 +119,7 @@ TEST_F(RenderServerTest, AtMostEightPointLightsAndOneSun) {
 }
 
 TEST_F(RenderServerTest, TheOverlayIsHandedOverAndEmptiedEveryFrame) {
-    BootScene({CameraObject("Camera", 0, ~0u)});
+    BootScene(json::array({CameraObject("Camera", 0, ~0u)}));
     engine().overlay().AddQuad({0, 0}, {10, 10}, {0, 0}, {1, 1}, {1, 1, 1, 1});
     RunFrames(1);
     auto& backend = static_cast<HeadlessRenderBackend&>(server_->backend());
