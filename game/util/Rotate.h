@@ -1,6 +1,5 @@
 // Spins its object about its own z axis for as long as it runs: one way when its parent faces
-// straight ahead (heading exactly 0), the other way under any other heading, so mirrored
-// pieces of a course turn as each other's reflections.
+// straight ahead (heading exactly 0), the other way under any other heading.
 #pragma once
 
 #include <glm/vec3.hpp>
