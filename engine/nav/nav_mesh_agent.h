@@ -31,7 +31,7 @@ class NavMeshAgent final : public Behaviour {
     void SetRadius(float radius);
     float height() const { return height_; }
     void SetHeight(float height);
-    float stoppingDistance() const { return stoppingDistance_; }  // brakes this near the goal
+    float stoppingDistance() const { return stoppingDistance_; }  // halts this far from the goal
     void SetStoppingDistance(float distance);
 
     // ---- Destination ------------------------------------------------------------------

@@ -2,6 +2,7 @@
 // the crowd, and each agent writes where it got to into its transform. Links are crossed by
 // us, not by Detour's crowd: it times a crossing by the ground distance alone, so a climb up a
 // wall would take no time at all.
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -92,7 +93,10 @@ void NavigationServer::Follow(NavMeshAgent& agent, float dt) {
     float toEnd = 0.0f;
     bool arriving = agent.hasDestination_ && !agent.braking_ && agent.stoppingDistance() > 0.0f &&
                     a.targetState == DT_CROWDAGENT_TARGET_VALID && DistanceToEnd(a, &toEnd);
-    if (arriving && toEnd <= agent.stoppingDistance()) {
+    // Braking starts early enough for the agent's acceleration to halt it at the distance.
+    float speed = glm::length(ToGlm(a.vel));
+    float braking = speed * speed / (2.0f * std::max(agent.acceleration(), 1e-3f));
+    if (arriving && toEnd <= agent.stoppingDistance() + braking) {
         agent.braking_ = true;
         ParametersChanged(agent);
     }

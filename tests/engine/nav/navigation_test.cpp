@@ -140,6 +140,26 @@ TEST_F(NavigationTest, DisabledAgentKeepsItsPlaceAndTakesNoDestination) {
     EXPECT_TRUE(WalkTo({5, 0, 5}, 300));
 }
 
+TEST_F(NavigationTest, StoppedAgentBrakesKeepsItsPathAndWalksOnWhenLetGo) {
+    AddObjects("Level", {Ground("Ground"), Walker({0, 0, -8})});
+    Start("Level");
+    ASSERT_TRUE(Agent().SetDestination({0, 0, 8}));
+    Step(25);
+    Agent().SetStopped(true);
+    Step(50);
+    glm::vec3 halted = Position();
+    Step(10);
+    EXPECT_LT(glm::distance(Position(), halted), 1e-3f);
+    EXPECT_TRUE(Agent().hasPath());
+    EXPECT_GT(Agent().remainingDistance(), 5.0f);
+
+    Agent().SetStopped(false);
+    Agent().SetStoppingDistance(2.0f);
+    EXPECT_FALSE(WalkTo({0, 0, 8}, 300, 1.0f));  // it halts short of the goal
+    EXPECT_NEAR(Agent().remainingDistance(), 2.0f, 0.3f);
+    EXPECT_LT(glm::length(Agent().velocity()), 0.05f);
+}
+
 TEST_F(NavigationTest, MeshIsBakedAgainWhenALevelComesAndGoes) {
     AddObjects("Main", {Ground("Home"), Walker({0, 0, -5})});
     AddObjects("Level", {Ground("Far", {100, 0, 0})});
