@@ -50,7 +50,8 @@ std::vector<glm::vec3> StackPlaces() {
 std::vector<glm::vec3> FieldPlaces() {  // 50 x 100 boxes, 3 units apart
     std::vector<glm::vec3> places;
     for (int i = 0; i < kStaticBoxes; ++i) {
-        places.push_back({static_cast<float>(i % 50) * 3.0f, 0.5f, static_cast<float>(i / 50) * 3.0f});
+        places.push_back(
+            {static_cast<float>(i % 50) * 3.0f, 0.5f, static_cast<float>(i / 50) * 3.0f});
     }
     return places;
 }
@@ -104,8 +105,7 @@ class EngineWorld {
 
 class BulletWorld {
   public:
-    BulletWorld()
-        : dispatcher_(&config_), world_(&dispatcher_, &broadphase_, &solver_, &config_) {
+    BulletWorld() : dispatcher_(&config_), world_(&dispatcher_, &broadphase_, &solver_, &config_) {
         world_.setGravity(btVector3(0, -9.81f, 0));
         world_.setForceUpdateAllAabbs(false);
     }
@@ -116,7 +116,8 @@ class BulletWorld {
         glm::vec3 half = size * 0.5f;
         auto shape = std::make_unique<btBoxShape>(btVector3(half.x, half.y, half.z));
         shape->setMargin(std::min(0.04f, 0.2f * std::min({half.x, half.y, half.z})));
-        btTransform placement(btQuaternion::getIdentity(), btVector3(position.x, position.y, position.z));
+        btTransform placement(btQuaternion::getIdentity(),
+                              btVector3(position.x, position.y, position.z));
         if (dynamic) {
             btVector3 inertia;
             shape->calculateLocalInertia(1.0f, inertia);

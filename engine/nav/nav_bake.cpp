@@ -117,8 +117,8 @@ rcConfig ConfigFor(const NavBakeSettings& s) {
 }
 
 bool Fail(std::string* error, const BakeContext& ctx, const char* stage) {
-    *error = fmt::format("navigation bake: {} failed{}{}", stage, ctx.firstError.empty() ? "" : ": ",
-                         ctx.firstError);
+    *error = fmt::format("navigation bake: {} failed{}{}", stage,
+                         ctx.firstError.empty() ? "" : ": ", ctx.firstError);
     return false;
 }
 
@@ -141,8 +141,8 @@ bool BuildPolyMeshes(const NavGeometry& g, rcConfig& cfg, PolyMesh& poly, Detail
     rcFilterLedgeSpans(&ctx, cfg.walkableHeight, cfg.walkableClimb, *solid);
     rcFilterWalkableLowHeightSpans(&ctx, cfg.walkableHeight, *solid);
     Compact compact(rcAllocCompactHeightfield());
-    if (!compact || !rcBuildCompactHeightfield(&ctx, cfg.walkableHeight, cfg.walkableClimb,
-                                               *solid, *compact)) {
+    if (!compact ||
+        !rcBuildCompactHeightfield(&ctx, cfg.walkableHeight, cfg.walkableClimb, *solid, *compact)) {
         return Fail(error, ctx, "the compact heightfield");
     }
     solid.reset();
@@ -152,8 +152,8 @@ bool BuildPolyMeshes(const NavGeometry& g, rcConfig& cfg, PolyMesh& poly, Detail
         return Fail(error, ctx, "the regions");
     }
     Contours contours(rcAllocContourSet());
-    if (!contours || !rcBuildContours(&ctx, *compact, cfg.maxSimplificationError, cfg.maxEdgeLen,
-                                      *contours)) {
+    if (!contours ||
+        !rcBuildContours(&ctx, *compact, cfg.maxSimplificationError, cfg.maxEdgeLen, *contours)) {
         return Fail(error, ctx, "the contours");
     }
     poly.reset(rcAllocPolyMesh());
@@ -246,11 +246,16 @@ bool ValidNavBakeSettings(const NavBakeSettings& s, std::string* error) {
     bool finite = Finite(s.agentRadius) && Finite(s.agentHeight) && Finite(s.agentMaxClimb) &&
                   Finite(s.agentMaxSlope) && Finite(s.cellSize) && Finite(s.cellHeight);
     const char* fault = nullptr;
-    if (!finite) fault = "a value is not finite";
-    else if (!(s.cellSize > 0.0f) || !(s.cellHeight > 0.0f)) fault = "cells must have a size";
-    else if (s.agentRadius < 0.0f || s.agentMaxClimb < 0.0f) fault = "radius and climb must not be negative";
-    else if (!(s.agentHeight > 0.0f)) fault = "the agent height must be positive";
-    else if (!(s.agentMaxSlope >= 0.0f && s.agentMaxSlope < 90.0f)) fault = "the slope must be 0 to 90 degrees";
+    if (!finite)
+        fault = "a value is not finite";
+    else if (!(s.cellSize > 0.0f) || !(s.cellHeight > 0.0f))
+        fault = "cells must have a size";
+    else if (s.agentRadius < 0.0f || s.agentMaxClimb < 0.0f)
+        fault = "radius and climb must not be negative";
+    else if (!(s.agentHeight > 0.0f))
+        fault = "the agent height must be positive";
+    else if (!(s.agentMaxSlope >= 0.0f && s.agentMaxSlope < 90.0f))
+        fault = "the slope must be 0 to 90 degrees";
     if (fault) *error = fmt::format("navigation settings refused: {}", fault);
     return fault == nullptr;
 }
@@ -304,9 +309,10 @@ NavMeshPtr BakeNavMesh(const NavGeometry& g, const NavBakeSettings& s, std::stri
     cfg.bmax[1] += s.agentHeight;
     rcCalcGridSize(cfg.bmin, cfg.bmax, cfg.cs, &cfg.width, &cfg.height);
     if (cfg.width > kMostCellsAcross || cfg.height > kMostCellsAcross) {
-        *error = fmt::format("navigation bake: the level is {} x {} cells, more than {} across; "
-                             "choose a larger cell size",
-                             cfg.width, cfg.height, kMostCellsAcross);
+        *error = fmt::format(
+            "navigation bake: the level is {} x {} cells, more than {} across; "
+            "choose a larger cell size",
+            cfg.width, cfg.height, kMostCellsAcross);
         return nullptr;
     }
     PolyMesh poly;

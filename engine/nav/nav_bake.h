@@ -17,13 +17,13 @@ class dtNavMesh;
 namespace engine {
 
 struct NavBakeSettings {
-    float agentRadius = 0.5f;     // the mesh keeps this far from walls and edges
-    float agentHeight = 2.0f;     // the clearance an agent needs above the ground
-    float agentMaxClimb = 0.4f;   // the highest step it walks up
-    float agentMaxSlope = 45.0f;  // degrees; steeper ground is not walkable
-    float cellSize = 0.2f;        // the voxel's edge across the ground
-    float cellHeight = 0.1f;      // the voxel's height
-    uint32_t walkableLayers = 1u << 0;  // static solids on these are ground ("Default")
+    float agentRadius = 0.5f;              // the mesh keeps this far from walls and edges
+    float agentHeight = 2.0f;              // the clearance an agent needs above the ground
+    float agentMaxClimb = 0.4f;            // the highest step it walks up
+    float agentMaxSlope = 45.0f;           // degrees; steeper ground is not walkable
+    float cellSize = 0.2f;                 // the voxel's edge across the ground
+    float cellHeight = 0.1f;               // the voxel's height
+    uint32_t walkableLayers = 1u << 0;     // static solids on these are ground ("Default")
     uint32_t obstacleLayers = kAllLayers;  // static solids on these (and not above) block
 };
 
@@ -44,7 +44,7 @@ struct NavGeometry {
     // minUpNormal (above 1: an obstacle).
     void AddMesh(const glm::mat4& toWorld, const std::vector<glm::vec3>& vertices,
                  const std::vector<uint32_t>& indices, float minUpNormal);
-    bool hasGround() const;
+    bool hasGround() const;  // any triangle an agent may stand on
 };
 
 // The solid box and mesh colliders of active objects with no enabled Rigidbody on them or
@@ -52,7 +52,7 @@ struct NavGeometry {
 NavGeometry GatherNavGeometry(const NavBakeSettings& settings);
 
 struct NavMeshDeleter {
-    void operator()(dtNavMesh* mesh) const;
+    void operator()(dtNavMesh* mesh) const;  // frees the mesh and its tile
 };
 using NavMeshPtr = std::unique_ptr<dtNavMesh, NavMeshDeleter>;
 

@@ -72,9 +72,9 @@ bool NavMeshAgent::SetDestination(glm::vec3 destination) {
         return false;
     }
     if (!std::isfinite(destination.x + destination.y + destination.z)) {
-        Log::Error(fmt::format("NavMeshAgent on '{}': destination refused, it is not finite",
-                               name()),
-                   id());
+        Log::Error(
+            fmt::format("NavMeshAgent on '{}': destination refused, it is not finite", name()),
+            id());
         return false;
     }
     NavigationServer* navigation = GetNavigation();

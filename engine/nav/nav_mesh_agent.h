@@ -6,6 +6,8 @@
 // the transform of a walking agent teleports it there; its destination stays.
 #pragma once
 
+#include <cstdint>
+
 #include <glm/glm.hpp>
 
 #include "engine/core/object.h"
@@ -21,18 +23,18 @@ class NavMeshAgent final : public Behaviour {
     static void Reflect(ClassBuilder<NavMeshAgent>& c);
 
     // ---- Settings (a negative or non-finite value is refused with an error) -------------
-    float speed() const { return speed_; }  // the most it walks, units per second
-    void SetSpeed(float speed);
+    float speed() const { return speed_; }                // the most it walks, units per second
+    void SetSpeed(float speed);                           // takes effect at once, also mid-walk
     float acceleration() const { return acceleration_; }  // units per second squared
-    void SetAcceleration(float acceleration);
+    void SetAcceleration(float acceleration);             // also how hard it brakes
     float angularSpeed() const { return angularSpeed_; }  // the fastest it turns, degrees/s
-    void SetAngularSpeed(float degreesPerSecond);
-    float radius() const { return radius_; }  // how far it keeps from other agents
-    void SetRadius(float radius);
-    float height() const { return height_; }
-    void SetHeight(float height);
+    void SetAngularSpeed(float degreesPerSecond);         // 0: it never turns
+    float radius() const { return radius_; }              // how far it keeps from other agents
+    void SetRadius(float radius);             // the mesh keeps the bake's radius from walls
+    float height() const { return height_; }  // how far above and below it finds the mesh
+    void SetHeight(float height);             // for placing it on the mesh
     float stoppingDistance() const { return stoppingDistance_; }  // halts this far from the goal
-    void SetStoppingDistance(float distance);
+    void SetStoppingDistance(float distance);                     // 0: it walks onto the goal
 
     // ---- Destination ------------------------------------------------------------------
     // Walks to the point of the mesh nearest destination. False, and nothing changes, when the
@@ -45,8 +47,8 @@ class NavMeshAgent final : public Behaviour {
     bool pathPending() const;  // a destination whose path the crowd has not found yet
     // Along the path to its end; infinity without a path or while it is pending.
     float remainingDistance() const;
-    bool isStopped() const { return stopped_; }
-    void SetStopped(bool stopped);  // a stopped agent brakes and keeps its path
+    bool isStopped() const { return stopped_; }  // false at first
+    void SetStopped(bool stopped);               // a stopped agent brakes and keeps its path
 
     // ---- State --------------------------------------------------------------------------
     bool isOnNavMesh() const;      // in the crowd, or crossing a link
@@ -76,9 +78,9 @@ class NavMeshAgent final : public Behaviour {
 
     // Owned by the navigation while registered.
     bool registered_ = false;
-    int crowdIndex_ = -1;         // -1 while off the mesh or crossing a link
-    bool braking_ = false;        // inside the stopping distance
-    uint64_t seenVersion_ = 0;    // the transform's version the agent last wrote or read
+    int crowdIndex_ = -1;       // -1 while off the mesh or crossing a link
+    bool braking_ = false;      // inside the stopping distance
+    uint64_t seenVersion_ = 0;  // the transform's version the agent last wrote or read
     struct Crossing {
         bool active = false;
         glm::vec3 from{0.0f}, start{0.0f}, end{0.0f};

@@ -146,8 +146,7 @@ bool NavigationServer::Bake() {
     return true;
 }
 
-bool NavigationServer::SamplePosition(glm::vec3 point, float maxDistance,
-                                      glm::vec3* onMesh) const {
+bool NavigationServer::SamplePosition(glm::vec3 point, float maxDistance, glm::vec3* onMesh) const {
     if (!query_ || !(maxDistance >= 0.0f)) return false;
     float extents[3] = {maxDistance, maxDistance, maxDistance};
     dtPolyRef ref = 0;

@@ -36,7 +36,7 @@ class NavigationServer final : public Server {
 
     const NavBakeSettings& settings() const { return settings_; }
     bool SetSettings(const NavBakeSettings& settings);  // re-bakes next frame; bad ones refused
-    void RequestBake() { bakeDue_ = true; }  // at the start of the next frame
+    void RequestBake() { bakeDue_ = true; }             // at the start of the next frame
     bool Bake();  // now; false when nothing is walkable or the bake failed (logged)
 
     bool hasNavMesh() const { return mesh_ != nullptr; }

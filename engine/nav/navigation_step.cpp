@@ -6,10 +6,10 @@
 #include <cmath>
 #include <vector>
 
-#include <glm/gtc/quaternion.hpp>
 #include <recastnavigation/DetourCommon.h>
 #include <recastnavigation/DetourCrowd.h>
 #include <recastnavigation/DetourNavMesh.h>
+#include <glm/gtc/quaternion.hpp>
 
 #include "engine/nav/nav_mesh_agent.h"
 #include "engine/nav/navigation_server.h"

@@ -15,13 +15,13 @@ class OffMeshLink final : public Behaviour {
   public:
     static void Reflect(ClassBuilder<OffMeshLink>& c);  // "start", "end", "bidirectional"
 
-    glm::vec3 start() const { return start_; }  // in the object's own axes
-    glm::vec3 end() const { return end_; }
+    glm::vec3 start() const { return start_; }             // in the object's own axes
+    glm::vec3 end() const { return end_; }                 // in the object's own axes
     bool bidirectional() const { return bidirectional_; }  // false: from start to end only
-    void SetPoints(glm::vec3 start, glm::vec3 end);  // non-finite points are refused
-    void SetBidirectional(bool bidirectional);
-    glm::vec3 worldStart() const;  // start in world space
-    glm::vec3 worldEnd() const;
+    void SetPoints(glm::vec3 start, glm::vec3 end);        // non-finite points are refused
+    void SetBidirectional(bool bidirectional);             // re-bakes when it changes
+    glm::vec3 worldStart() const;                          // start in world space
+    glm::vec3 worldEnd() const;                            // end in world space
 
   protected:
     void OnEnable() override;

@@ -19,7 +19,8 @@ using nlohmann::json;
 json Block(const std::string& name, glm::vec3 position, glm::vec3 size) {
     return {{"name", name},
             {"position", {position.x, position.y, position.z}},
-            {"components", {{{"type", "BoxCollider"}, {"fields", {{"size", {size.x, size.y, size.z}}}}}}}};
+            {"components",
+             {{{"type", "BoxCollider"}, {"fields", {{"size", {size.x, size.y, size.z}}}}}}}};
 }
 
 json Ground(const std::string& name, glm::vec3 centre = {0, 0, 0}) {  // top at y = 0
@@ -65,7 +66,8 @@ class NavigationTest : public testing_support::EngineFixture {
 };
 
 TEST_F(NavigationTest, AgentWalksAroundAWallToItsGoal) {
-    AddObjects("Level", {Ground("Ground"), Block("Wall", {0, 1, 0}, {12, 2, 1}), Walker({0, 0, -5})});
+    AddObjects("Level",
+               {Ground("Ground"), Block("Wall", {0, 1, 0}, {12, 2, 1}), Walker({0, 0, -5})});
     Start("Level");
     ASSERT_TRUE(navigation_->hasNavMesh());
     ASSERT_TRUE(Agent().SetDestination({0, 0, 5}));
@@ -92,11 +94,12 @@ TEST_F(NavigationTest, AgentClimbsOntoAPlatformOverALinkOnly) {
         SCOPED_TRACE(c.link ? "with the link" : "without a link");
         std::vector<json> objects = {Ground("Ground"), Block("Platform", {0, 1, 6}, {10, 2, 4}),
                                      Walker({0, 0, -4})};
-        json link = {{"name", "Ladder"},
-                     {"components", {{{"type", "OffMeshLink"},
-                                      {"fields", {{"start", {0, 0, 3.2}},
-                                                  {"end", {0, 2, 4.8}},
-                                                  {"bidirectional", false}}}}}}};
+        json link = {
+            {"name", "Ladder"},
+            {"components",
+             {{{"type", "OffMeshLink"},
+               {"fields",
+                {{"start", {0, 0, 3.2}}, {"end", {0, 2, 4.8}}, {"bidirectional", false}}}}}}};
         if (c.link) objects.push_back(link);
         std::string scene = c.link ? "Linked" : "Unlinked";
         AddObjects(scene, objects);
@@ -184,9 +187,21 @@ TEST_F(NavigationTest, MeshIsBakedAgainWhenALevelComesAndGoes) {
 TEST_F(NavigationTest, BadSettingsAreRefusedAndTheMeshKept) {
     AddObjects("Level", {Ground("Ground")});
     Start("Level");
-    auto cellSize = [](float v) { NavBakeSettings s; s.cellSize = v; return s; };
-    auto slope = [](float v) { NavBakeSettings s; s.agentMaxSlope = v; return s; };
-    auto height = [](float v) { NavBakeSettings s; s.agentHeight = v; return s; };
+    auto cellSize = [](float v) {
+        NavBakeSettings s;
+        s.cellSize = v;
+        return s;
+    };
+    auto slope = [](float v) {
+        NavBakeSettings s;
+        s.agentMaxSlope = v;
+        return s;
+    };
+    auto height = [](float v) {
+        NavBakeSettings s;
+        s.agentHeight = v;
+        return s;
+    };
     for (const NavBakeSettings& bad : {cellSize(0), cellSize(NAN), slope(90), height(-1)}) {
         EXPECT_FALSE(navigation_->SetSettings(bad));
     }
