@@ -18,11 +18,7 @@ namespace game {
 class OrrinAds : public engine::Behaviour, public engine::AdsListener {
   public:
     static void Reflect(engine::ClassBuilder<OrrinAds>& c) {
-        c.Field("onclickedten", &OrrinAds::onclickedten)
-            .Field("onclickedtwenty", &OrrinAds::onclickedtwenty)
-            .Field("onclickedthirty", &OrrinAds::onclickedthirty)
-            .Field("OnDoubleReward", &OrrinAds::OnDoubleReward)
-            .Field("menu", &OrrinAds::menu)
+        c.Field("menu", &OrrinAds::menu)
             .Operation("ShowIntertitialAds", &OrrinAds::ShowIntertitialAds)
             .Operation("PlayRewarededAdforten", &OrrinAds::PlayRewarededAdforten)
             .Operation("PlayRewarededAdfortwenty", &OrrinAds::PlayRewarededAdfortwenty)
@@ -36,11 +32,12 @@ class OrrinAds : public engine::Behaviour, public engine::AdsListener {
 
     std::string gameId;     // from the settings file
     bool testmode = false;  // from the settings file
+    // The requests armed and not yet granted; in memory only, false in every new scene.
     bool onclickedten = false;
     bool onclickedtwenty = false;
     bool onclickedthirty = false;
     bool OnDoubleReward = false;
-    engine::Handle<DoubleRewardReceiver> menu;
+    engine::Handle<DoubleRewardReceiver> menu;  // the level flow controller, set in the scene
 
     void ShowIntertitialAds();           // the default placement, when the interstitial is ready
     void PlayRewarededAdforten();        // arms 50 coins and shows the rewarded placement

@@ -93,7 +93,7 @@ TEST_F(TestModeAdsTest, TheCountdownRunsInRealTimeWhileTheGameIsPaused) {
     EXPECT_NEAR(ads_->countdownLeft(), TestModeAds::kRewardedSeconds - 1.0f, 0.02f);
 }
 
-TEST_F(TestModeAdsTest, AnInterstitialShowsOverEveryCanvasAndClosesFinished) {
+TEST_F(TestModeAdsTest, AnInterstitialCoversTheScreenOverEveryCanvasAndClosesFinished) {
     MakeCanvas()->sortingOrder = 500;
     LoadAds();
     ads_->Show();
@@ -101,6 +101,10 @@ TEST_F(TestModeAdsTest, AnInterstitialShowsOverEveryCanvasAndClosesFinished) {
     std::vector<ui::Canvas*> canvases = ui::Canvas::RootCanvases();
     ASSERT_FALSE(canvases.empty());
     EXPECT_EQ(&canvases.back()->gameObject(), ads_->adCanvas());
+    ui::ScreenRect backdrop =
+        ads_->adCanvas()->GetComponentInChildren<ui::RectTransform>()->screenRect();
+    EXPECT_EQ(backdrop.min, glm::vec2(0.0f));
+    EXPECT_EQ(backdrop.max, glm::vec2(1080.0f, 1920.0f));
     ClickClose();
     EXPECT_EQ(listener_.lines, (std::vector<std::string>{"start video", "finish video finished"}));
 }
