@@ -126,11 +126,10 @@ void TestModeAds::Know(const std::string& placementId) {
 void TestModeAds::MoveLoadsOn(double now) {
     clock_ = now;
     if (!initialized_) return;
-    for (const auto& [placementId, readyAt] : readyAt_) {
-        if (announced_[placementId] || clock_ < readyAt) continue;
-        if (showing_ && showing_->placementId == placementId) continue;
-        announced_[placementId] = true;
-        const std::string& id = placementId;
+    for (const auto& known : readyAt_) {
+        const std::string& id = known.first;
+        if (announced_[id] || !IsReady(id)) continue;
+        announced_[id] = true;
         Tell([&](AdsListener& l) { l.OnOrrinAdsReady(id); });
     }
 }
