@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <iterator>
 #include <map>
 #include <utility>
 
@@ -50,7 +51,8 @@ class Batcher {
             ++pass_.culled;
             return;
         }
-        if (mesh->coarse && PixelHeight(world) < mesh->coarseBelowPixels) mesh = mesh->coarse.get();
+        float pixels = PixelHeight(world);
+        while (mesh->coarse && pixels < mesh->coarseBelowPixels) mesh = mesh->coarse.get();
         glm::vec4 t = Rgba(tint);
         bool transparent = material.color.a * t.a < 1.0f;
         auto [it, added] = index_.try_emplace(Key{mesh, &material, transparent}, batches_.size());
@@ -60,10 +62,22 @@ class Batcher {
         ++pass_.visible;
     }
 
+    // Solid batches go front to back, near pieces first, so the rasteriser's early depth test
+    // throws away what they hide before shading it; blended ones keep their order.
     void Finish() {
-        std::stable_partition(batches_.begin(), batches_.end(),
-                              [](const MeshBatch& b) { return !b.transparent; });
-        pass_.batches = std::move(batches_);
+        auto solidEnd = std::stable_partition(batches_.begin(), batches_.end(),
+                                              [](const MeshBatch& b) { return !b.transparent; });
+        std::vector<std::pair<float, size_t>> nearest;
+        for (auto it = batches_.begin(); it != solidEnd; ++it) {
+            SortNearFirst(it->instances);
+            nearest.emplace_back(ViewDepth(it->instances.front()), nearest.size());
+        }
+        std::sort(nearest.begin(), nearest.end());
+        std::vector<MeshBatch> ordered;
+        ordered.reserve(batches_.size());
+        for (const auto& [depth, index] : nearest) ordered.push_back(std::move(batches_[index]));
+        std::move(solidEnd, batches_.end(), std::back_inserter(ordered));
+        pass_.batches = std::move(ordered);
     }
 
   private:
@@ -74,6 +88,23 @@ class Batcher {
         float distance = glm::distance(world.center(), pass_.position);
         float size = 2.0f * glm::length(world.extents());
         return distance > 1e-4f ? size / distance * pixelsPerUnit_ : 1e9f;
+    }
+
+    // How far ahead of the camera an instance's origin lies: the camera looks along its +z.
+    float ViewDepth(const InstanceData& instance) const {
+        return (pass_.view * instance.model[3]).z;
+    }
+
+    void SortNearFirst(std::vector<InstanceData>& instances) const {
+        std::vector<std::pair<float, size_t>> order;
+        order.reserve(instances.size());
+        for (size_t i = 0; i < instances.size(); ++i)
+            order.emplace_back(ViewDepth(instances[i]), i);
+        std::sort(order.begin(), order.end());  // the index breaks ties: the order is stable
+        std::vector<InstanceData> sorted;
+        sorted.reserve(instances.size());
+        for (const auto& [depth, index] : order) sorted.push_back(instances[index]);
+        instances = std::move(sorted);
     }
 
     glm::mat4 viewProjection_;

@@ -64,8 +64,7 @@ void main() {
     vec4 base = uColor * vTint;
     if (uTextured) base *= texture(uTexture, vUv);
     vec3 light = uAmbient + uSunColor * max(dot(n, -uSunDirection), 0.0);
-    for (int i = 0; i < 8; ++i) {
-        if (i >= uPointCount) break;
+    for (int i = 0; i < uPointCount; ++i) {
         vec3 toLight = uPointPositionRange[i].xyz - vWorldPosition;
         float distance = length(toLight);
         float falloff = clamp(1.0 - distance / uPointPositionRange[i].w, 0.0, 1.0);

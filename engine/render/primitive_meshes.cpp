@@ -208,10 +208,18 @@ Mesh MakeCone(float radius, float height, int segments) {
 namespace {
 
 // A shape with a coarser stand-in for when it is small on the screen.
-std::shared_ptr<const Mesh> WithCoarse(Mesh fine, Mesh coarse, float belowPixels) {
-    fine.coarse = std::make_shared<const Mesh>(std::move(coarse));
+std::shared_ptr<const Mesh> WithCoarse(Mesh fine, std::shared_ptr<const Mesh> coarse,
+                                       float belowPixels) {
+    fine.coarse = std::move(coarse);
     fine.coarseBelowPixels = belowPixels;
     return std::make_shared<const Mesh>(std::move(fine));
+}
+
+// Three levels: full detail, a coarse one under 24 pixels and a bare one under 8, where
+// only the outline shows and every triangle still costs the software rasteriser its setup.
+std::shared_ptr<const Mesh> Detailed(Mesh fine, Mesh coarse, Mesh bare) {
+    auto bareMesh = std::make_shared<const Mesh>(std::move(bare));
+    return WithCoarse(std::move(fine), WithCoarse(std::move(coarse), bareMesh, 8.0f), 24.0f);
 }
 
 }  // namespace
@@ -220,11 +228,13 @@ std::shared_ptr<const Mesh> GetPrimitiveMesh(PrimitiveShape shape) {
     static const std::array<std::shared_ptr<const Mesh>, 7> meshes = {
         nullptr,
         std::make_shared<const Mesh>(MakeBox(glm::vec3(1.0f))),
-        WithCoarse(MakeSphere(0.5f, 12, 8), MakeSphere(0.5f, 6, 4), 24.0f),
-        WithCoarse(MakeCylinder(0.5f, 2.0f, 12), MakeCylinder(0.5f, 2.0f, 6), 24.0f),
-        WithCoarse(MakeCapsule(0.5f, 2.0f, 12, 3), MakeCapsule(0.5f, 2.0f, 6, 1), 24.0f),
+        Detailed(MakeSphere(0.5f, 12, 8), MakeSphere(0.5f, 6, 4), MakeSphere(0.5f, 4, 3)),
+        Detailed(MakeCylinder(0.5f, 2.0f, 12), MakeCylinder(0.5f, 2.0f, 6),
+                 MakeCylinder(0.5f, 2.0f, 4)),
+        Detailed(MakeCapsule(0.5f, 2.0f, 12, 3), MakeCapsule(0.5f, 2.0f, 6, 1),
+                 MakeCapsule(0.5f, 2.0f, 4, 1)),
         std::make_shared<const Mesh>(MakePlane(glm::vec2(10.0f), 1)),
-        WithCoarse(MakeCone(0.5f, 1.0f, 12), MakeCone(0.5f, 1.0f, 6), 24.0f),
+        Detailed(MakeCone(0.5f, 1.0f, 12), MakeCone(0.5f, 1.0f, 6), MakeCone(0.5f, 1.0f, 4)),
     };
     return meshes[static_cast<size_t>(shape)];
 }

@@ -90,15 +90,30 @@ TEST_F(RenderServerTest, CullingKeepsWhatTheCurveBendsIntoView) {
 
 TEST_F(RenderServerTest, SmallFarShapesDrawWithFewerFaces) {
     json near = Box("near", {0, 0, 0});
-    json far = Box("far", {0, 0, 300});
-    for (json* o : {&near, &far}) (*o)["components"][0]["fields"]["shape"] = "Sphere";
-    BootScene({CameraObject("Camera", 0, ~0u), near, far});
+    json far = Box("far", {0, 0, 100});            // about 13 pixels tall
+    json farthest = Box("farthest", {0, 0, 300});  // about 5
+    for (json* o : {&near, &far, &farthest}) (*o)["components"][0]["fields"]["shape"] = "Sphere";
+    BootScene({CameraObject("Camera", 0, ~0u), farthest, far, near});
     const CameraPass& pass = Frame().passes.at(0);
-    ASSERT_EQ(pass.batches.size(), 2u);
+    ASSERT_EQ(pass.batches.size(), 3u);
     const Mesh* sphere = GetPrimitiveMesh(PrimitiveShape::Sphere).get();
     EXPECT_EQ(pass.batches[0].mesh, sphere);
     EXPECT_EQ(pass.batches[1].mesh, sphere->coarse.get());
+    EXPECT_EQ(pass.batches[2].mesh, sphere->coarse->coarse.get());
     EXPECT_LT(sphere->coarse->indices.size(), sphere->indices.size() / 2);
+    EXPECT_LT(sphere->coarse->coarse->indices.size(), sphere->coarse->indices.size());
+}
+
+TEST_F(RenderServerTest, SolidPiecesDrawNearFirst) {
+    BootScene({CameraObject("Camera", 0, ~0u), Box("far", {0, 0, 40}), Box("near", {0, 0, 10}),
+               Box("middle", {0, 0, 20})});
+    const CameraPass& pass = Frame().passes.at(0);
+    ASSERT_EQ(pass.batches.size(), 1u);
+    const std::vector<InstanceData>& drawn = pass.batches[0].instances;
+    ASSERT_EQ(drawn.size(), 3u);
+    EXPECT_FLOAT_EQ(drawn[0].model[3].z, 10.0f);
+    EXPECT_FLOAT_EQ(drawn[1].model[3].z, 20.0f);
+    EXPECT_FLOAT_EQ(drawn[2].model[3].z, 40.0f);
 }
 
 TEST_F(RenderServerTest, AtMostEightPointLightsAndOneSun) {
