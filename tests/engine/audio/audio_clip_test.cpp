@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/core/durable_file.h"
 #include "tests/engine/core/engine_fixture.h"
 
 namespace engine {
@@ -127,6 +128,29 @@ TEST_F(AudioAssetTest, ManifestLoadsWavAssetsAndNamesDamagedOnes) {
     EXPECT_FLOAT_EQ(blip->length(), 0.5f);
     EXPECT_FALSE(GetAssets().Load<AudioClip>("Broken", &error));
     EXPECT_NE(error.find("broken.wav"), std::string::npos) << error;
+}
+
+}  // namespace
+}  // namespace engine
+
+namespace engine {
+namespace {
+
+// A half-second 440 Hz stereo tone at 22050 Hz, encoded once with oggenc for this test.
+TEST(AudioClipTest, AnOggVorbisFileDecodesWithItsLengthAndPitch) {
+    std::string error;
+    auto bytes = ReadWholeFile(GRIMBLE_FIXTURES_DIR "/audio/tone_440hz_stereo_half_second.ogg", &error);
+    ASSERT_TRUE(bytes) << error;
+    auto clip = DecodeOgg(*bytes, "tone", &error);
+    ASSERT_TRUE(clip) << error;
+    EXPECT_EQ(clip->sampleRate(), 22050);
+    EXPECT_EQ(clip->channels(), 2);
+    EXPECT_NEAR(clip->length(), 0.5f, 0.01f);
+    // Count rising zero crossings of the left channel: 440 a second, 220 in half a second.
+    int crossings = 0;
+    const auto& s = clip->samples();
+    for (size_t i = 2; i < s.size(); i += 2) crossings += s[i - 2] < 0 && s[i] >= 0 ? 1 : 0;
+    EXPECT_NEAR(crossings, 220, 3);
 }
 
 }  // namespace

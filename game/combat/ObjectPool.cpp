@@ -1,0 +1,45 @@
+#include "game/combat/ObjectPool.h"
+
+#include <fmt/format.h>
+
+#include "engine/core/log.h"
+#include "game/combat/PoolCopies.h"
+
+namespace game {
+
+GRIMBLE_COMPONENT(ObjectPool)
+
+namespace {
+
+constexpr int kHolderLevelsUp = 4;
+
+engine::GameObject* AncestorLevelsUp(engine::GameObject& object, int levels) {
+    engine::GameObject* at = &object;
+    for (int i = 0; i < levels && at; ++i) at = at->parent();
+    return at;
+}
+
+}  // namespace
+
+void ObjectPool::Awake() {
+    SharedInstance = this;
+}
+
+void ObjectPool::Start() {
+    pooledObjects.clear();
+    engine::GameObject* holder = AncestorLevelsUp(gameObject(), kHolderLevelsUp);
+    if (!holder) {
+        engine::Log::Error(
+            fmt::format("ObjectPool '{}' needs an ancestor four levels up to hold its copies",
+                        name()),
+            id());
+        return;
+    }
+    pooledObjects = MakePoolCopies(objectToPool, amountToPool, *holder, false, *this);
+}
+
+engine::GameObject* ObjectPool::GetPooledObject() {
+    return FirstInactiveCopy(pooledObjects, amountToPool);
+}
+
+}  // namespace game
