@@ -74,14 +74,26 @@ class Menu : public engine::Behaviour {
     void OnClick_Music();      // switches all sound on or off
     void OnClick_Vibration();  // switches vibration on or off
     void CreateEnemies();      // notes that enemies may spawn
+    void RewardDoubled();      // a watched advertisement doubles the run's coins and premium
+    void OnClick_Next();       // from the level-complete screen to the next level
+    void OnClick_NextOfOver();  // retry after a death, or go on after a completion
 
   protected:
     void Start() override;
+    void OnDestroy() override;
     void FixedUpdate() override;
     void Update() override;
 
   private:
     engine::Routine ShowFirstTimeHint();
+    engine::Routine Settle();
+    void CompleteLevel();
+    void ShowCompletion();
+    void Die();
+    void ReturnRunner();
+    void ShowTotals();
+    bool Testing() const;
+    void SwapLevel(int unload);
     void RefreshInGame();
     void ShowSwitch(engine::Handle<engine::ui::Image>& icon, const char* key,
                     const engine::AssetRef<engine::ui::Sprite>& on,

@@ -10,6 +10,7 @@
 #include "game/runner/CharacterCollider.h"
 #include "game/runner/CharacterInputController.h"
 #include "game/runner/TrackManager.h"
+#include "game/shell/GameEvents.h"
 #include "tests/engine/core/engine_fixture.h"
 
 namespace game::testing_support {
@@ -19,9 +20,11 @@ class RunnerFixture : public engine::testing_support::EngineFixture {
     void SetUp() override {
         EngineFixture::SetUp();
         DropPlayerDataForTesting();
+        ForgetListeners();
         AddTemplate("Boy", {{"name", "Boy"},
                             {"components", {{{"type", "Character"},
                                              {"fields", {{"characterName", "Boy"}}}}}}});
+        AddContent();
         Boot();
         engine().AddServer(std::make_unique<engine::PhysicsServer>());
         engine().analytics().KeepInMemory(true);
@@ -39,9 +42,19 @@ class RunnerFixture : public engine::testing_support::EngineFixture {
         track->characterController = controller;
     }
 
+    virtual void AddContent() {}  // scenes and templates of a test's own, before the boot
+
     void TearDown() override {
         EngineFixture::TearDown();
         DropPlayerDataForTesting();
+        ForgetListeners();
+    }
+
+    // The global events outlive an engine; a listener of an earlier test must not be heard.
+    static void ForgetListeners() {
+        GameEvents::OnGamestart.RemoveAllListeners();
+        GameEvents::OnGameRestart.RemoveAllListeners();
+        GameEvents::OnGameOver.RemoveAllListeners();
     }
 
     // Starts a run at once (no countdown): character loaded, lives full, moving at minSpeed.
