@@ -18,8 +18,10 @@
 #include "app/save_command.h"
 #include "engine/audio/audio_server.h"
 #include "engine/core/engine.h"
+#include "engine/nav/navigation_server.h"
 #include "engine/physics/physics_server.h"
 #include "engine/platform/data_folder.h"
+#include "engine/platform/test_mode_ads.h"
 #include "engine/ui/ui_server.h"
 
 namespace {
@@ -85,8 +87,10 @@ int RunGame(const GameOptions& o, const std::filesystem::path& dataFolder) {
         return 1;
     }
     engine.AddServer(std::move(ui));
+    engine.AddServer(std::make_unique<engine::TestModeAds>());
     // Physics before any scene loads: bodies and colliders join the world as they wake.
     engine.AddServer(std::make_unique<engine::PhysicsServer>());
+    engine.AddServer(std::make_unique<engine::NavigationServer>());
     if (!engine.LoadContent(&error)) {
         std::fprintf(stderr, "grimble: %s\n", error.c_str());
         return 1;

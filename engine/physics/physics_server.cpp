@@ -16,6 +16,11 @@ namespace {
 // Our own pair filter decides who meets whom; Bullet's groups only have to let everything by.
 constexpr int kGroup = btBroadphaseProxy::DefaultFilter;
 constexpr int kMask = btBroadphaseProxy::AllFilter;
+// A level's worth of static colliders filed one by one leaves the broadphase tree lopsided;
+// past this many it is rebuilt once they have settled.
+constexpr int kStaticsBeforeRebuild = 256;
+// Bullet moves an object that stays put into its static tree at the second step after filing.
+constexpr int kStepsToSettle = 2;
 
 bool ValidLayer(int layer) {
     return layer >= 0 && layer < 32;
@@ -72,6 +77,7 @@ PhysicsServer::~PhysicsServer() {
 void PhysicsServer::PhysicsStep(float dt) {
     PushTransforms();
     world_->stepSimulation(dt, 0);
+    SettleStaticTree();
     PullTransforms();
     contacts_.Collect(*dispatcher_, [this](const Collider& a, const Collider& b) {
         return CountsAsContact(a, b);
@@ -156,6 +162,19 @@ void PhysicsServer::AddToWorld(Rigidbody& body) {
 
 void PhysicsServer::AddToWorld(Collider& collider) {
     world_->addCollisionObject(collider.object_.get(), kGroup, kMask);
+    // Bullet pads bounds by its contact threshold only when it updates them; a static object
+    // is never updated by the step, and a ray grazing unpadded bounds may slip past.
+    world_->updateSingleAabb(collider.object_.get());
+    if (!collider.body_) {
+        ++newStatics_;
+        stepsSinceFiling_ = 0;
+    }
+}
+
+void PhysicsServer::SettleStaticTree() {
+    if (newStatics_ < kStaticsBeforeRebuild || ++stepsSinceFiling_ < kStepsToSettle) return;
+    static_cast<btDbvtBroadphase&>(*broadphase_).optimize();  // a top-down rebuild
+    newStatics_ = 0;
 }
 
 }  // namespace engine

@@ -109,6 +109,7 @@ class PhysicsServer final : public Server {
     void PushCollider(Collider& collider);
     void PullTransforms();
     void RefilterAll();
+    void SettleStaticTree();
 
     glm::vec3 gravity_{0.0f, -9.81f, 0.0f};
     std::array<uint32_t, 32> collides_;  // bit b of entry a: layers a and b collide
@@ -121,6 +122,8 @@ class PhysicsServer final : public Server {
     std::vector<Rigidbody*> bodies_;    // in order of joining
     std::vector<Collider*> colliders_;  // in order of joining
     ContactTracker contacts_;
+    int newStatics_ = 0;        // static objects filed since the broadphase was last rebuilt
+    int stepsSinceFiling_ = 0;  // steps since the last of them
 };
 
 PhysicsServer* GetPhysics();  // the current engine's physics; null when it has none
