@@ -1,0 +1,7 @@
+#include "game/content/Coin.h"
+
+namespace game {
+
+GRIMBLE_COMPONENT(Coin)
+
+}  // namespace game

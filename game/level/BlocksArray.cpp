@@ -1,0 +1,7 @@
+#include "game/level/BlocksArray.h"
+
+namespace game {
+
+GRIMBLE_COMPONENT(BlocksArray)
+
+}  // namespace game

@@ -1,0 +1,327 @@
+#include "game/level/Menu.h"
+
+#include <cmath>
+#include <string>
+
+#include "engine/audio/audio_server.h"
+#include "engine/core/engine.h"
+#include "game/data/PlayerData.h"
+#include "game/runner/CharacterInputController.h"
+#include "game/runner/TrackManager.h"
+#include "engine/render/camera.h"
+#include "engine/render/particle_system.h"
+#include "game/shell/GameEvents.h"
+#include "game/shell/StartUp.h"
+
+namespace game {
+
+GRIMBLE_COMPONENT(Menu)
+
+namespace {
+
+constexpr float kFirstTimeHintDelay = 10.0f;
+constexpr float kEngineVolume = 0.4f;
+
+void Show(engine::Handle<engine::GameObject>& object, bool shown) {
+    if (engine::GameObject* o = object.Get()) o->SetActive(shown);
+}
+
+bool Shown(const engine::Handle<engine::GameObject>& object) {
+    engine::GameObject* o = object.Get();
+    return o && o->activeSelf();
+}
+
+void SetLabel(engine::Handle<engine::ui::Text>& label, const std::string& text) {
+    if (engine::ui::Text* t = label.Get()) t->SetText(text);
+}
+
+void SetMasterVolume(float volume) {
+    if (engine::AudioServer* audio = engine::FindAudio()) audio->listener().SetVolume(volume);
+}
+
+}  // namespace
+
+void Menu::Reflect(engine::ClassBuilder<Menu>& c) {
+    c.Field("StartMenu", &Menu::StartMenu).Field("GameName", &Menu::GameName)
+        .Field("InGame", &Menu::InGame).Field("LevelComplete", &Menu::LevelComplete)
+        .Field("GameOver", &Menu::GameOver).Field("xscore", &Menu::xscore)
+        .Field("score", &Menu::score).Field("PauseGameObject", &Menu::PauseGameObject)
+        .Field("LevelScore_InGame", &Menu::LevelScore_InGame)
+        .Field("LevelScore_LevelComplete", &Menu::LevelScore_LevelComplete)
+        .Field("LevelNow", &Menu::LevelNow).Field("LevelNext", &Menu::LevelNext)
+        .Field("InGameLevelNow", &Menu::InGameLevelNow)
+        .Field("InGameLevelNext", &Menu::InGameLevelNext)
+        .Field("StartUpScript", &Menu::StartUpScript).Field("SettingsPanel", &Menu::SettingsPanel)
+        .Field("music", &Menu::music).Field("vibration", &Menu::vibration)
+        .Field("musicOn", &Menu::musicOn).Field("musicOff", &Menu::musicOff)
+        .Field("vibrationOn", &Menu::vibrationOn).Field("vibrationOff", &Menu::vibrationOff)
+        .Field("haveAudioForWin", &Menu::haveAudioForWin)
+        .Field("haveAudioForLose", &Menu::haveAudioForLose)
+        .Field("audioWin", &Menu::audioWin).Field("audioLose", &Menu::audioLose)
+        .Field("trackManager", &Menu::trackManager)
+        .Field("AirplaneAudioSource", &Menu::AirplaneAudioSource)
+        .Field("IdealAudio", &Menu::IdealAudio)
+        .Field("DoubleRewardButton", &Menu::DoubleRewardButton)
+        .Field("RealScore", &Menu::RealScore).Field("CoinScore", &Menu::CoinScore)
+        .Field("PremiumScore", &Menu::PremiumScore)
+        .Field("LastLevelIDNumber", &Menu::LastLevelIDNumber)
+        .Field("charpositionatloadout", &Menu::charpositionatloadout)
+        .Operation("OnClick_Play", &Menu::OnClick_Play)
+        .Operation("OnClick_Setting", &Menu::OnClick_Setting)
+        .Operation("OnClick_Music", &Menu::OnClick_Music)
+        .Operation("OnClick_Vibration", &Menu::OnClick_Vibration)
+        .Operation("CreateEnemies", &Menu::CreateEnemies)
+        .Operation("RewardDoubled", &Menu::RewardDoubled)
+        .Operation("OnClick_Next", &Menu::OnClick_Next)
+        .Operation("OnClick_NextOfOver", &Menu::OnClick_NextOfOver)
+        .ExecutionOrder(k_ExecutionOrder);
+}
+
+float Menu::SpeedForCharacter(int usedCharacter) {
+    constexpr float kSpeeds[] = {4.5f, 4.7f, 4.9f, 5.1f, 5.3f, 5.5f};
+    if (usedCharacter < 0 || usedCharacter >= static_cast<int>(std::size(kSpeeds))) return 5.6f;
+    return kSpeeds[usedCharacter];
+}
+
+void Menu::Start() {
+    GameEvents::OnGameRestart.AddListener(this, &Menu::OnClick_NextOfOver);
+    GrimbleCollider = engine::FindWithTag("GrimbleCatCollider");
+    engine::PreferenceStore& prefs = engine::GetPrefs();
+    levelId = prefs.GetInt("levelId");
+    nextLevel = levelId + 1;
+    SetMasterVolume(prefs.GetInt("Music") == 1 ? 1.0f : 0.0f);
+}
+
+void Menu::OnDestroy() { GameEvents::OnGameRestart.RemoveListener(this, &Menu::OnClick_NextOfOver); }
+
+void Menu::FixedUpdate() {
+    engine::PreferenceStore& prefs = engine::GetPrefs();
+    if (Shown(InGame)) RefreshInGame();
+    if (prefs.GetInt("LevelComplete") == 1 && Shown(InGame)) CompleteLevel();
+    if (prefs.GetInt("Dead") == 1 && Shown(InGame)) Die();
+}
+
+void Menu::RefreshInGame() {
+    if (TrackManager* track = trackManager.Get()) track->StartMove(true);
+    SetLabel(InGameLevelNow, std::to_string(levelId));
+    SetLabel(InGameLevelNext, std::to_string(nextLevel));
+    SetLabel(LevelScore_InGame, std::to_string(engine::GetPrefs().GetInt("Score")));
+}
+
+void Menu::Update() {
+    engine::Rigidbody* car = Car_rigidbody.Get();
+    engine::AudioSource* engineSound = AirplaneAudioSource.Get();
+    if (!car || !engineSound || car->isMarkedForDestroy()) return;
+    engineSound->volume = kEngineVolume;
+    engineSound->pitch = std::abs(glm::length(car->velocity()) / 10.0f) * 0.8f;
+}
+
+void Menu::OnClick_Play() {
+    engine::GetTime().SetTimeScale(1.0f);
+    StartEnemySpawn = true;
+    Show(PauseGameObject, true);
+    if (TrackManager* track = trackManager.Get()) {
+        if (CharacterInputController* runner = track->characterController.Get()) {
+            runner->m_Coins = 0;
+            runner->m_Premium = 0;
+        }
+    }
+    Show(StartMenu, false);
+    Show(InGame, true);
+    if (engine::AudioSource* idle = IdealAudio.Get()) idle->Play();
+    engine::PreferenceStore& prefs = engine::GetPrefs();
+    prefs.SetInt("IsStart", 1);
+    PlayerData* player = PlayerData::instance();
+    prefs.SetFloat("Speed", SpeedForCharacter(player ? player->usedCharacter : 0));
+    prefs.SetInt("xScore", 0);
+    prefs.SetInt("LevelComplete", 0);
+    prefs.SetInt("SpawnOn", 1);
+    settingsOpened = false;
+    Show(SettingsPanel, false);
+    engine::GameObject* vehicle = engine::FindWithTag("Player1");
+    Car_rigidbody = vehicle ? vehicle->GetComponent<engine::Rigidbody>() : nullptr;
+    if (levelId == 1) {
+        FTUE = engine::FindWithTag("FTUE");
+        if (FTUE.Get()) StartRoutine(ShowFirstTimeHint());
+    }
+}
+
+engine::Routine Menu::ShowFirstTimeHint() {
+    co_await engine::WaitSeconds{kFirstTimeHintDelay};
+    engine::GameObject* hint = FTUE.Get();
+    if (!hint) co_return;
+    for (int i = 0; i < 3 && i < hint->childCount(); ++i) hint->GetChild(i)->SetActive(true);
+    hint->SetActive(true);
+}
+
+void Menu::OnClick_Setting() {
+    settingsOpened = !settingsOpened;
+    Show(SettingsPanel, settingsOpened);
+    if (!settingsOpened) return;
+    ShowSwitch(music, "Music", musicOn, musicOff);
+    ShowSwitch(vibration, "Vibration", vibrationOn, vibrationOff);
+}
+
+void Menu::ShowSwitch(engine::Handle<engine::ui::Image>& icon, const char* key,
+                      const engine::AssetRef<engine::ui::Sprite>& on,
+                      const engine::AssetRef<engine::ui::Sprite>& off) {
+    if (engine::ui::Image* image = icon.Get()) image->SetSprite(engine::GetPrefs().GetInt(key) == 1 ? on : off);
+}
+
+void Menu::OnClick_Music() {
+    bool wasOn = engine::GetPrefs().GetInt("Music") == 1;
+    SetMasterVolume(wasOn ? 0.0f : 1.0f);
+    engine::GetPrefs().SetInt("Music", wasOn ? 0 : 1);
+    ShowSwitch(music, "Music", musicOn, musicOff);
+}
+
+void Menu::OnClick_Vibration() {
+    bool wasOn = engine::GetPrefs().GetInt("Vibration") == 1;
+    engine::GetPrefs().SetInt("Vibration", wasOn ? 0 : 1);
+    ShowSwitch(vibration, "Vibration", vibrationOn, vibrationOff);
+}
+
+
+void Menu::CreateEnemies() { StartEnemySpawn = true; }
+
+bool Menu::Testing() const {
+    StartUp* startUp = StartUpScript.Get();
+    return startUp && startUp->TestingMode;
+}
+
+// When enemies wait in a level, they celebrate here before the result is shown.
+void Menu::CompleteLevel() {
+    engine::GameObject* hint = FTUE.Get();
+    if (levelId == 1 && hint && hint->childCount() > 0 && hint->GetChild(0)->activeSelf()) {
+        for (int i = 0; i < 3 && i < hint->childCount(); ++i) hint->GetChild(i)->SetActive(false);
+    }
+    Show(PauseGameObject, false);
+    TrackManager* track = trackManager.Get();
+    if (track) track->StopMove();
+    Show(InGame, false);
+    Show(LevelComplete, true);
+    engine::PreferenceStore& prefs = engine::GetPrefs();
+    xScore = prefs.GetInt("xScore");
+    if (track) {
+        SetLabel(RealScore, "Total score: " + std::to_string(xScore * track->score()));
+        track->SetScore(track->score() * xScore);
+    }
+    ShowTotals();
+    Show(DoubleRewardButton, true);
+    levelId = prefs.GetInt("levelId");
+    if (!Testing()) levelId += 1;
+    prefs.SetInt("levelId", levelId);
+    nextLevel = levelId + 1;
+    if (xScore >= 1 && xScore <= 10) {
+        Score = prefs.GetInt("Score") + 50 * xScore;
+        prefs.SetInt("Score", Score);
+    }
+    ShowCompletion();
+}
+
+void Menu::ShowCompletion() {
+    engine::PreferenceStore& prefs = engine::GetPrefs();
+    SetLabel(xscore, "x" + std::to_string(xScore));
+    SetLabel(score, "Total score: " + std::to_string(Score));
+    gamesPlayed = prefs.GetInt("gamesPlayed") + 1;
+    prefs.SetInt("gamesPlayed", gamesPlayed);
+    SetLabel(LevelNow, std::to_string(levelId));
+    SetLabel(LevelNext, std::to_string(nextLevel));
+    SetLabel(LevelScore_LevelComplete, std::to_string(prefs.GetInt("Score")));
+    engine::GameObject* particle = engine::FindObject("Particle");
+    if (particle && particle->childCount() > 0) {
+        if (auto* effect = particle->GetChild(0)->GetComponent<engine::ParticleSystem>()) effect->Play();
+    }
+    if (engine::AudioSource* win = audioWin.Get(); haveAudioForWin && win) win->Play();
+}
+
+void Menu::ShowTotals() {
+    PlayerData* player = PlayerData::instance();
+    if (!player) return;
+    SetLabel(CoinScore, "Total Coins: " + std::to_string(player->coins));
+    SetLabel(PremiumScore, "Total Premium: " + std::to_string(player->premium));
+}
+
+// The interstitial advertisement is asked for here, at the counts where it is due, once the
+// advertising controller stands beside this behaviour.
+void Menu::Die() {
+    if (engine::AudioSource* idle = IdealAudio.Get()) idle->Stop();
+    Show(InGame, false);
+    Show(GameOver, true);
+    engine::PreferenceStore& prefs = engine::GetPrefs();
+    gamesPlayed = prefs.GetInt("gamesPlayed") + 1;
+    prefs.SetInt("gamesPlayed", gamesPlayed);
+    prefs.SetInt("Dead", 0);
+    prefs.SetInt("Deads", 0);
+    if (engine::AudioSource* lose = audioLose.Get(); haveAudioForLose && lose) lose->Play();
+}
+
+void Menu::RewardDoubled() {
+    PlayerData* player = PlayerData::instance();
+    TrackManager* track = trackManager.Get();
+    CharacterInputController* runner = track ? track->characterController.Get() : nullptr;
+    if (!player || !runner) return;
+    player->premium += runner->m_Premium;
+    player->coins += runner->m_Coins;
+    runner->m_Premium *= 2;
+    runner->m_Coins *= 2;
+    ShowTotals();
+    player->Save();
+}
+
+void Menu::ReturnRunner() {
+    engine::GameObject* runner = GrimbleCollider.Get();
+    engine::Scene* main = engine::GetScenes().GetSceneByName("Main");
+    if (!runner) return;
+    runner->SetParent(nullptr);
+    if (main) engine::GetScenes().MoveGameObjectToScene(*runner, *main);
+    runner->transform().SetLocalScale(glm::vec3(1.0f));
+    runner->transform().SetRotation(glm::quat(1, 0, 0, 0));
+}
+
+void Menu::SwapLevel(int unload) {
+    engine::GetScenes().UnloadSceneAsync(unload);
+    engine::GetScenes().LoadScene(levelId, engine::LoadSceneMode::Additive);
+    StartRoutine(Settle());
+}
+
+void Menu::OnClick_Next() {
+    engine::GetTime().SetTimeScale(1.0f);
+    bool wrapped = levelId > LastLevelIDNumber;
+    if (wrapped) {
+        levelId = LastLevelIDNumber - 10;
+        engine::GetPrefs().SetInt("levelId", levelId);
+    }
+    ReturnRunner();
+    Show(LevelComplete, false);
+    Show(StartMenu, true);
+    Show(GameName, false);
+    int played = wrapped ? LastLevelIDNumber : (Testing() ? levelId : levelId - 1);
+    SwapLevel(played);
+}
+
+void Menu::OnClick_NextOfOver() {
+    bool completed = Shown(LevelComplete);
+    engine::GetPrefs().SetInt("IsStart", 0);
+    ReturnRunner();
+    Show(GameOver, false);
+    Show(LevelComplete, false);
+    Show(StartMenu, true);
+    Show(GameName, false);
+    int played = completed && !Testing() ? levelId - 1 : levelId;
+    SwapLevel(played);
+    engine::GetPrefs().SetInt("Dead", 0);
+}
+
+engine::Routine Menu::Settle() {
+    engine::GetTime().SetTimeScale(1.0f);
+    co_await engine::WaitSeconds{1.0f};
+    engine::GameObject* marker = charpositionatloadout.Get();
+    engine::Camera* camera = engine::Camera::main();
+    if (!marker || !camera) co_return;
+    engine::Transform& t = marker->transform();
+    t.SetPosition(camera->transform().position());
+    t.SetPosition(t.position() + t.rotation() * glm::vec3(-3.0f, -3.0f, -4.0f));
+}
+
+}  // namespace game

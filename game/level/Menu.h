@@ -1,0 +1,103 @@
+// Leads the player through a level from the main scene: owns the level's panels (start menu,
+// in-play display, level complete, death, settings), starts play when the run's countdown
+// ends, keeps the in-play display current, watches the level's keys for its end, plays the
+// vehicle's engine sound, shows the first-time hint on level 1 and runs the settings switches.
+// Its physics step runs before the vehicle's, which clears "LevelComplete" after seeing it.
+#pragma once
+
+#include "engine/audio/audio_source.h"
+#include "engine/core/reflection.h"
+#include "engine/physics/rigidbody.h"
+#include "engine/ui/image.h"
+#include "engine/ui/text.h"
+
+namespace game {
+
+class StartUp;
+class TrackManager;
+
+class Menu : public engine::Behaviour {
+  public:
+    static constexpr int k_ExecutionOrder = -100;  // before the vehicle's physics step
+
+    static void Reflect(engine::ClassBuilder<Menu>& c);
+    static float SpeedForCharacter(int usedCharacter);  // the vehicle's start speed
+
+    engine::Handle<engine::GameObject> StartMenu;
+    engine::Handle<engine::GameObject> GameName;
+    engine::Handle<engine::GameObject> InGame;
+    engine::Handle<engine::GameObject> LevelComplete;
+    engine::Handle<engine::GameObject> GameOver;
+    int levelId = 0;
+    int xScore = 0;
+    int Score = 0;
+    engine::Handle<engine::ui::Text> xscore;
+    engine::Handle<engine::ui::Text> score;
+    int gamesPlayed = 0;
+    engine::Handle<engine::GameObject> PauseGameObject;
+    engine::Handle<engine::ui::Text> LevelScore_InGame;
+    engine::Handle<engine::ui::Text> LevelScore_LevelComplete;
+    engine::Handle<engine::ui::Text> LevelNow;
+    engine::Handle<engine::ui::Text> LevelNext;
+    engine::Handle<engine::ui::Text> InGameLevelNow;
+    engine::Handle<engine::ui::Text> InGameLevelNext;
+    int nextLevel = 0;
+    engine::Handle<StartUp> StartUpScript;
+    engine::Handle<engine::GameObject> SettingsPanel;
+    engine::Handle<engine::ui::Image> music;
+    engine::Handle<engine::ui::Image> vibration;
+    engine::AssetRef<engine::ui::Sprite> musicOn;
+    engine::AssetRef<engine::ui::Sprite> musicOff;
+    engine::AssetRef<engine::ui::Sprite> vibrationOn;
+    engine::AssetRef<engine::ui::Sprite> vibrationOff;
+    bool settingsOpened = false;
+    bool haveAudioForWin = false;
+    bool haveAudioForLose = false;
+    engine::Handle<engine::AudioSource> audioWin;
+    engine::Handle<engine::AudioSource> audioLose;
+    engine::Handle<engine::GameObject> GrimbleCollider;
+    engine::Handle<TrackManager> trackManager;
+    engine::Handle<engine::AudioSource> AirplaneAudioSource;
+    engine::Handle<engine::Rigidbody> Car_rigidbody;
+    engine::Handle<engine::AudioSource> IdealAudio;
+    engine::Handle<engine::GameObject> DoubleRewardButton;
+    engine::Handle<engine::GameObject> FTUE;
+    engine::Handle<engine::ui::Text> RealScore;
+    engine::Handle<engine::ui::Text> CoinScore;
+    engine::Handle<engine::ui::Text> PremiumScore;
+    bool StartEnemySpawn = false;
+    int LastLevelIDNumber = 11;
+    engine::Handle<engine::GameObject> charpositionatloadout;
+
+    void OnClick_Play();       // starts the level's play at the end of the run's countdown
+    void OnClick_Setting();    // opens or closes the settings panel
+    void OnClick_Music();      // switches all sound on or off
+    void OnClick_Vibration();  // switches vibration on or off
+    void CreateEnemies();      // notes that enemies may spawn
+    void RewardDoubled();      // a watched advertisement doubles the run's coins and premium
+    void OnClick_Next();       // from the level-complete screen to the next level
+    void OnClick_NextOfOver();  // retry after a death, or go on after a completion
+
+  protected:
+    void Start() override;
+    void OnDestroy() override;
+    void FixedUpdate() override;
+    void Update() override;
+
+  private:
+    engine::Routine ShowFirstTimeHint();
+    engine::Routine Settle();
+    void CompleteLevel();
+    void ShowCompletion();
+    void Die();
+    void ReturnRunner();
+    void ShowTotals();
+    bool Testing() const;
+    void SwapLevel(int unload);
+    void RefreshInGame();
+    void ShowSwitch(engine::Handle<engine::ui::Image>& icon, const char* key,
+                    const engine::AssetRef<engine::ui::Sprite>& on,
+                    const engine::AssetRef<engine::ui::Sprite>& off);
+};
+
+}  // namespace game
