@@ -10,6 +10,7 @@
 #include "game/runner/TrackManager.h"
 #include "engine/render/camera.h"
 #include "engine/render/particle_system.h"
+#include "game/services/OrrinAds.h"
 #include "game/shell/GameEvents.h"
 #include "game/shell/StartUp.h"
 
@@ -89,6 +90,7 @@ void Menu::Start() {
     engine::PreferenceStore& prefs = engine::GetPrefs();
     levelId = prefs.GetInt("levelId");
     nextLevel = levelId + 1;
+    orrinads = GetComponent<OrrinAds>();
     SetMasterVolume(prefs.GetInt("Music") == 1 ? 1.0f : 0.0f);
 }
 
@@ -242,10 +244,12 @@ void Menu::ShowTotals() {
     SetLabel(PremiumScore, "Total Premium: " + std::to_string(player->premium));
 }
 
-// The interstitial advertisement is asked for here, at the counts where it is due, once the
-// advertising controller stands beside this behaviour.
+// The interstitial is due at the results counted before this death of 7, 10, 13 and so on.
 void Menu::Die() {
     if (engine::AudioSource* idle = IdealAudio.Get()) idle->Stop();
+    if (OrrinAds* ads = orrinads.Get(); ads && gamesPlayed > 5 && gamesPlayed % 3 == 1) {
+        ads->ShowIntertitialAds();
+    }
     Show(InGame, false);
     Show(GameOver, true);
     engine::PreferenceStore& prefs = engine::GetPrefs();

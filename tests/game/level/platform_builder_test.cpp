@@ -4,11 +4,13 @@
 #include <gtest/gtest.h>
 
 #include "engine/input/input.h"
+#include "engine/platform/desktop_java_bridge.h"
 #include "engine/physics/physics_server.h"
 #include "game/combat/ObjectPool.h"
 #include "game/combat/ObjectPool1.h"
 #include "game/level/Platform.h"
 #include "game/level/PlatformSpawner.h"
+#include "game/services/Vibration.h"
 #include "tests/engine/core/engine_fixture.h"
 
 namespace game {
@@ -179,6 +181,28 @@ TEST_F(PlatformBuilderTest, APassedPieceDropsFreezesAndReturnsWithItsRotation) {
     EXPECT_FALSE(piece->gameObject().activeSelf());
     EXPECT_FALSE(piece->enabled());
     EXPECT_NEAR(glm::dot(piece->transform().rotation(), glm::quat(1, 0, 0, 0)), 1.0f, 1e-4f);
+}
+
+TEST_F(PlatformBuilderTest, APieceVibratesAtItsFirstUseOnlyWhileVibrationIsOn) {
+    auto bridge = std::make_unique<engine::DesktopJavaBridge>();
+    engine::DesktopJavaBridge* calls = bridge.get();
+    engine::SetJavaBridge(std::move(bridge));
+    Vibration::DropHandlesForTesting();
+    LoadLevel(5);
+    engine().prefs().SetInt("IsStart", 1);
+    engine().prefs().SetInt("Vibration", 1);
+    Hold(true);
+    Steps(1);
+    engine().prefs().SetInt("Vibration", 0);
+    Steps(7);
+    ASSERT_EQ(spawner->spawnedPlatforms.size(), 2u);
+    std::vector<int64_t> buzzes;
+    for (const engine::JavaCall& call : calls->recorded()) {
+        if (call.operation == engine::kJavaLongCall && call.name == "vibrate") buzzes.push_back(call.longs[0]);
+    }
+    EXPECT_EQ(buzzes, std::vector<int64_t>{20});
+    engine::SetJavaBridge(nullptr);
+    Vibration::DropHandlesForTesting();
 }
 
 }  // namespace
