@@ -72,14 +72,14 @@ class Menu : public DoubleRewardReceiver {
     int LastLevelIDNumber = 11;
     engine::Handle<engine::GameObject> charpositionatloadout;
 
-    void OnClick_Play();       // starts the level's play at the end of the run's countdown
-    void OnClick_Setting();    // opens or closes the settings panel
-    void OnClick_Music();      // switches all sound on or off
-    void OnClick_Vibration();  // switches vibration on or off
-    void CreateEnemies();      // notes that enemies may spawn
+    void OnClick_Play();            // starts the level's play at the end of the run's countdown
+    void OnClick_Setting();         // opens or closes the settings panel
+    void OnClick_Music();           // switches all sound on or off
+    void OnClick_Vibration();       // switches vibration on or off
+    void CreateEnemies();           // notes that enemies may spawn
     void RewardDoubled() override;  // a watched advertisement doubles the run's coins and premium
     engine::GameObject* doubleRewardButton() const override { return DoubleRewardButton.Get(); }
-    void OnClick_Next();       // from the level-complete screen to the next level
+    void OnClick_Next();        // from the level-complete screen to the next level
     void OnClick_NextOfOver();  // retry after a death, or go on after a completion
 
   protected:

@@ -19,7 +19,8 @@ class MenuResultsTest : public testing_support::LevelFixture {
     void AddContent() override {
         AddObjects("main", {{{"name", "MainRoot"}}});
         for (int level = 1; level <= kLastLevel; ++level) {
-            AddObjects("level" + std::to_string(level), {{{"name", "Course" + std::to_string(level)}}});
+            AddObjects("level" + std::to_string(level),
+                       {{{"name", "Course" + std::to_string(level)}}});
         }
     }
 
