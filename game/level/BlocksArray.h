@@ -9,7 +9,9 @@ namespace game {
 
 class BlocksArray : public engine::Behaviour {
   public:
-    static void Reflect(engine::ClassBuilder<BlocksArray>& c) { c.Field("blocks", &BlocksArray::blocks); }
+    static void Reflect(engine::ClassBuilder<BlocksArray>& c) {
+        c.Field("blocks", &BlocksArray::blocks);
+    }
 
     std::vector<engine::Handle<engine::GameObject>> blocks;
 };

@@ -6,7 +6,9 @@ namespace game {
 
 GRIMBLE_COMPONENT(Finish)
 
-void Finish::Start() { levelId = engine::GetPrefs().GetInt("levelId"); }
+void Finish::Start() {
+    levelId = engine::GetPrefs().GetInt("levelId");
+}
 
 void Finish::OnTriggerEnter(engine::Collider& other) {
     engine::PreferenceStore& prefs = engine::GetPrefs();

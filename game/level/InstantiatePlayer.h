@@ -18,7 +18,8 @@ class InstantiatePlayer : public engine::Behaviour {
             .Field("startPosition", &InstantiatePlayer::startPosition)
             .Field("vcam", &InstantiatePlayer::vcam)
             .Operation("SwitchCameraToThirdPerson", &InstantiatePlayer::SwitchCameraToThirdPerson)
-            .Operation("SwitchCameraToTrackedDolly", &InstantiatePlayer::SwitchCameraToTrackedDolly);
+            .Operation("SwitchCameraToTrackedDolly",
+                       &InstantiatePlayer::SwitchCameraToTrackedDolly);
     }
 
     engine::AssetRef<engine::Template> playerTemplate;
@@ -27,7 +28,7 @@ class InstantiatePlayer : public engine::Behaviour {
     engine::TrackedDolly Dolly;  // the dolly settings the rig had at creation
     engine::Handle<engine::GameObject> player;
 
-    void SwitchCameraToThirdPerson();  // follow body; looks at the player's first grandchild
+    void SwitchCameraToThirdPerson();   // follow body; looks at the player's first grandchild
     void SwitchCameraToTrackedDolly();  // a dolly with the settings found at creation
 
   protected:

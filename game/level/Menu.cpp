@@ -5,11 +5,12 @@
 
 #include "engine/audio/audio_server.h"
 #include "engine/core/engine.h"
+#include "engine/render/camera.h"
+#include "engine/render/particle_system.h"
 #include "game/data/PlayerData.h"
 #include "game/runner/CharacterInputController.h"
 #include "game/runner/TrackManager.h"
-#include "engine/render/camera.h"
-#include "engine/render/particle_system.h"
+#include "game/services/OrrinAds.h"
 #include "game/shell/GameEvents.h"
 #include "game/shell/StartUp.h"
 
@@ -42,27 +43,38 @@ void SetMasterVolume(float volume) {
 }  // namespace
 
 void Menu::Reflect(engine::ClassBuilder<Menu>& c) {
-    c.Field("StartMenu", &Menu::StartMenu).Field("GameName", &Menu::GameName)
-        .Field("InGame", &Menu::InGame).Field("LevelComplete", &Menu::LevelComplete)
-        .Field("GameOver", &Menu::GameOver).Field("xscore", &Menu::xscore)
-        .Field("score", &Menu::score).Field("PauseGameObject", &Menu::PauseGameObject)
+    c.Field("StartMenu", &Menu::StartMenu)
+        .Field("GameName", &Menu::GameName)
+        .Field("InGame", &Menu::InGame)
+        .Field("LevelComplete", &Menu::LevelComplete)
+        .Field("GameOver", &Menu::GameOver)
+        .Field("xscore", &Menu::xscore)
+        .Field("score", &Menu::score)
+        .Field("PauseGameObject", &Menu::PauseGameObject)
         .Field("LevelScore_InGame", &Menu::LevelScore_InGame)
         .Field("LevelScore_LevelComplete", &Menu::LevelScore_LevelComplete)
-        .Field("LevelNow", &Menu::LevelNow).Field("LevelNext", &Menu::LevelNext)
+        .Field("LevelNow", &Menu::LevelNow)
+        .Field("LevelNext", &Menu::LevelNext)
         .Field("InGameLevelNow", &Menu::InGameLevelNow)
         .Field("InGameLevelNext", &Menu::InGameLevelNext)
-        .Field("StartUpScript", &Menu::StartUpScript).Field("SettingsPanel", &Menu::SettingsPanel)
-        .Field("music", &Menu::music).Field("vibration", &Menu::vibration)
-        .Field("musicOn", &Menu::musicOn).Field("musicOff", &Menu::musicOff)
-        .Field("vibrationOn", &Menu::vibrationOn).Field("vibrationOff", &Menu::vibrationOff)
+        .Field("StartUpScript", &Menu::StartUpScript)
+        .Field("SettingsPanel", &Menu::SettingsPanel)
+        .Field("music", &Menu::music)
+        .Field("vibration", &Menu::vibration)
+        .Field("musicOn", &Menu::musicOn)
+        .Field("musicOff", &Menu::musicOff)
+        .Field("vibrationOn", &Menu::vibrationOn)
+        .Field("vibrationOff", &Menu::vibrationOff)
         .Field("haveAudioForWin", &Menu::haveAudioForWin)
         .Field("haveAudioForLose", &Menu::haveAudioForLose)
-        .Field("audioWin", &Menu::audioWin).Field("audioLose", &Menu::audioLose)
+        .Field("audioWin", &Menu::audioWin)
+        .Field("audioLose", &Menu::audioLose)
         .Field("trackManager", &Menu::trackManager)
         .Field("AirplaneAudioSource", &Menu::AirplaneAudioSource)
         .Field("IdealAudio", &Menu::IdealAudio)
         .Field("DoubleRewardButton", &Menu::DoubleRewardButton)
-        .Field("RealScore", &Menu::RealScore).Field("CoinScore", &Menu::CoinScore)
+        .Field("RealScore", &Menu::RealScore)
+        .Field("CoinScore", &Menu::CoinScore)
         .Field("PremiumScore", &Menu::PremiumScore)
         .Field("LastLevelIDNumber", &Menu::LastLevelIDNumber)
         .Field("charpositionatloadout", &Menu::charpositionatloadout)
@@ -89,10 +101,13 @@ void Menu::Start() {
     engine::PreferenceStore& prefs = engine::GetPrefs();
     levelId = prefs.GetInt("levelId");
     nextLevel = levelId + 1;
+    orrinads = GetComponent<OrrinAds>();
     SetMasterVolume(prefs.GetInt("Music") == 1 ? 1.0f : 0.0f);
 }
 
-void Menu::OnDestroy() { GameEvents::OnGameRestart.RemoveListener(this, &Menu::OnClick_NextOfOver); }
+void Menu::OnDestroy() {
+    GameEvents::OnGameRestart.RemoveListener(this, &Menu::OnClick_NextOfOver);
+}
 
 void Menu::FixedUpdate() {
     engine::PreferenceStore& prefs = engine::GetPrefs();
@@ -165,7 +180,8 @@ void Menu::OnClick_Setting() {
 void Menu::ShowSwitch(engine::Handle<engine::ui::Image>& icon, const char* key,
                       const engine::AssetRef<engine::ui::Sprite>& on,
                       const engine::AssetRef<engine::ui::Sprite>& off) {
-    if (engine::ui::Image* image = icon.Get()) image->SetSprite(engine::GetPrefs().GetInt(key) == 1 ? on : off);
+    if (engine::ui::Image* image = icon.Get())
+        image->SetSprite(engine::GetPrefs().GetInt(key) == 1 ? on : off);
 }
 
 void Menu::OnClick_Music() {
@@ -181,8 +197,9 @@ void Menu::OnClick_Vibration() {
     ShowSwitch(vibration, "Vibration", vibrationOn, vibrationOff);
 }
 
-
-void Menu::CreateEnemies() { StartEnemySpawn = true; }
+void Menu::CreateEnemies() {
+    StartEnemySpawn = true;
+}
 
 bool Menu::Testing() const {
     StartUp* startUp = StartUpScript.Get();
@@ -230,7 +247,8 @@ void Menu::ShowCompletion() {
     SetLabel(LevelScore_LevelComplete, std::to_string(prefs.GetInt("Score")));
     engine::GameObject* particle = engine::FindObject("Particle");
     if (particle && particle->childCount() > 0) {
-        if (auto* effect = particle->GetChild(0)->GetComponent<engine::ParticleSystem>()) effect->Play();
+        if (auto* effect = particle->GetChild(0)->GetComponent<engine::ParticleSystem>())
+            effect->Play();
     }
     if (engine::AudioSource* win = audioWin.Get(); haveAudioForWin && win) win->Play();
 }
@@ -242,10 +260,12 @@ void Menu::ShowTotals() {
     SetLabel(PremiumScore, "Total Premium: " + std::to_string(player->premium));
 }
 
-// The interstitial advertisement is asked for here, at the counts where it is due, once the
-// advertising controller stands beside this behaviour.
+// The interstitial is due at the results counted before this death of 7, 10, 13 and so on.
 void Menu::Die() {
     if (engine::AudioSource* idle = IdealAudio.Get()) idle->Stop();
+    if (OrrinAds* ads = orrinads.Get(); ads && gamesPlayed > 5 && gamesPlayed % 3 == 1) {
+        ads->ShowIntertitialAds();
+    }
     Show(InGame, false);
     Show(GameOver, true);
     engine::PreferenceStore& prefs = engine::GetPrefs();

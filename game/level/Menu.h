@@ -10,13 +10,15 @@
 #include "engine/physics/rigidbody.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
+#include "game/services/DoubleRewardReceiver.h"
 
 namespace game {
 
+class OrrinAds;
 class StartUp;
 class TrackManager;
 
-class Menu : public engine::Behaviour {
+class Menu : public DoubleRewardReceiver {
   public:
     static constexpr int k_ExecutionOrder = -100;  // before the vehicle's physics step
 
@@ -57,6 +59,7 @@ class Menu : public engine::Behaviour {
     engine::Handle<engine::AudioSource> audioLose;
     engine::Handle<engine::GameObject> GrimbleCollider;
     engine::Handle<TrackManager> trackManager;
+    engine::Handle<OrrinAds> orrinads;
     engine::Handle<engine::AudioSource> AirplaneAudioSource;
     engine::Handle<engine::Rigidbody> Car_rigidbody;
     engine::Handle<engine::AudioSource> IdealAudio;
@@ -69,13 +72,14 @@ class Menu : public engine::Behaviour {
     int LastLevelIDNumber = 11;
     engine::Handle<engine::GameObject> charpositionatloadout;
 
-    void OnClick_Play();       // starts the level's play at the end of the run's countdown
-    void OnClick_Setting();    // opens or closes the settings panel
-    void OnClick_Music();      // switches all sound on or off
-    void OnClick_Vibration();  // switches vibration on or off
-    void CreateEnemies();      // notes that enemies may spawn
-    void RewardDoubled();      // a watched advertisement doubles the run's coins and premium
-    void OnClick_Next();       // from the level-complete screen to the next level
+    void OnClick_Play();            // starts the level's play at the end of the run's countdown
+    void OnClick_Setting();         // opens or closes the settings panel
+    void OnClick_Music();           // switches all sound on or off
+    void OnClick_Vibration();       // switches vibration on or off
+    void CreateEnemies();           // notes that enemies may spawn
+    void RewardDoubled() override;  // a watched advertisement doubles the run's coins and premium
+    engine::GameObject* doubleRewardButton() const override { return DoubleRewardButton.Get(); }
+    void OnClick_Next();        // from the level-complete screen to the next level
     void OnClick_NextOfOver();  // retry after a death, or go on after a completion
 
   protected:

@@ -9,7 +9,9 @@ namespace game {
 
 class OthersArray : public engine::Behaviour {
   public:
-    static void Reflect(engine::ClassBuilder<OthersArray>& c) { c.Field("others", &OthersArray::others); }
+    static void Reflect(engine::ClassBuilder<OthersArray>& c) {
+        c.Field("others", &OthersArray::others);
+    }
 
     std::vector<engine::Handle<engine::GameObject>> others;
 };

@@ -1,18 +1,19 @@
 #include "game/level/Platform.h"
 
 #include "engine/core/engine.h"
+#include "game/services/Vibration.h"
 
 namespace game {
 
 GRIMBLE_COMPONENT(Platform)
 
-// The vibration of a piece's first use joins here once the phone's vibrator is reachable.
 void Platform::Start() {
     originalRotationValue = transform().rotation();
     rb = GetComponent<engine::Rigidbody>();
     direction = engine::GetPrefs().GetInt("Direction");
     time = 0.0f;
     time2 = 0.0f;
+    if (engine::GetPrefs().GetInt("Vibration") == 1) Vibration::Vibrate(vibrationPower);
 }
 
 void Platform::FixedUpdate() {

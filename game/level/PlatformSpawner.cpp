@@ -63,16 +63,20 @@ void PlatformSpawner::CheckPlatforms() {
     platformsNumber = engine::GetPrefs().GetInt("PlatformsNumber");
     int count = static_cast<int>(spawnedBlocks.size());
     for (int i = 0; i < platformsNumber && i < count; ++i) {
-        if (engine::GameObject* block = spawnedBlocks[static_cast<size_t>(i)].Get()) block->SetActive(true);
+        if (engine::GameObject* block = spawnedBlocks[static_cast<size_t>(i)].Get())
+            block->SetActive(true);
         onPlatformNumber = i - 1;
     }
     for (int i = count - 1; i >= platformsNumber && i >= 0; --i) {
-        if (engine::GameObject* block = spawnedBlocks[static_cast<size_t>(i)].Get()) block->SetActive(false);
+        if (engine::GameObject* block = spawnedBlocks[static_cast<size_t>(i)].Get())
+            block->SetActive(false);
         onPlatformNumber = i;
     }
 }
 
-void PlatformSpawner::ButtonDown() { down = true; }
+void PlatformSpawner::ButtonDown() {
+    down = true;
+}
 
 void PlatformSpawner::ButtonUp() {
     first = true;

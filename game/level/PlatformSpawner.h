@@ -41,10 +41,10 @@ class PlatformSpawner : public engine::Behaviour {
     int direction = 0;
     engine::Handle<PlayerController> playerCont;
 
-    void ButtonDown();       // the build control is pressed
-    void ButtonUp();         // released: the next hold starts again at the vehicle
-    void SpawnPlatform();    // builds one piece now, if the stock and the pool allow
-    void CheckPlatforms();   // shows exactly as many blocks as "PlatformsNumber"
+    void ButtonDown();         // the build control is pressed
+    void ButtonUp();           // released: the next hold starts again at the vehicle
+    void SpawnPlatform();      // builds one piece now, if the stock and the pool allow
+    void CheckPlatforms();     // shows exactly as many blocks as "PlatformsNumber"
     void InstantiateBlocks();  // makes the stock display's blocks, once
 
   protected:

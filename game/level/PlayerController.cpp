@@ -116,9 +116,13 @@ void PlayerController::CarOnRamp(const engine::Collision& collision) {
     model->transform().SetLocalRotation(glm::quat(glm::radians(glm::vec3(kRampTilt, 0.0f, 0.0f))));
 }
 
-void PlayerController::Anim_Run() { SetRunnerTrigger("Run"); }
+void PlayerController::Anim_Run() {
+    SetRunnerTrigger("Run");
+}
 
-void PlayerController::Anim_Dizzy() { SetRunnerTrigger("Die"); }
+void PlayerController::Anim_Dizzy() {
+    SetRunnerTrigger("Die");
+}
 
 void PlayerController::SetRunnerTrigger(const char* trigger) {
     engine::GameObject* runner = GrimbleCollider.Get();

@@ -32,8 +32,8 @@ class PlayerController : public engine::Behaviour {
     int runOnce1 = 0;
     float CollisionCallAfterSeconds = 0.0f;
 
-    void Anim_Run();    // the runner starts its run
-    void Anim_Dizzy();  // the runner falls
+    void Anim_Run();                                     // the runner starts its run
+    void Anim_Dizzy();                                   // the runner falls
     void CarOnRamp(const engine::Collision& collision);  // tilts the runner onto a built piece
 
   protected:

@@ -7,9 +7,9 @@
 #include "game/content/Coin.h"
 #include "game/content/Consumable.h"
 #include "game/data/PlayerData.h"
-#include "game/shell/GameEvents.h"
 #include "game/runner/CharacterInputController.h"
 #include "game/runner/TrackManager.h"
+#include "game/shell/GameEvents.h"
 
 namespace game {
 
@@ -63,7 +63,9 @@ void CharacterCollider::Slide(bool sliding) {
     }
 }
 
-void CharacterCollider::SetInvincible(float timer) { StartRoutine(InvincibleTimer(timer)); }
+void CharacterCollider::SetInvincible(float timer) {
+    StartRoutine(InvincibleTimer(timer));
+}
 
 engine::Routine CharacterCollider::InvincibleTimer(float timer) {
     m_Invincible = true;
@@ -93,7 +95,8 @@ void CharacterCollider::Update() {
         if (!coin) continue;
         glm::vec3 delta = here - coin->transform().position();
         float length = glm::length(delta);
-        glm::vec3 moved = length <= step ? here : coin->transform().position() + delta / length * step;
+        glm::vec3 moved =
+            length <= step ? here : coin->transform().position() + delta / length * step;
         coin->transform().SetPosition(moved);
     }
 }
@@ -102,14 +105,20 @@ void CharacterCollider::OnTriggerEnter(engine::Collider& other) {
     engine::GameObject& object = other.gameObject();
     TaggedTriggers(object);
     switch (object.layer()) {
-        case k_CoinsLayer: PickUpCoin(object); break;
-        case k_ObstacleLayer: HitObstacle(other); break;
+        case k_CoinsLayer:
+            PickUpCoin(object);
+            break;
+        case k_ObstacleLayer:
+            HitObstacle(other);
+            break;
         case k_PowerupLayer:
             if (auto* consumable = object.GetComponent<Consumable>()) {
-                if (CharacterInputController* owner = controller.Get()) owner->UseConsumable(consumable);
+                if (CharacterInputController* owner = controller.Get())
+                    owner->UseConsumable(consumable);
             }
             break;
-        default: break;
+        default:
+            break;
     }
 }
 

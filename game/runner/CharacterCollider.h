@@ -36,8 +36,8 @@ class CharacterCollider : public engine::Behaviour {
     engine::AssetRef<engine::AudioClip> premiumSound;
     std::vector<engine::Handle<engine::GameObject>> magnetCoins;
 
-    void Init();          // hides the knock-out effect and ends invincibility
-    void CharacterDead();  // the game is over: no lives left, the character stops
+    void Init();               // hides the knock-out effect and ends invincibility
+    void CharacterDead();      // the game is over: no lives left, the character stops
     void Slide(bool sliding);  // flattens the box for a slide, restores it after
     void SetInvincibleExplicit(bool invincible) { m_Invincible = invincible; }  // power-up
     void SetInvincible(float timer = k_DefaultInvinsibleTime);  // blinking, for timer seconds

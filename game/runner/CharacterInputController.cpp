@@ -92,7 +92,9 @@ void CharacterInputController::StartRunning() {
     }
 }
 
-void CharacterInputController::StartMoving() { m_IsRunning = true; }
+void CharacterInputController::StartMoving() {
+    m_IsRunning = true;
+}
 
 void CharacterInputController::StopMoving() {
     m_IsRunning = false;
@@ -100,7 +102,9 @@ void CharacterInputController::StopMoving() {
     SetAnimBool("Moving", false);
 }
 
-void CharacterInputController::End() { CleanConsumable(); }
+void CharacterInputController::End() {
+    CleanConsumable();
+}
 
 void CharacterInputController::CleanConsumable() {
     for (engine::Handle<Consumable>& active : m_ActiveConsumables) {
@@ -134,7 +138,8 @@ void CharacterInputController::Slide() {
     TrackManager* track = trackManager.Get();
     SetAnimFloat("JumpSpeed", kJumpAnimSpeedRatio * ((track ? track->speed() : 0.0f) / length));
     SetAnimBool("Sliding", true);
-    if (engine::AudioSource* audio = m_Audio.Get(); audio && slideSound) audio->PlayOneShot(slideSound);
+    if (engine::AudioSource* audio = m_Audio.Get(); audio && slideSound)
+        audio->PlayOneShot(slideSound);
     m_Sliding = true;
     if (CharacterCollider* collider = characterCollider.Get()) collider->Slide(true);
 }
@@ -185,7 +190,8 @@ void CharacterInputController::Update() {
     if (!collider) return;
     float y = m_TargetPosition.y;
     float distance = TrackDistance();
-    if (m_Sliding && (distance - m_SlideStart) / (slideLength * (1.0f + TrackSpeedRatio())) >= 1.0f) {
+    if (m_Sliding &&
+        (distance - m_SlideStart) / (slideLength * (1.0f + TrackSpeedRatio())) >= 1.0f) {
         StopSliding();
     }
     if (m_Jumping) y = JumpHeightNow(y);
@@ -219,8 +225,8 @@ void CharacterInputController::PlaceShadow(const engine::GameObject& node) {
     if (!shadow) return;
     glm::vec3 origin = node.transform().position() + glm::vec3(0.0f, 1.0f, 0.0f);
     engine::RaycastHit hit;
-    if (m_ObstacleLayer != 0 &&
-        engine::Physics::Raycast(origin, {0, -1, 0}, &hit, kShadowRaycastDistance, m_ObstacleLayer)) {
+    if (m_ObstacleLayer != 0 && engine::Physics::Raycast(origin, {0, -1, 0}, &hit,
+                                                         kShadowRaycastDistance, m_ObstacleLayer)) {
         shadow->transform().SetPosition(hit.point + glm::vec3(0.0f, kGroundShadowOffset, 0.0f));
     } else {
         glm::vec3 p = node.transform().position();

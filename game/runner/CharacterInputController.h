@@ -39,18 +39,18 @@ class CharacterInputController : public engine::Behaviour {
     static constexpr glm::vec3 k_StartingPosition{0.0f, 0.0f, 2.0f};
 
     void CheatInvincible(bool invincible) { m_IsInvincible = invincible; }  // obstacles ignored
-    bool IsCheatInvincible() const { return m_IsInvincible; }             // the cheat flag
-    void Init();          // places the controller and the character, full lives
-    void Begin();         // not running, collider reset, no active power-ups
-    void StartRunning();  // running, with the run-start animation
-    void StartMoving();   // running, animation unchanged
-    void StopMoving();    // not running; the run driver stops too
-    void End();           // ends the active power-ups
-    void CleanConsumable();  // ends and releases every active power-up
-    void Jump();             // a jump of jumpLength in track distance, while running
-    void StopJumping();      // ends a jump
-    void Slide();            // a slide of slideLength in track distance, while running
-    void StopSliding();      // ends a slide
+    bool IsCheatInvincible() const { return m_IsInvincible; }               // the cheat flag
+    void Init();                     // places the controller and the character, full lives
+    void Begin();                    // not running, collider reset, no active power-ups
+    void StartRunning();             // running, with the run-start animation
+    void StartMoving();              // running, animation unchanged
+    void StopMoving();               // not running; the run driver stops too
+    void End();                      // ends the active power-ups
+    void CleanConsumable();          // ends and releases every active power-up
+    void Jump();                     // a jump of jumpLength in track distance, while running
+    void StopJumping();              // ends a jump
+    void Slide();                    // a slide of slideLength in track distance, while running
+    void StopSliding();              // ends a slide
     void ChangeLane(int direction);  // -1 left, 1 right; lanes 0..2, others ignored
     void UseInventory();             // uses the carried power-up once
     void UseConsumable(Consumable* consumable);  // activates a power-up picked up or carried
@@ -61,7 +61,9 @@ class CharacterInputController : public engine::Behaviour {
     void SetPremium(int premium) { m_Premium = premium; }
     int currentLife() const { return m_CurrentLife; }
     void SetCurrentLife(int life) { m_CurrentLife = life; }
-    const std::vector<engine::Handle<Consumable>>& consumables() const { return m_ActiveConsumables; }
+    const std::vector<engine::Handle<Consumable>>& consumables() const {
+        return m_ActiveConsumables;
+    }
     bool isJumping() const { return m_Jumping; }
     bool isSliding() const { return m_Sliding; }
     bool isRunning() const { return m_IsRunning; }

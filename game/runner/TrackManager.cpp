@@ -120,7 +120,8 @@ engine::Routine TrackManager::WaitToStart() {
     m_TimeToStart = -1.0f;
     controller = characterController.Get();
     if (m_Rerun && controller) {
-        if (CharacterCollider* collider = controller->characterCollider.Get()) collider->SetInvincible(2.0f);
+        if (CharacterCollider* collider = controller->characterCollider.Get())
+            collider->SetInvincible(2.0f);
     }
     if (Menu* m = menu.Get()) m->OnClick_Play();
     if (controller) controller->StartRunning();
@@ -133,7 +134,9 @@ void TrackManager::StartMove(bool isRestart) {
     if (isRestart) m_Speed = minSpeed;
 }
 
-void TrackManager::StopMove() { m_IsMoving = false; }
+void TrackManager::StopMove() {
+    m_IsMoving = false;
+}
 
 void TrackManager::End() {
     CharacterInputController* controller = characterController.Get();
@@ -153,9 +156,13 @@ void TrackManager::End() {
     }
 }
 
-void TrackManager::AddScore(int amount) { m_Score += amount * m_Multiplier; }
+void TrackManager::AddScore(int amount) {
+    m_Score += amount * m_Multiplier;
+}
 
-void TrackManager::AddModifier(MultiplierModifier modifier) { modifyMultiply.push_back(modifier); }
+void TrackManager::AddModifier(MultiplierModifier modifier) {
+    modifyMultiply.push_back(modifier);
+}
 
 void TrackManager::RemoveModifier(MultiplierModifier modifier) {
     for (auto it = modifyMultiply.rbegin(); it != modifyMultiply.rend(); ++it) {

@@ -40,20 +40,20 @@ class TrackManager : public engine::Behaviour {
     void AddModifier(MultiplierModifier modifier);     // appended after the others
     void RemoveModifier(MultiplierModifier modifier);  // its latest registration
 
-    int trackSeed() const { return m_TrackSeed; }              // -1: the clock seeds the run
-    void SetTrackSeed(int seed) { m_TrackSeed = seed; }        // the seed of the next run
-    float timeToStart() const { return m_TimeToStart; }        // -1 when no countdown runs
-    int score() const { return m_Score; }                      // the run's score
-    void SetScore(int score) { m_Score = score; }              // replaces the run's score
-    int multiplier() const { return m_Multiplier; }            // the score multiplier now
+    int trackSeed() const { return m_TrackSeed; }                 // -1: the clock seeds the run
+    void SetTrackSeed(int seed) { m_TrackSeed = seed; }           // the seed of the next run
+    float timeToStart() const { return m_TimeToStart; }           // -1 when no countdown runs
+    int score() const { return m_Score; }                         // the run's score
+    void SetScore(int score) { m_Score = score; }                 // replaces the run's score
+    int multiplier() const { return m_Multiplier; }               // the score multiplier now
     float worldDistance() const { return m_TotalWorldDistance; }  // distance of the run
-    float speed() const { return m_Speed; }                    // units per second
+    float speed() const { return m_Speed; }                       // units per second
     float speedRatio() const { return (m_Speed - minSpeed) / (maxSpeed - minSpeed); }  // 0..1
-    bool isMoving() const { return m_IsMoving; }               // the run advances
-    bool isRerun() const { return m_Rerun; }                   // continues after a second wind
-    void SetRerun(bool rerun) { m_Rerun = rerun; }             // set by the second wind
-    bool isLoaded() const { return m_IsLoaded; }               // Begin has finished once
-    void SetLoaded(bool loaded) { m_IsLoaded = loaded; }       // for the run state
+    bool isMoving() const { return m_IsMoving; }          // the run advances
+    bool isRerun() const { return m_Rerun; }              // continues after a second wind
+    void SetRerun(bool rerun) { m_Rerun = rerun; }        // set by the second wind
+    bool isLoaded() const { return m_IsLoaded; }          // Begin has finished once
+    void SetLoaded(bool loaded) { m_IsLoaded = loaded; }  // for the run state
 
   protected:
     void Awake() override;

@@ -50,17 +50,25 @@ TEST_F(CamerasTest, TheLevelCameraTakesItsSideAndAngleInTheStepTheCourseTurns) {
 TEST_F(CamerasTest, SwitchingToTheFollowAndBackKeepsTheDollySettings) {
     AddTemplate("Walker", {{"name", "Walker"},
                            {"children", {{{"name", "Body"}, {"children", {{{"name", "Head"}}}}}}}});
-    json rig = {{"name", "Rig"}, {"id", "rig"},
-                {"components", {{{"type", "VirtualCamera"}, {"id", "vcam"},
-                                 {"fields", {{"body", "TrackedDolly"}, {"dollyPath", {{"ref", "path"}}},
-                                             {"pathOffset", {1, 2, 3}}, {"dollyYDamping", 0.7f},
-                                             {"autoDolly", {{"enabled", true}, {"positionOffset", 0.5f}}}}}}}}};
+    json rig = {{"name", "Rig"},
+                {"id", "rig"},
+                {"components",
+                 {{{"type", "VirtualCamera"},
+                   {"id", "vcam"},
+                   {"fields",
+                    {{"body", "TrackedDolly"},
+                     {"dollyPath", {{"ref", "path"}}},
+                     {"pathOffset", {1, 2, 3}},
+                     {"dollyYDamping", 0.7f},
+                     {"autoDolly", {{"enabled", true}, {"positionOffset", 0.5f}}}}}}}}};
     json path = {{"name", "Path"}, {"components", {{{"type", "DollyPath"}, {"id", "path"}}}}};
     json spawner = {{"name", "Spawner"},
-                    {"components", {{{"type", "InstantiatePlayer"},
-                                     {"fields", {{"playerTemplate", {{"asset", "Walker"}}},
-                                                 {"startPosition", {0, 1, 0}},
-                                                 {"vcam", {{"ref", "vcam"}}}}}}}}};
+                    {"components",
+                     {{{"type", "InstantiatePlayer"},
+                       {"fields",
+                        {{"playerTemplate", {{"asset", "Walker"}}},
+                         {"startPosition", {0, 1, 0}},
+                         {"vcam", {{"ref", "vcam"}}}}}}}}};
     AddObjects("demo", {path, rig, spawner});
     Boot();
     ASSERT_NE(scenes().LoadNow("demo"), nullptr);

@@ -48,8 +48,8 @@ class LevelOneTest : public testing::Test {
             float z = vehicle->transform().position().z;
             bool hold = z >= from && z < to;
             if (hold != holding) {
-                engine_->input().InjectTouch(0, hold ? engine::TouchPhase::Began : engine::TouchPhase::Ended,
-                                             {200, 400});
+                engine_->input().InjectTouch(
+                    0, hold ? engine::TouchPhase::Began : engine::TouchPhase::Ended, {200, 400});
                 holding = hold;
             }
             Steps(1);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "game/level/Menu.h"
+#include "game/services/OrrinAds.h"
 #include "game/shell/GameEvents.h"
 #include "game/shell/StartUp.h"
 #include "tests/game/level/level_fixture.h"
@@ -18,7 +19,8 @@ class MenuResultsTest : public testing_support::LevelFixture {
     void AddContent() override {
         AddObjects("main", {{{"name", "MainRoot"}}});
         for (int level = 1; level <= kLastLevel; ++level) {
-            AddObjects("level" + std::to_string(level), {{{"name", "Course" + std::to_string(level)}}});
+            AddObjects("level" + std::to_string(level),
+                       {{{"name", "Course" + std::to_string(level)}}});
         }
     }
 
@@ -176,6 +178,24 @@ TEST_F(MenuResultsTest, TheDoubledRewardAddsTheRunsTakeAgainAndSaves) {
     DropPlayerDataForTesting();
     PlayerData::Create();
     EXPECT_EQ(PlayerData::instance()->coins, 124);
+}
+
+TEST_F(MenuResultsTest, DeathsAskForAnInterstitialAtEveryThirdCountFromSeven) {
+    PlayLevel(2);
+    menu->gameObject().AddComponent<OrrinAds>();
+    RunFrames(1);
+    menu->orrinads = menu->gameObject().GetComponent<OrrinAds>();
+    const std::pair<int, bool> cases[] = {{0, false}, {6, false}, {7, true}, {8, false},
+                                          {9, false}, {10, true}, {13, true}};
+    for (auto [count, asked] : cases) {
+        menu->InGame.Get()->SetActive(true);
+        menu->gamesPlayed = count;
+        log_.Clear();
+        engine().prefs().SetInt("Dead", 1);
+        Frames(1, 0.02f);
+        EXPECT_TRUE(menu->GameOver.Get()->activeSelf());
+        EXPECT_EQ(log_.Contains(engine::LogLevel::Info, "Interstitial_Android"), asked) << count;
+    }
 }
 
 }  // namespace

@@ -5,10 +5,12 @@
 
 #include "engine/input/input.h"
 #include "engine/physics/physics_server.h"
+#include "engine/platform/desktop_java_bridge.h"
 #include "game/combat/ObjectPool.h"
 #include "game/combat/ObjectPool1.h"
 #include "game/level/Platform.h"
 #include "game/level/PlatformSpawner.h"
+#include "game/services/Vibration.h"
 #include "tests/engine/core/engine_fixture.h"
 
 namespace game {
@@ -16,40 +18,56 @@ namespace {
 
 using nlohmann::json;
 
-json Vec(float x, float y, float z) { return json::array({x, y, z}); }
+json Vec(float x, float y, float z) {
+    return json::array({x, y, z});
+}
 
 class PlatformBuilderTest : public engine::testing_support::EngineFixture {
   protected:
     void SetUp() override {
         EngineFixture::SetUp();
         AddTemplate("Block", {{"name", "Block"}});
-        AddTemplate("Piece", {{"name", "Piece"}, {"tag", "Platform"}, {"active", false},
-                              {"components", {{{"type", "BoxCollider"}},
-                                              {{"type", "Rigidbody"},
-                                               {"fields", {{"isKinematic", true}, {"useGravity", false}}}},
-                                              {{"type", "Platform"},
-                                               {"fields", {{"timeMax", 100.0f}, {"timeMax2", 0.5f}}}}}}});
+        AddTemplate(
+            "Piece",
+            {{"name", "Piece"},
+             {"tag", "Platform"},
+             {"active", false},
+             {"components",
+              {{{"type", "BoxCollider"}},
+               {{"type", "Rigidbody"}, {"fields", {{"isKinematic", true}, {"useGravity", false}}}},
+               {{"type", "Platform"}, {"fields", {{"timeMax", 100.0f}, {"timeMax2", 0.5f}}}}}}});
     }
 
     // A level with both pools (the forward one four levels below its holder) and the builder.
     void LoadLevel(int stock) {
-        json pool = {{"name", "Forward"},
-                     {"components", {{{"type", "ObjectPool"},
-                                      {"fields", {{"objectToPool", {{"asset", "Piece"}}}, {"amountToPool", 6}}}}}}};
+        json pool = {
+            {"name", "Forward"},
+            {"components",
+             {{{"type", "ObjectPool"},
+               {"fields", {{"objectToPool", {{"asset", "Piece"}}}, {"amountToPool", 6}}}}}}};
         json nest = pool;
         for (const char* level : {"C", "B", "A"}) nest = {{"name", level}, {"children", {nest}}};
-        json left = {{"name", "Left"},
-                     {"components", {{{"type", "ObjectPool1"},
-                                      {"fields", {{"objectToPool", {{"asset", "Piece"}}}, {"amountToPool", 2}}}}}}};
-        json builder = {
-            {"type", "PlatformSpawner"},
-            {"fields", {{"platformsNumber", stock}, {"maximumBlocks", 6},
-                        {"blockTemplate", {{"asset", "Block"}}}, {"parent", {{"ref", "backpack"}}},
-                        {"startBlockPosition", Vec(0, 1, 0)}, {"offsetBetweenBlocks", Vec(0, 0.2f, 0)},
-                        {"backpackBlockSize", Vec(0.5f, 0.1f, 0.5f)},
-                        {"forwardOffsetFirst", Vec(0, -0.5f, 2)}, {"forwardOffset", Vec(0, 0, 1)},
-                        {"leftOffsetFirst", Vec(-2, -0.5f, 0)}, {"leftOffset", Vec(-1, 0, 0)}}}};
-        json vehicle = {{"name", "Vehicle"}, {"tag", "Player1"}, {"components", {builder}},
+        json left = {
+            {"name", "Left"},
+            {"components",
+             {{{"type", "ObjectPool1"},
+               {"fields", {{"objectToPool", {{"asset", "Piece"}}}, {"amountToPool", 2}}}}}}};
+        json builder = {{"type", "PlatformSpawner"},
+                        {"fields",
+                         {{"platformsNumber", stock},
+                          {"maximumBlocks", 6},
+                          {"blockTemplate", {{"asset", "Block"}}},
+                          {"parent", {{"ref", "backpack"}}},
+                          {"startBlockPosition", Vec(0, 1, 0)},
+                          {"offsetBetweenBlocks", Vec(0, 0.2f, 0)},
+                          {"backpackBlockSize", Vec(0.5f, 0.1f, 0.5f)},
+                          {"forwardOffsetFirst", Vec(0, -0.5f, 2)},
+                          {"forwardOffset", Vec(0, 0, 1)},
+                          {"leftOffsetFirst", Vec(-2, -0.5f, 0)},
+                          {"leftOffset", Vec(-1, 0, 0)}}}};
+        json vehicle = {{"name", "Vehicle"},
+                        {"tag", "Player1"},
+                        {"components", {builder}},
                         {"children", {{{"name", "Backpack"}, {"id", "backpack"}}}}};
         AddObjects("level", {{{"name", "Pools"}, {"children", {nest}}}, left, vehicle});
         Boot();
@@ -62,8 +80,8 @@ class PlatformBuilderTest : public engine::testing_support::EngineFixture {
     }
 
     void Hold(bool down) {
-        engine().input().InjectTouch(0, down ? engine::TouchPhase::Began : engine::TouchPhase::Ended,
-                                     {100, 100});
+        engine().input().InjectTouch(
+            0, down ? engine::TouchPhase::Began : engine::TouchPhase::Ended, {100, 100});
     }
 
     void Steps(int count) {
@@ -76,7 +94,9 @@ class PlatformBuilderTest : public engine::testing_support::EngineFixture {
         return visible;
     }
 
-    glm::vec3 LastPiece() const { return spawner->spawnedPlatforms.back().Get()->transform().position(); }
+    glm::vec3 LastPiece() const {
+        return spawner->spawnedPlatforms.back().Get()->transform().position();
+    }
 
     PlatformSpawner* spawner = nullptr;
 };
@@ -179,6 +199,29 @@ TEST_F(PlatformBuilderTest, APassedPieceDropsFreezesAndReturnsWithItsRotation) {
     EXPECT_FALSE(piece->gameObject().activeSelf());
     EXPECT_FALSE(piece->enabled());
     EXPECT_NEAR(glm::dot(piece->transform().rotation(), glm::quat(1, 0, 0, 0)), 1.0f, 1e-4f);
+}
+
+TEST_F(PlatformBuilderTest, APieceVibratesAtItsFirstUseOnlyWhileVibrationIsOn) {
+    auto bridge = std::make_unique<engine::DesktopJavaBridge>();
+    engine::DesktopJavaBridge* calls = bridge.get();
+    engine::SetJavaBridge(std::move(bridge));
+    Vibration::DropHandlesForTesting();
+    LoadLevel(5);
+    engine().prefs().SetInt("IsStart", 1);
+    engine().prefs().SetInt("Vibration", 1);
+    Hold(true);
+    Steps(1);
+    engine().prefs().SetInt("Vibration", 0);
+    Steps(7);
+    ASSERT_EQ(spawner->spawnedPlatforms.size(), 2u);
+    std::vector<int64_t> buzzes;
+    for (const engine::JavaCall& call : calls->recorded()) {
+        if (call.operation == engine::kJavaLongCall && call.name == "vibrate")
+            buzzes.push_back(call.longs[0]);
+    }
+    EXPECT_EQ(buzzes, std::vector<int64_t>{20});
+    engine::SetJavaBridge(nullptr);
+    Vibration::DropHandlesForTesting();
 }
 
 }  // namespace

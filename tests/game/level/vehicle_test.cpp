@@ -110,7 +110,8 @@ TEST_F(VehicleTest, StockPickUpAddsUpToItsCap) {
     float z = 3.0f;
     for (auto [stock, expected] : cases) {
         engine().prefs().SetInt("PlatformsNumber", stock);
-        auto* pickUp = Box("Stock", {0.0f, 0.5f, z}, {4.0f, 0.3f, 0.3f})->AddComponent<AddPlatforms>();
+        auto* pickUp =
+            Box("Stock", {0.0f, 0.5f, z}, {4.0f, 0.3f, 0.3f})->AddComponent<AddPlatforms>();
         pickUp->gameObject().AddComponent<engine::Rigidbody>()->SetKinematic(true);
         pickUp->addNumber = 5;
         pickUp->maxPlatfroms = 10;
@@ -145,9 +146,11 @@ TEST_F(VehicleTest, SpeedPadNoBuildZoneAndTurn) {
 }
 
 TEST_F(VehicleTest, FinishZoneEndsOnlyTheLevelItBelongsTo) {
-    auto* first = Box("Finish3", {0.0f, 0.5f, 3.0f}, {4.0f, 2.0f, 0.5f}, true)->AddComponent<Finish>();
+    auto* first =
+        Box("Finish3", {0.0f, 0.5f, 3.0f}, {4.0f, 2.0f, 0.5f}, true)->AddComponent<Finish>();
     first->xScore = 3;
-    auto* second = Box("Finish5", {0.0f, 0.5f, 6.0f}, {4.0f, 2.0f, 0.5f}, true)->AddComponent<Finish>();
+    auto* second =
+        Box("Finish5", {0.0f, 0.5f, 6.0f}, {4.0f, 2.0f, 0.5f}, true)->AddComponent<Finish>();
     second->xScore = 5;
     Drive(0.7f);
     engine::PreferenceStore& p = engine().prefs();

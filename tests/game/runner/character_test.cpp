@@ -29,8 +29,8 @@ TEST_F(CharacterTest, LaneChangesStayWithinTheThreeLanes) {
         int from, direction, lane;
         float x;
     };
-    const Case cases[] = {{1, -1, 0, -1.0f}, {0, -1, 0, -1.0f}, {0, 1, 1, 0.0f},
-                          {1, 1, 2, 1.0f},   {2, 1, 2, 1.0f}};
+    const Case cases[] = {
+        {1, -1, 0, -1.0f}, {0, -1, 0, -1.0f}, {0, 1, 1, 0.0f}, {1, 1, 2, 1.0f}, {2, 1, 2, 1.0f}};
     for (const Case& c : cases) {
         ASSERT_EQ(controller->currentLane(), c.from);
         controller->ChangeLane(c.direction);

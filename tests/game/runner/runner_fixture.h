@@ -22,8 +22,8 @@ class RunnerFixture : public engine::testing_support::EngineFixture {
         DropPlayerDataForTesting();
         ForgetListeners();
         AddTemplate("Boy", {{"name", "Boy"},
-                            {"components", {{{"type", "Character"},
-                                             {"fields", {{"characterName", "Boy"}}}}}}});
+                            {"components",
+                             {{{"type", "Character"}, {"fields", {{"characterName", "Boy"}}}}}}});
         AddContent();
         Boot();
         engine().AddServer(std::make_unique<engine::PhysicsServer>());

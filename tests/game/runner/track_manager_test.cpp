@@ -12,7 +12,9 @@ namespace {
 using testing_support::RunnerFixture;
 using TrackManagerTest = RunnerFixture;
 
-int Doubling(int multiplier) { return multiplier * 2; }
+int Doubling(int multiplier) {
+    return multiplier * 2;
+}
 
 struct ScoreCase {
     float speed;
