@@ -174,6 +174,7 @@ public:
     bool isActiveAndEnabled() const;
     int executionOrder() const { return executionOrder_; }
     bool started() const { return started_; }
+    bool awoken() const { return awoken_; }  // Awake has run and OnDestroy has not
 
     // ---- Routines ---------------------------------------------------------------
     RoutineHandle StartRoutine(Routine routine);          // runs to its first wait at once

@@ -200,30 +200,30 @@ void World::Notify(AppNotice notice) {
     }
 }
 
-void World::SendCollisionEnter(GameObject& object, const Collision& collision) {
+namespace {
+
+// Calls hook on every awake behaviour of object, as long as the object stays active and the
+// behaviour is not marked for destruction: an earlier hook may change either.
+template <class Hook>
+void SendToAwakeBehaviours(GameObject& object, const Hook& hook) {
     std::vector<Handle<Behaviour>> targets;
-    for (const auto& c : object.components_) {
+    for (const auto& c : object.components()) {
         if (auto* b = dynamic_cast<Behaviour*>(c.get())) targets.emplace_back(b);
     }
     for (const auto& h : targets) {
         Behaviour* b = h.Get();
-        if (b && b->awoken_ && !b->isMarkedForDestroy() && object.activeInHierarchy()) {
-            b->OnCollisionEnter(collision);
-        }
+        if (b && b->awoken() && !b->isMarkedForDestroy() && object.activeInHierarchy()) hook(*b);
     }
 }
 
+}  // namespace
+
+void World::SendCollisionEnter(GameObject& object, const Collision& collision) {
+    SendToAwakeBehaviours(object, [&collision](Behaviour& b) { b.OnCollisionEnter(collision); });
+}
+
 void World::SendTriggerEnter(GameObject& object, Collider& other) {
-    std::vector<Handle<Behaviour>> targets;
-    for (const auto& c : object.components_) {
-        if (auto* b = dynamic_cast<Behaviour*>(c.get())) targets.emplace_back(b);
-    }
-    for (const auto& h : targets) {
-        Behaviour* b = h.Get();
-        if (b && b->awoken_ && !b->isMarkedForDestroy() && object.activeInHierarchy()) {
-            b->OnTriggerEnter(other);
-        }
-    }
+    SendToAwakeBehaviours(object, [&other](Behaviour& b) { b.OnTriggerEnter(other); });
 }
 
 size_t World::listedCount() const { return list_.size() - holes_ + pending_.size(); }
