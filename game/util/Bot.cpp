@@ -3,7 +3,6 @@
 #include "engine/core/engine.h"
 #include "engine/physics/physics.h"
 #include "game/level/DeadPlatform.h"
-#include "game/level/Menu.h"
 
 namespace game {
 
@@ -63,35 +62,37 @@ void Bot::Wait() {
     menu_ = engine::FindObjectOfType<Menu>();
     vehicle_ = engine::FindWithTag("Player1");
     float now = engine::GetTime().time();
-    if (!menu_ || !vehicle_ || !Shown(menu_->StartMenu)) {
+    if (!menu_.Get() || !vehicle_.Get() || !Shown(menu_.Get()->StartMenu)) {
         waitingSince_ = -1.0f;
         return;
     }
     if (waitingSince_ < 0.0f) waitingSince_ = now;
     if (now - waitingSince_ < kSettleSeconds) return;
-    menu_->OnClick_Play();
+    menu_.Get()->OnClick_Play();
     frames_ = 0;
     phase_ = Phase::Playing;
 }
 
 void Bot::Play() {
     ++frames_;
-    if (Shown(menu_->LevelComplete)) return Finish("complete");
-    if (Shown(menu_->GameOver)) return Finish("dead");
+    Menu* menu = menu_.Get();
+    if (menu && Shown(menu->LevelComplete)) return Finish("complete");
+    if (menu && Shown(menu->GameOver)) return Finish("dead");
     if (frames_ > frameLimit) return Finish("timeout");
-    SetFinger(ShouldHold());
+    SetFinger(vehicle_.Get() && ShouldHold());
 }
 
 // Records the level's outcome, then goes on to the next level or stops.
 void Bot::Finish(const char* outcome) {
     SetFinger(false);
     bool complete = std::string_view(outcome) == "complete";
-    int multiplier = complete && menu_ ? menu_->xScore : engine::GetPrefs().GetInt("xScore");
+    Menu* menu = menu_.Get();
+    int multiplier = complete && menu ? menu->xScore : engine::GetPrefs().GetInt("xScore");
     int level = firstLevel + static_cast<int>(results_.size());
     results_.push_back({level, outcome, multiplier, frames_});
     frames_ = 0;
-    if (complete && level < lastLevel) {
-        menu_->OnClick_Next();
+    if (complete && menu && level < lastLevel) {
+        menu->OnClick_Next();
         waitingSince_ = -1.0f;
         phase_ = Phase::Waiting;
         return;
@@ -104,11 +105,12 @@ void Bot::Finish(const char* outcome) {
 // Holds from the moment a gap comes within reach until the ground runs unbroken to the gap's
 // far side: letting go early would start the next hold at the vehicle again and waste pieces.
 bool Bot::ShouldHold() {
-    glm::vec3 facing = vehicle_->transform().forward();
+    engine::Transform& car = vehicle_.Get()->transform();
+    glm::vec3 facing = car.forward();
     facing.y = 0.0f;
     if (glm::length(facing) < 1e-3f) return false;
     facing = glm::normalize(facing);
-    glm::vec3 from = vehicle_->transform().position() + glm::vec3(0.0f, kRayHeight, 0.0f);
+    glm::vec3 from = car.position() + glm::vec3(0.0f, kRayHeight, 0.0f);
     if (holding_) {
         float farSide = glm::dot(farSide_ - from, facing);
         return FirstAlong(from, facing, kNearest, farSide, false) >= 0.0f;

@@ -11,10 +11,9 @@
 #include <glm/vec3.hpp>
 
 #include "engine/core/reflection.h"
+#include "game/level/Menu.h"
 
 namespace game {
-
-class Menu;
 
 class Bot : public engine::Behaviour {
   public:
@@ -54,9 +53,9 @@ class Bot : public engine::Behaviour {
     float waitingSince_ = -1.0f;
     long frames_ = 0;
     bool holding_ = false;
-    glm::vec3 farSide_{0.0f};  // where the gap being bridged ends, at the rays' height
-    Menu* menu_ = nullptr;
-    engine::GameObject* vehicle_ = nullptr;
+    glm::vec3 farSide_{0.0f};    // where the gap being bridged ends, at the rays' height
+    engine::Handle<Menu> menu_;  // in the main scene, which outlives the levels
+    engine::Handle<engine::GameObject> vehicle_;  // goes with its level
     std::vector<Result> results_;
 };
 
