@@ -2,7 +2,7 @@
 //
 //   grimble [--headless] [--frames N] [--data-dir DIR] [--scene NAME] [--window WxH] [--seed N]
 //           [--screenshot FILE [--at-frame N]]
-//           [--font FILE]
+//           [--font FILE] [--bot [--level N | --levels A-B]]
 //   grimble prefs dump [--data-dir DIR]
 //   grimble prefs set KEY VALUE [--data-dir DIR]
 //   grimble save dump|check|new FILE
@@ -10,9 +10,11 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include <CLI/CLI.hpp>
 
+#include "app/bot_run.h"
 #include "app/prefs_command.h"
 #include "app/run_game.h"
 #include "app/save_command.h"
@@ -57,6 +59,9 @@ struct GameOptions {
     std::string screenshot;
     long atFrame = 1;
     std::string font = engine::ui::kDefaultFontFile;
+    bool bot = false;
+    std::string level;
+    std::string levels;
 };
 
 int RunGame(const GameOptions& o, const std::filesystem::path& dataFolder) {
@@ -95,10 +100,23 @@ int RunGame(const GameOptions& o, const std::filesystem::path& dataFolder) {
         std::fprintf(stderr, "grimble: %s\n", error.c_str());
         return 1;
     }
-    if (!engine.scenes().LoadNow(o.scene)) {
-        std::fprintf(stderr, "grimble: the scene \"%s\" could not be loaded\n", o.scene.c_str());
+    std::optional<app::BotPlan> plan;
+    if (o.bot) {
+        plan = app::PlanBot(engine, o.level, o.levels, &error);
+        if (!plan) {
+            std::fprintf(stderr, "grimble: %s\n", error.c_str());
+            return 2;
+        }
+        app::PrepareBot(engine, *plan);
+    }
+    // The bot plays levels, which the main scene leads.
+    const std::string scene = o.bot ? "main" : o.scene;
+    if (!engine.scenes().LoadNow(scene)) {
+        std::fprintf(stderr, "grimble: the scene \"%s\" could not be loaded\n", scene.c_str());
         return 1;
     }
+    std::vector<game::Bot::Result> played;
+    if (plan) app::StartBot(*plan, &played);
     app::RunOptions run;
     if (o.frames >= 0) run.frames = o.frames;
     run.windowSize = *size;
@@ -111,6 +129,10 @@ int RunGame(const GameOptions& o, const std::filesystem::path& dataFolder) {
         auto windowed = app::RunWindow(engine, run);
         if (!windowed) return 1;
         result = *windowed;
+    }
+    if (plan) {
+        std::puts(app::BotJson(*plan, played).c_str());
+        return played.empty() && o.headless ? 1 : result.exitCode;  // a cut demo is no failure
     }
     if (o.headless) std::puts(app::SummaryJson(engine, result).c_str());
     return result.exitCode;
@@ -141,6 +163,12 @@ int main(int argc, char** argv) {
     cli.add_option("--at-frame", game.atFrame, "the frame --screenshot takes, from 1 (default 1)")
         ->check(CLI::Range(1L, 1000000000L));
     cli.add_option("--font", game.font, "the TrueType font of the interface (default DejaVu Sans)");
+    CLI::Option* bot = cli.add_flag("--bot", game.bot, "the built-in player plays (level 1)");
+    CLI::Option* level =
+        cli.add_option("--level", game.level, "the level the bot plays, held there")->needs(bot);
+    cli.add_option("--levels", game.levels, "the bot plays levels A-B, as a new player from A")
+        ->needs(bot)
+        ->excludes(level);
 
     CLI::App* prefs = cli.add_subcommand("prefs", "the preference store");
     prefs->require_subcommand(1);

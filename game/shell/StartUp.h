@@ -3,7 +3,13 @@
 // that starts the game at a chosen level and keeps it there.
 #pragma once
 
+#include <optional>
+
 #include "engine/core/reflection.h"
+
+namespace engine {
+class PreferenceStore;
+}
 
 namespace game {
 
@@ -16,8 +22,16 @@ public:
     bool TestingMode = false;
     int LevelIdForTest = 0;
 
+    // Every StartUp that wakes from now on is in testing mode at this level (none: as loaded);
+    // the command line's way to flip the developer switch for one launch.
+    static void OverrideTestingLevel(std::optional<int> levelId);
+    static void WriteFirstRunValues(engine::PreferenceStore& prefs);  // a new installation's keys
+
 protected:
     void Awake() override;
+
+private:
+    static std::optional<int> testingOverride_;
 };
 
 }  // namespace game

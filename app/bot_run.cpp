@@ -1,0 +1,102 @@
+#include "app/bot_run.h"
+
+#include <cstdio>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/engine.h"
+#include "game/shell/StartUp.h"
+
+namespace app {
+
+namespace {
+
+std::optional<int> ParseLevel(const std::string& text) {
+    int value = 0;
+    char extra = 0;
+    if (text.empty() || text.find_first_not_of("0123456789") != std::string::npos ||
+        text.size() > 6 || std::sscanf(text.c_str(), "%d%c", &value, &extra) != 1) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+// A level is a scene "levelN" at build index N, as the menu loads it.
+bool IsLevel(engine::Engine& engine, int level) {
+    return level >= 1 && engine.scenes().BuildIndexOf("level" + std::to_string(level)) == level;
+}
+
+}  // namespace
+
+std::optional<BotPlan> PlanBot(engine::Engine& engine, const std::string& level,
+                               const std::string& levels, std::string* error) {
+    BotPlan plan;
+    std::string first = level.empty() ? "1" : level;
+    std::string last = first;
+    if (!levels.empty()) {
+        size_t dash = levels.find('-');
+        first = levels.substr(0, dash);
+        last = dash == std::string::npos ? first : levels.substr(dash + 1);
+        plan.testing = false;
+    }
+    std::optional<int> a = ParseLevel(first);
+    std::optional<int> b = ParseLevel(last);
+    const char* option = levels.empty() ? "--level" : "--levels";
+    const std::string& given = levels.empty() ? level : levels;
+    if (!a || !b || *b < *a) {
+        *error = std::string(option) + " takes " + (levels.empty() ? "a level number" : "A-B") +
+                 ", not \"" + given + "\"";
+        return std::nullopt;
+    }
+    for (int n : {*a, *b}) {
+        if (!IsLevel(engine, n)) {
+            *error = std::string(option) + " " + given + ": there is no level " +
+                     std::to_string(n) + " in the content";
+            return std::nullopt;
+        }
+    }
+    plan.first = *a;
+    plan.last = *b;
+    return plan;
+}
+
+void PrepareBot(engine::Engine& engine, const BotPlan& plan) {
+    if (plan.testing) {
+        game::StartUp::OverrideTestingLevel(plan.first);
+        return;
+    }
+    game::StartUp::OverrideTestingLevel(std::nullopt);
+    game::StartUp::WriteFirstRunValues(engine.prefs());
+    engine.prefs().SetInt("levelId", plan.first);
+}
+
+void StartBot(const BotPlan& plan, std::vector<game::Bot::Result>* results) {
+    auto* bot = engine::CreateObject("Bot")->AddComponent<game::Bot>();
+    bot->firstLevel = plan.first;
+    bot->lastLevel = plan.testing ? plan.first : plan.last;
+    bot->onFinished = [results](const std::vector<game::Bot::Result>& r) { *results = r; };
+}
+
+std::string BotJson(const BotPlan& plan, const std::vector<game::Bot::Result>& results) {
+    nlohmann::ordered_json line;
+    long frames = 0;
+    nlohmann::ordered_json each = nlohmann::ordered_json::array();
+    for (const game::Bot::Result& r : results) {
+        frames += r.frames;
+        nlohmann::ordered_json one;
+        one["level"] = r.level;
+        one["outcome"] = r.outcome;
+        one["multiplier"] = r.multiplier;
+        one["frames"] = r.frames;
+        each.push_back(one);
+    }
+    const game::Bot::Result* last = results.empty() ? nullptr : &results.back();
+    line["level"] = last ? last->level : plan.first;
+    line["outcome"] = last ? last->outcome : "timeout";
+    line["multiplier"] = last ? last->multiplier : 0;
+    line["frames"] = frames;
+    if (!plan.testing) line["levels"] = each;
+    return line.dump();
+}
+
+}  // namespace app

@@ -1,0 +1,35 @@
+// The command line's built-in player: which levels `--bot` plays, how the launch is set up for
+// them, and the one JSON line that tells how it went.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "game/util/Bot.h"
+
+namespace engine {
+class Engine;
+}
+
+namespace app {
+
+struct BotPlan {
+    int first = 1;
+    int last = 1;
+    bool testing = true;  // --level: the developer switch holds the game at the level
+};
+
+// The plan for --level N or --levels A-B (level 1 when neither is given); nullopt and a reason
+// when a level is not a number or not one of the content's levels.
+std::optional<BotPlan> PlanBot(engine::Engine& engine, const std::string& level,
+                               const std::string& levels, std::string* error);
+// Before the main scene loads: testing mode at the level, or first-run values and "levelId".
+void PrepareBot(engine::Engine& engine, const BotPlan& plan);
+// After it loads: the bot itself, handing its results to `results` when it is done.
+void StartBot(const BotPlan& plan, std::vector<game::Bot::Result>* results);
+// The last level played, its outcome ("timeout" when none was seen), its multiplier, the frames
+// of every level together, and with a range each level's own record.
+std::string BotJson(const BotPlan& plan, const std::vector<game::Bot::Result>& results);
+
+}  // namespace app

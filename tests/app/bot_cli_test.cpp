@@ -1,0 +1,118 @@
+// grimble --bot as the test command uses it: the headless bot proves a level, plays a range
+// as a new player would, refuses levels the content lacks, and starts as a demo in the window.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "support/temp_folder.h"
+#include "support/xvfb.h"
+
+namespace {
+
+struct BotRun {
+    int exitCode = -1;
+    std::string out;  // stdout; stderr goes to the file next to the data folder
+    std::string err;
+};
+
+class BotCli : public testing::Test {
+  protected:
+    BotRun Grimble(const std::string& args) const {
+        std::string errFile = (folder_.path() / "stderr").string();
+        std::string command = std::string(GRIMBLE_BINARY) + " --data-dir " + data() + " " + args +
+                              " 2>" + errFile + " </dev/null";
+        BotRun run;
+        FILE* pipe = popen(command.c_str(), "r");
+        if (!pipe) return run;
+        std::array<char, 4096> buffer{};
+        size_t n;
+        while ((n = fread(buffer.data(), 1, buffer.size(), pipe)) > 0)
+            run.out.append(buffer.data(), n);
+        int status = pclose(pipe);
+        run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        if (FILE* f = fopen(errFile.c_str(), "r")) {
+            while ((n = fread(buffer.data(), 1, buffer.size(), f)) > 0)
+                run.err.append(buffer.data(), n);
+            fclose(f);
+        }
+        return run;
+    }
+    std::string data() const { return (folder_.path() / "data").string(); }
+
+    static nlohmann::json LastLine(const std::string& text) {
+        size_t end = text.find_last_not_of('\n');
+        if (end == std::string::npos) return nullptr;
+        size_t start = text.rfind('\n', end);
+        start = start == std::string::npos ? 0 : start + 1;
+        return nlohmann::json::parse(text.substr(start, end - start + 1), nullptr, false);
+    }
+
+    testing_support::TempFolder folder_;
+};
+
+TEST_F(BotCli, HeadlessBotCompletesLevelOneInTestingMode) {
+    BotRun run = Grimble("--headless --bot --level 1");
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    nlohmann::json line = LastLine(run.out);
+    ASSERT_TRUE(line.is_object()) << run.out;
+    EXPECT_EQ(line["level"], 1);
+    EXPECT_EQ(line["outcome"], "complete");
+    EXPECT_GE(line["multiplier"].get<int>(), 1);
+    EXPECT_GT(line["frames"].get<int>(), 0);
+
+    BotRun prefs = Grimble("prefs dump");
+    nlohmann::json values = nlohmann::json::parse(prefs.out, nullptr, false);
+    EXPECT_EQ(values["levelId"], 1) << "testing mode keeps the game at its level";
+    EXPECT_EQ(values["gamesPlayed"], 1);
+}
+
+TEST_F(BotCli, ARangeStartsAsANewPlayerAndMovesOn) {
+    ASSERT_EQ(Grimble("prefs set Score 900").exitCode, 0);
+    BotRun run = Grimble("--headless --bot --levels 1-1");
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    nlohmann::json line = LastLine(run.out);
+    ASSERT_TRUE(line.is_object()) << run.out;
+    EXPECT_EQ(line["outcome"], "complete");
+    ASSERT_EQ(line["levels"].size(), 1u);
+    EXPECT_EQ(line["levels"][0]["level"], 1);
+
+    nlohmann::json values = nlohmann::json::parse(Grimble("prefs dump").out, nullptr, false);
+    EXPECT_EQ(values["levelId"], 2);
+    EXPECT_EQ(values["gamesPlayed"], 1);
+    EXPECT_EQ(values["Score"], 50) << "the first-run values replace the old score";
+}
+
+TEST_F(BotCli, LevelsTheContentLacksAreRefusedInOneLine) {
+    for (const char* args : {"--level 0", "--level 99", "--level x", "--level -1", "--levels 1-99",
+                             "--levels 2-1", "--levels 1-x"}) {
+        BotRun run = Grimble(std::string("--headless --bot ") + args);
+        EXPECT_NE(run.exitCode, 0) << args;
+        EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << args << ": " << run.err;
+        EXPECT_NE(run.err.find("grimble: "), std::string::npos) << args << ": " << run.err;
+        EXPECT_EQ(run.out, "") << args;
+    }
+}
+
+TEST_F(BotCli, ALevelNeedsTheBot) {
+    BotRun run = Grimble("--headless --level 1");
+    EXPECT_NE(run.exitCode, 0);
+    EXPECT_NE(run.err.find("--bot"), std::string::npos) << run.err;
+}
+
+TEST_F(BotCli, InTheWindowTheBotStartsAsADemo) {
+    if (!testing_support::HaveXvfb()) GTEST_SKIP() << "xvfb-run is not installed";
+    testing_support::XvfbRun run = testing_support::RunUnderXvfb(
+        std::string(GRIMBLE_BINARY) + " --data-dir " + data() + " --bot --frames 30");
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    nlohmann::json line = LastLine(run.output);
+    ASSERT_TRUE(line.is_object()) << run.output;
+    EXPECT_EQ(line["level"], 1);
+}
+
+}  // namespace

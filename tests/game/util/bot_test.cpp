@@ -1,0 +1,80 @@
+// The built-in player on level 1 of the game's own content, through the main scene and the
+// real physics: it bridges the gap, and it tells a fall and a level that takes too long.
+#include <gtest/gtest.h>
+
+#include "engine/core/engine.h"
+#include "engine/physics/physics_server.h"
+#include "game/data/PlayerData.h"
+#include "game/shell/GameEvents.h"
+#include "game/util/Bot.h"
+#include "support/temp_folder.h"
+
+namespace game {
+namespace {
+
+struct BotCase {
+    const char* name;
+    int stock;  // bridge pieces left at the start; -1: the level's own
+    int frameLimit;
+    const char* outcome;
+};
+
+class BotTest : public testing::TestWithParam<BotCase> {
+  protected:
+    void SetUp() override {
+        DropPlayerDataForTesting();
+        engine_ = std::make_unique<engine::Engine>(
+            engine::EngineConfig{data_.path(), GRIMBLE_CONTENT_DIR, true, 1});
+        std::string error;
+        ASSERT_TRUE(engine_->LoadContent(&error)) << error;
+        engine_->AddServer(std::make_unique<engine::PhysicsServer>());
+        PlayerData::Create();
+        ASSERT_NE(engine_->scenes().LoadNow("main"), nullptr);
+    }
+    void TearDown() override {
+        engine_.reset();
+        DropPlayerDataForTesting();
+        GameEvents::OnGameOver.RemoveAllListeners();
+        GameEvents::OnGameRestart.RemoveAllListeners();
+    }
+
+    testing_support::TempFolder data_;
+    std::unique_ptr<engine::Engine> engine_;
+};
+
+TEST_P(BotTest, PlaysLevelOneToItsOutcome) {
+    const BotCase& c = GetParam();
+    Bot* bot = engine::CreateObject("Bot")->AddComponent<Bot>();
+    bot->frameLimit = c.frameLimit;
+    std::vector<Bot::Result> reported;
+    bot->onFinished = [&reported](const std::vector<Bot::Result>& r) { reported = r; };
+    engine_->RunFrame(0.02f);
+    if (c.stock >= 0) engine_->prefs().SetInt("PlatformsNumber", c.stock);
+    for (int i = 0; i < 3000 && !engine_->app().quitRequested(); ++i) engine_->RunFrame(0.02f);
+
+    ASSERT_TRUE(engine_->app().quitRequested());
+    ASSERT_EQ(reported.size(), 1u);
+    EXPECT_EQ(reported[0].level, 1);
+    EXPECT_EQ(reported[0].outcome, c.outcome);
+    bool complete = std::string(c.outcome) == "complete";
+    EXPECT_EQ(bot->allComplete(), complete);
+    EXPECT_EQ(engine_->app().exitCode(), complete ? 0 : 1);
+    engine_->RunFrame(0.02f);  // the lifted finger shows as ended for one frame, then is gone
+    engine_->RunFrame(0.02f);
+    EXPECT_EQ(engine_->input().touchCount(), 0) << "the finger is lifted at the end";
+    if (complete) {
+        EXPECT_EQ(reported[0].multiplier, engine_->prefs().GetInt("xScore"));
+        EXPECT_EQ(engine_->prefs().GetInt("levelId"), 2);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Outcomes, BotTest,
+                         testing::Values(BotCase{"BridgesTheGap", -1, 6000, "complete"},
+                                         BotCase{"FallsWithoutPieces", 0, 6000, "dead"},
+                                         BotCase{"RunsOutOfFrames", -1, 100, "timeout"}),
+                         [](const testing::TestParamInfo<BotCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
+}  // namespace
+}  // namespace game
