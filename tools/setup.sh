@@ -6,7 +6,7 @@ set -euo pipefail
 PACKAGES=(
   build-essential cmake ninja-build pkg-config git
   clang-14 libclang-rt-14-dev
-  libsdl2-dev libepoxy-dev libgl1-mesa-dri
+  libsdl2-dev libepoxy-dev libgl1 libglx-mesa0 libgl1-mesa-dri
   libbullet-dev librecast-dev
   libopenal-dev
   libstb-dev fonts-dejavu-core
