@@ -7,6 +7,7 @@
 #include "game/data/PlayerData.h"
 #include "game/level/Menu.h"
 #include "game/shell/GameEvents.h"
+#include "support/main_scene_launch.h"
 #include "support/temp_folder.h"
 
 namespace game {
@@ -15,14 +16,8 @@ namespace {
 class LevelOneTest : public testing::Test {
   protected:
     void SetUp() override {
-        DropPlayerDataForTesting();
-        engine_ = std::make_unique<engine::Engine>(
-            engine::EngineConfig{data_.path(), GRIMBLE_CONTENT_DIR, true, 1});
-        std::string error;
-        ASSERT_TRUE(engine_->LoadContent(&error)) << error;
-        engine_->AddServer(std::make_unique<engine::PhysicsServer>());
-        PlayerData::Create();
-        ASSERT_NE(engine_->scenes().LoadNow("main"), nullptr);
+        testing_support::LaunchMainScene(data_.path(), engine_);
+        if (HasFatalFailure()) return;
         Steps(10);
         menu = engine::FindObjectOfType<Menu>();
         ASSERT_NE(menu, nullptr);

@@ -7,6 +7,7 @@
 #include "game/data/PlayerData.h"
 #include "game/shell/GameEvents.h"
 #include "game/util/Bot.h"
+#include "support/main_scene_launch.h"
 #include "support/temp_folder.h"
 
 namespace game {
@@ -22,14 +23,8 @@ struct BotCase {
 class BotTest : public testing::TestWithParam<BotCase> {
   protected:
     void SetUp() override {
-        DropPlayerDataForTesting();
-        engine_ = std::make_unique<engine::Engine>(
-            engine::EngineConfig{data_.path(), GRIMBLE_CONTENT_DIR, true, 1});
-        std::string error;
-        ASSERT_TRUE(engine_->LoadContent(&error)) << error;
-        engine_->AddServer(std::make_unique<engine::PhysicsServer>());
-        PlayerData::Create();
-        ASSERT_NE(engine_->scenes().LoadNow("main"), nullptr);
+        testing_support::LaunchMainScene(data_.path(), engine_);
+        if (HasFatalFailure()) return;
     }
     void TearDown() override {
         engine_.reset();

@@ -1,0 +1,28 @@
+// The game's own main scene launched as the app does for play: content, physics, the player
+// record, and the main scene with its level. For tests that play the shipped levels.
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "engine/core/engine.h"
+#include "engine/physics/physics_server.h"
+#include "game/data/PlayerData.h"
+
+namespace testing_support {
+
+// A fresh record and a new engine on data; a failed step fails the calling test.
+inline void LaunchMainScene(const std::filesystem::path& data, std::unique_ptr<engine::Engine>& engine) {
+    game::DropPlayerDataForTesting();
+    engine = std::make_unique<engine::Engine>(engine::EngineConfig{data, GRIMBLE_CONTENT_DIR, true, 1});
+    std::string error;
+    ASSERT_TRUE(engine->LoadContent(&error)) << error;
+    engine->AddServer(std::make_unique<engine::PhysicsServer>());
+    game::PlayerData::Create();
+    ASSERT_NE(engine->scenes().LoadNow("main"), nullptr);
+}
+
+}  // namespace testing_support
