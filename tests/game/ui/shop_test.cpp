@@ -8,6 +8,7 @@
 
 #include "engine/platform/ads_settings.h"
 #include "engine/platform/test_mode_ads.h"
+#include "game/util/ShopBot.h"
 #include "tests/game/ui/shop_fixture.h"
 
 namespace game::shop_testing {
@@ -313,6 +314,87 @@ TEST_F(ShopTest, ClosingUnloadsTheShopAndRedrawsTheLoadout) {
     RunFrames(2);
     EXPECT_EQ(scenes().GetSceneByName("shop"), nullptr);
     EXPECT_EQ(engine::FindObjectOfType<ShopUI>(), nullptr);
+}
+
+TEST_F(ShopTest, TheShoppingBotBuysWhatItCanAffordAndClosesTheShop) {
+    ASSERT_NE(scenes().LoadNow("main"), nullptr);
+    PlayerData::Create();
+    record().coins = 1000;
+    record().premium = 10;
+    ASSERT_TRUE(record().Save());
+    auto* bot = engine::CreateObject("ShopBot")->AddComponent<ShopBot>();
+    int visits = 0;
+    bot->onFinished = [&visits](const ShopBot::Result&) { ++visits; };
+    for (int i = 0; i < 400 && !bot->finished(); ++i) RunFrames(1);
+
+    ASSERT_TRUE(bot->finished());
+    EXPECT_EQ(visits, 1);
+    EXPECT_TRUE(bot->result().opened);
+    EXPECT_THAT(bot->result().bought, ElementsAre("Cat", "Fox", "Hat", "Glasses", "x2"));
+    EXPECT_EQ(bot->result().coinsAfter, 340);
+    EXPECT_EQ(bot->result().premiumAfter, 0);
+    EXPECT_EQ(scenes().GetSceneByName("shop"), nullptr);
+    EXPECT_EQ(engine::FindObjectOfType<CountingLoadout>()->refreshes, 1);
+    PlayerData::Create();
+    EXPECT_THAT(record().characterAccessories, ElementsAre("Cat:Hat", "Fox:Glasses"));
+}
+
+// The shop scene as shipped: its controller wired to its lists and counters, every control
+// bound, and rows made from the shipped templates.
+class ShippedShopTest : public engine::testing_support::EngineFixture {
+  protected:
+    void SetUp() override {
+        EngineFixture::SetUp();
+        DropPlayerDataForTesting();
+        DropCharacterDatabaseForTesting();
+        DropThemeDatabaseForTesting();
+        engine_ = std::make_unique<engine::Engine>(
+            engine::EngineConfig{data_, GRIMBLE_CONTENT_DIR, true, 1});
+        std::string error;
+        ASSERT_TRUE(engine_->LoadContent(&error)) << error;
+    }
+    void TearDown() override {
+        EngineFixture::TearDown();
+        DropPlayerDataForTesting();
+        DropCharacterDatabaseForTesting();
+        DropThemeDatabaseForTesting();
+    }
+};
+
+TEST_F(ShippedShopTest, ItsControlsAreBoundAndItsRowsAreMade) {
+    ASSERT_NE(scenes().LoadNow("shop"), nullptr);
+    auto* shop = engine::FindObjectOfType<ShopUI>();
+    ASSERT_NE(shop, nullptr);
+    for (bool wired : {!!shop->itemList, !!shop->characterList, !!shop->themeList,
+                       !!shop->accessoriesList, !!shop->coinCounter, !!shop->premiumCounter}) {
+        EXPECT_TRUE(wired);
+    }
+    std::vector<std::string> bound;
+    for (auto* button : engine::FindObjectsOfType<engine::ui::Button>()) {
+        for (const auto& binding : button->onClick.bindings()) {
+            ASSERT_TRUE(binding.target.Get() && binding.operation);
+            bound.push_back(binding.operation->name);
+        }
+    }
+    EXPECT_THAT(bound,
+                testing::UnorderedElementsAre("CloseScene", "OpenItemList", "OpenCharacterList",
+                                              "OpenThemeList", "OpenAccessoriesList",
+                                              "GetTenPremium", "GetTwoPremium", "GetThreePremium"));
+
+    RunFrames(5);  // the catalogues of the shipped content
+    shop->OpenCharacterList();
+    RunFrames(1);
+    engine::GameObject* root = shop->characterList.Get()->listRoot.Get();
+    ASSERT_GE(root->childCount(), 1);
+    auto* boy = root->GetChild(0)->GetComponent<ShopItemListItem>();
+    ASSERT_NE(boy, nullptr);
+    for (bool wired :
+         {!!boy->icon, !!boy->nameText, !!boy->pricetext, !!boy->premiumText, !!boy->buyButton,
+          !!boy->countText, !!boy->buyButtonSprite, !!boy->disabledButtonSprite}) {
+        EXPECT_TRUE(wired);
+    }
+    EXPECT_EQ(boy->nameText.Get()->text, "Boy");
+    EXPECT_EQ(boy->buyButton.Get()->caption()->text, "Owned");
 }
 
 }  // namespace
