@@ -22,14 +22,17 @@
 
 namespace engine {
 class AudioClip;
-class Button;
 class Camera;
+class MeshFilter;
+}  // namespace engine
+
+namespace engine::ui {
+class Button;
 class Canvas;
 class Image;
-class MeshFilter;
 class Sprite;
 class Text;
-}  // namespace engine
+}  // namespace engine::ui
 
 namespace game {
 
@@ -46,22 +49,22 @@ class LoadoutState : public AState {
     LoadoutState();
 
     // ---- Set in the scene --------------------------------------------------------------------
-    engine::Handle<engine::Canvas> inventoryCanvas;        // the screen; shown while on top
-    engine::Handle<engine::Text> charNameDisplay;          // the shown character's name
+    engine::Handle<engine::ui::Canvas> inventoryCanvas;        // the screen; shown while on top
+    engine::Handle<engine::ui::Text> charNameDisplay;          // the shown character's name
     engine::Handle<engine::GameObject> charSelect;         // shown with two characters or more
     engine::Handle<engine::GameObject> charPosition;       // the anchor the model hangs under
-    engine::Handle<engine::Text> themeNameDisplay;         // the chosen theme's name
+    engine::Handle<engine::ui::Text> themeNameDisplay;         // the chosen theme's name
     engine::Handle<engine::GameObject> themeSelect;        // shown with two themes or more
-    engine::Handle<engine::Image> themeIcon;               // the chosen theme's picture
+    engine::Handle<engine::ui::Image> themeIcon;               // the chosen theme's picture
     engine::Handle<engine::GameObject> powerupSelect;      // shown with any power-up in stock
-    engine::Handle<engine::Image> powerupIcon;             // the chosen power-up's picture
-    engine::Handle<engine::Text> powerupCount;             // its stock
-    engine::AssetRef<engine::Sprite> noItemIcon;           // the picture of "no power-up"
+    engine::Handle<engine::ui::Image> powerupIcon;             // the chosen power-up's picture
+    engine::Handle<engine::ui::Text> powerupCount;             // its stock
+    engine::AssetRef<engine::ui::Sprite> noItemIcon;           // the picture of "no power-up"
     engine::Handle<engine::GameObject> accessoriesSelector;  // shown with an owned accessory
-    engine::Handle<engine::Text> accesoryNameDisplay;      // the accessory's name, or "None"
-    engine::Handle<engine::Image> accessoryIconDisplay;    // its picture; off with none
+    engine::Handle<engine::ui::Text> accesoryNameDisplay;      // the accessory's name, or "None"
+    engine::Handle<engine::ui::Image> accessoryIconDisplay;    // its picture; off with none
     engine::Handle<Leaderboard> leaderboard;               // this screen's leaderboard panel
-    engine::Handle<engine::Button> runButton;              // "Loading..." then "Drive!"
+    engine::Handle<engine::ui::Button> runButton;              // "Loading..." then "Drive!"
     engine::Handle<engine::MeshFilter> skyMeshFilter;      // the backdrop sky of the theme
     engine::Handle<engine::MeshFilter> UIGroundFilter;     // the backdrop ground of the theme
     engine::AssetRef<engine::AudioClip> menuTheme;         // the music of this screen
