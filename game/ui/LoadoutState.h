@@ -49,25 +49,25 @@ class LoadoutState : public AState {
     LoadoutState();
 
     // ---- Set in the scene --------------------------------------------------------------------
-    engine::Handle<engine::ui::Canvas> inventoryCanvas;        // the screen; shown while on top
-    engine::Handle<engine::ui::Text> charNameDisplay;          // the shown character's name
-    engine::Handle<engine::GameObject> charSelect;         // shown with two characters or more
-    engine::Handle<engine::GameObject> charPosition;       // the anchor the model hangs under
-    engine::Handle<engine::ui::Text> themeNameDisplay;         // the chosen theme's name
-    engine::Handle<engine::GameObject> themeSelect;        // shown with two themes or more
-    engine::Handle<engine::ui::Image> themeIcon;               // the chosen theme's picture
-    engine::Handle<engine::GameObject> powerupSelect;      // shown with any power-up in stock
-    engine::Handle<engine::ui::Image> powerupIcon;             // the chosen power-up's picture
-    engine::Handle<engine::ui::Text> powerupCount;             // its stock
-    engine::AssetRef<engine::ui::Sprite> noItemIcon;           // the picture of "no power-up"
+    engine::Handle<engine::ui::Canvas> inventoryCanvas;      // the screen; shown while on top
+    engine::Handle<engine::ui::Text> charNameDisplay;        // the shown character's name
+    engine::Handle<engine::GameObject> charSelect;           // shown with two characters or more
+    engine::Handle<engine::GameObject> charPosition;         // the anchor the model hangs under
+    engine::Handle<engine::ui::Text> themeNameDisplay;       // the chosen theme's name
+    engine::Handle<engine::GameObject> themeSelect;          // shown with two themes or more
+    engine::Handle<engine::ui::Image> themeIcon;             // the chosen theme's picture
+    engine::Handle<engine::GameObject> powerupSelect;        // shown with any power-up in stock
+    engine::Handle<engine::ui::Image> powerupIcon;           // the chosen power-up's picture
+    engine::Handle<engine::ui::Text> powerupCount;           // its stock
+    engine::AssetRef<engine::ui::Sprite> noItemIcon;         // the picture of "no power-up"
     engine::Handle<engine::GameObject> accessoriesSelector;  // shown with an owned accessory
-    engine::Handle<engine::ui::Text> accesoryNameDisplay;      // the accessory's name, or "None"
-    engine::Handle<engine::ui::Image> accessoryIconDisplay;    // its picture; off with none
-    engine::Handle<Leaderboard> leaderboard;               // this screen's leaderboard panel
-    engine::Handle<engine::ui::Button> runButton;              // "Loading..." then "Drive!"
-    engine::Handle<engine::MeshFilter> skyMeshFilter;      // the backdrop sky of the theme
-    engine::Handle<engine::MeshFilter> UIGroundFilter;     // the backdrop ground of the theme
-    engine::AssetRef<engine::AudioClip> menuTheme;         // the music of this screen
+    engine::Handle<engine::ui::Text> accesoryNameDisplay;    // the accessory's name, or "None"
+    engine::Handle<engine::ui::Image> accessoryIconDisplay;  // its picture; off with none
+    engine::Handle<Leaderboard> leaderboard;                 // this screen's leaderboard panel
+    engine::Handle<engine::ui::Button> runButton;            // "Loading..." then "Drive!"
+    engine::Handle<engine::MeshFilter> skyMeshFilter;        // the backdrop sky of the theme
+    engine::Handle<engine::MeshFilter> UIGroundFilter;       // the backdrop ground of the theme
+    engine::AssetRef<engine::AudioClip> menuTheme;           // the music of this screen
 
     // ---- The state ---------------------------------------------------------------------------
     void Enter(AState* from) override;  // shows the screen, starts the music and the model
@@ -82,18 +82,18 @@ class LoadoutState : public AState {
     void ChangeConsumable(int dir);  // the next power-up kind in stock, or none
     void UnequipPowerup();           // no power-up for the next run; the display stays
     void SetModifier(std::shared_ptr<Modifier> modifier);  // the rules of the next run
-    void GoToStore();                // adds the scene "shop" over this one
-    void Openleaderboard();          // the plain highscore table, without the player's line
-    void StartGame();                // switches to the run state "Game"
+    void GoToStore();                                      // adds the scene "shop" over this one
+    void Openleaderboard();  // the plain highscore table, without the player's line
+    void StartGame();        // switches to the run state "Game"
 
     // ---- Redrawing ---------------------------------------------------------------------------
-    void Refresh();                         // the power-up chooser, and the model anew
-    void PopulatePowerup();                 // the power-up chooser from the record's stock
-    void SetupAccessory();                  // the selected accessory on the model and display
-    engine::Routine PopulateCharacters();   // (re)loads the selected character's model
-    engine::Routine PopulateTheme();        // shows the selected theme once it is catalogued
+    void Refresh();                        // the power-up chooser, and the model anew
+    void PopulatePowerup();                // the power-up chooser from the record's stock
+    void SetupAccessory();                 // the selected accessory on the model and display
+    engine::Routine PopulateCharacters();  // (re)loads the selected character's model
+    engine::Routine PopulateTheme();       // shows the selected theme once it is catalogued
 
-    ConsumableType powerupToUse() const { return m_PowerupToUse; }  // for the next run
+    ConsumableType powerupToUse() const { return m_PowerupToUse; }            // for the next run
     engine::GameObject* shownCharacter() const { return m_Character.Get(); }  // null: none yet
     int usedAccessoryPosition() const { return m_UsedAccessory; }  // in the owned list; -1 none
 
