@@ -21,6 +21,7 @@
 #include "game/content/ThemeDatabase.h"
 #include "game/data/PlayerData.h"
 #include "game/shell/GameManager.h"
+#include "game/ui/Leaderboard.h"
 
 namespace game {
 
@@ -78,6 +79,7 @@ void LoadoutState::Reflect(engine::ClassBuilder<LoadoutState>& c) {
         .Field("accessoriesSelector", &LoadoutState::accessoriesSelector)
         .Field("accesoryNameDisplay", &LoadoutState::accesoryNameDisplay)
         .Field("accessoryIconDisplay", &LoadoutState::accessoryIconDisplay)
+        .Field("leaderboard", &LoadoutState::leaderboard)
         .Field("runButton", &LoadoutState::runButton)
         .Field("skyMeshFilter", &LoadoutState::skyMeshFilter)
         .Field("UIGroundFilter", &LoadoutState::UIGroundFilter)
@@ -202,7 +204,13 @@ void LoadoutState::GoToStore() {
     engine::GetScenes().LoadScene(k_ShopSceneName, engine::LoadSceneMode::Additive);
 }
 
-void LoadoutState::Openleaderboard() {}
+void LoadoutState::Openleaderboard() {
+    Leaderboard* board = leaderboard.Get();
+    if (!board) return;
+    board->displayPlayer = false;
+    board->forcePlayerDisplay = false;
+    board->Open();
+}
 
 void LoadoutState::StartGame() {
     PlayerData* player = PlayerData::instance();
