@@ -63,7 +63,8 @@ void ShopAccessoriesList::SetUpAccessory(engine::GameObject* made, const std::st
     const CharacterAccessories* accessory = AccessoryOf(character, j);
     if (!row || !accessory) return;
     std::string compound = character + ":" + accessory->accessoryName;
-    Offer offer{accessory->accessoryName, accessory->cost, accessory->premiumCost};
+    Offer offer{accessory->accessoryName, accessory->accessoryIcon, accessory->cost,
+                accessory->premiumCost};
     engine::Handle<ShopItemListItem> handle(row);
     engine::Handle<ShopAccessoriesList> self(this);
     auto buy = [self, compound, offer] {
@@ -86,7 +87,7 @@ void ShopAccessoriesList::Buy(const std::string& name, int cost, int premiumCost
     player->premium -= premiumCost;
     player->AddAccessory(name);
     player->Save();
-    ReportPurchase(name, "non_consumable", {name, cost, premiumCost});
+    ReportPurchase(name, "non_consumable", {name, {}, cost, premiumCost});
     Refresh();
 }
 

@@ -23,7 +23,7 @@ void ShopCharacterList::SetUp(engine::GameObject* made, const std::string& name)
     if (!row || !c) return;
     engine::Handle<ShopItemListItem> handle(row);
     engine::Handle<ShopCharacterList> self(this);
-    Offer offer{c->characterName, c->cost, c->premiumCost};
+    Offer offer{c->characterName, c->icon, c->cost, c->premiumCost};
     auto buy = [self, name] {
         const Character* item = CharacterDatabase::GetCharacter(name);
         if (self.Get() && item) self.Get()->Buy(*item);
@@ -41,7 +41,7 @@ void ShopCharacterList::SetUp(engine::GameObject* made, const std::string& name)
 void ShopCharacterList::Buy(const Character& c) {
     PlayerData* player = PlayerData::instance();
     if (!player) return;
-    Offer offer{c.characterName, c.cost, c.premiumCost};
+    Offer offer{c.characterName, c.icon, c.cost, c.premiumCost};
     player->coins -= offer.price;
     player->premium -= offer.premiumPrice;
     player->AddCharacter(c.characterName);

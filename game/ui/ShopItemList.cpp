@@ -57,7 +57,7 @@ void ShopItemList::Buy(const Consumable& c) {
 }
 
 ShopList::Offer ShopItemList::OfferOf(const Consumable& c) {
-    return {c.GetConsumableName(), c.GetPrice(), c.GetPremiumCost()};
+    return {c.GetConsumableName(), c.icon, c.GetPrice(), c.GetPremiumCost()};
 }
 
 }  // namespace game

@@ -64,6 +64,10 @@ void ShopList::SetUpRow(ShopItemListItem& row, const Offer& offer, std::function
                         RefreshCallback redraw) {
     if (auto* name = row.nameText.Get()) name->SetText(offer.name);
     if (auto* price = row.pricetext.Get()) price->SetText(std::to_string(offer.price));
+    if (auto* icon = row.icon.Get(); icon && offer.icon) {
+        icon->SetSprite(offer.icon);
+        icon->SetColor(engine::Color::White());
+    }
     engine::ui::Button* button = row.buyButton.Get();
     if (button && row.buyButtonSprite) {
         if (auto* picture = button->GetComponent<engine::ui::Image>()) {

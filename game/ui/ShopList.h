@@ -42,11 +42,12 @@ class ShopList : public engine::Behaviour {
     }
 
   protected:
-    // What a row sells: the name it shows and its two prices, both of which are paid.
+    // What a row sells: its name, its picture and its two prices, both of which are paid.
     struct Offer {
         std::string name;
-        int price = 0;         // in coins
-        int premiumPrice = 0;  // in premium currency
+        engine::AssetRef<engine::ui::Sprite> icon;  // none: the row keeps its template's
+        int price = 0;                              // in coins
+        int premiumPrice = 0;                       // in premium currency
     };
 
     // Empties the redraw chain and destroys every row under listRoot.

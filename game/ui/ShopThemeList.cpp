@@ -23,7 +23,7 @@ void ShopThemeList::SetUp(engine::GameObject* made, const std::string& name) {
     if (!row || !t) return;
     engine::Handle<ShopItemListItem> handle(row);
     engine::Handle<ShopThemeList> self(this);
-    Offer offer{t->themeName, t->cost, t->premiumCost};
+    Offer offer{t->themeName, t->themeIcon, t->cost, t->premiumCost};
     auto buy = [self, name] {
         const ThemeData* item = ThemeDatabase::GetThemeData(name);
         if (self.Get() && item) self.Get()->Buy(*item);
@@ -41,7 +41,7 @@ void ShopThemeList::SetUp(engine::GameObject* made, const std::string& name) {
 void ShopThemeList::Buy(const ThemeData& t) {
     PlayerData* player = PlayerData::instance();
     if (!player) return;
-    Offer offer{t.themeName, t.cost, t.premiumCost};
+    Offer offer{t.themeName, t.themeIcon, t.cost, t.premiumCost};
     player->coins -= offer.price;
     player->premium -= offer.premiumPrice;
     player->AddTheme(t.themeName);

@@ -7,6 +7,7 @@
 #include "game/content/ThemeDatabase.h"
 #include "game/data/PlayerData.h"
 #include "game/shell/GameManager.h"
+#include "game/ui/LoadoutState.h"
 
 namespace game {
 
@@ -92,12 +93,7 @@ void ShopUI::CloseScene() {
     engine::GetScenes().UnloadSceneAsync("shop");
     GameManager* manager = GameManager::instance();
     AState* top = manager ? manager->topState() : nullptr;
-    if (!top || top->GetName() != "Loadout") return;
-    // The loadout screen redraws through its public Refresh, reached by name: the shop never
-    // needs more of it than that.
-    const engine::OperationInfo* refresh =
-        top->classInfo() ? top->classInfo()->FindOperation("Refresh") : nullptr;
-    if (refresh) refresh->invoke(*top, {});
+    if (auto* loadout = dynamic_cast<LoadoutState*>(top)) loadout->Refresh();
 }
 
 void ShopUI::CheatCoin() {}

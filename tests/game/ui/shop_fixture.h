@@ -1,8 +1,8 @@
 // A small shop of the tests' own: three power-ups, three characters (two with accessories),
 // two themes, a row and a header template and two button pictures, the shop scene with its
-// controller and four lists, and a main scene with a state stack whose loadout state counts
-// its redraws. Each test starts from a new process's record and catalogues. The test classes
-// are registered by shop_test.cpp.
+// controller and four lists, and a main scene whose state stack starts on the loadout screen.
+// Each test starts from a new process's record and catalogues. The power-up class is
+// registered by shop_test.cpp.
 #pragma once
 
 #include <string>
@@ -15,7 +15,7 @@
 #include "game/content/ConsumableDatabase.h"
 #include "game/content/ThemeDatabase.h"
 #include "game/data/PlayerData.h"
-#include "game/shell/AState.h"
+#include "game/ui/LoadoutState.h"
 #include "game/ui/ShopUI.h"
 #include "tests/engine/core/engine_fixture.h"
 
@@ -27,7 +27,8 @@ using Json = nlohmann::json;
 class ShopPowerup : public Consumable {
   public:
     static void Reflect(engine::ClassBuilder<ShopPowerup>& c) {
-        c.Field("kind", &ShopPowerup::kind)
+        c.Inherit<Consumable>()
+            .Field("kind", &ShopPowerup::kind)
             .Field("label", &ShopPowerup::label)
             .Field("price", &ShopPowerup::price)
             .Field("premium", &ShopPowerup::premium);
@@ -42,29 +43,16 @@ class ShopPowerup : public Consumable {
     int GetPremiumCost() const override { return premium; }
 };
 
-// The loadout screen as the shop sees it: a state named "Loadout" with a public Refresh.
-class CountingLoadout : public AState {
-  public:
-    static void Reflect(engine::ClassBuilder<CountingLoadout>& c) {
-        c.Operation("Refresh", &CountingLoadout::Refresh);
-    }
-    void Enter(AState*) override {}
-    void Exit(AState*) override {}
-    void Tick() override {}
-    std::string GetName() override { return "Loadout"; }
-    void Refresh() { ++refreshes; }
-    int refreshes = 0;
-};
-
 inline Json TextObject(const std::string& name, const std::string& id, bool active = true) {
     return {{"name", name}, {"active", active}, {"components", {{{"type", "Text"}, {"id", id}}}}};
 }
 
-// A row: name, coin price, premium price in a group of its own, stock, and a buy button.
+// A row: icon, name, coin price, premium price in a group of its own, stock, and a buy button.
 inline Json RowObject() {
     Json item = {{"type", "ShopItemListItem"},
                  {"fields",
-                  {{"nameText", {{"ref", "name"}}},
+                  {{"icon", {{"ref", "icon"}}},
+                   {"nameText", {{"ref", "name"}}},
                    {"pricetext", {{"ref", "price"}}},
                    {"premiumText", {{"ref", "premium"}}},
                    {"countText", {{"ref", "count"}}},
@@ -79,7 +67,8 @@ inline Json RowObject() {
     return {{"name", "Row"},
             {"components", {item}},
             {"children",
-             {TextObject("Name", "name"),
+             {{{"name", "Icon"}, {"components", {{{"type", "Image"}, {"id", "icon"}}}}},
+              TextObject("Name", "name"),
               TextObject("Price", "price"),
               {{"name", "PremiumGroup"}, {"children", {TextObject("Premium", "premium")}}},
               TextObject("Count", "count", false),
@@ -108,8 +97,8 @@ class ShopFixture : public engine::testing_support::EngineFixture {
         DropAll();
         AddPowerups();
         AddCharacters();
-        AddTemplate("Day", Theme("Day", 0, 0), {"themeData"});
-        AddTemplate("Night", Theme("Night", 900, 0), {"themeData"});
+        AddTemplate("Day", ThemeObject("Day", 0, 0), {"themeData"});
+        AddTemplate("Night", ThemeObject("Night", 900, 0), {"themeData"});
         AddTemplate("ShopRow", RowObject());
         AddTemplate("ShopHeader", HeaderObject());
         AddObjects("main", {MainObjects()});
@@ -117,7 +106,7 @@ class ShopFixture : public engine::testing_support::EngineFixture {
         WriteContentFile("sprites/pixel.png", PixelPng());
         WriteContentFile("data/powerups.json", PowerupDatabase().dump());
         Boot();
-        for (const char* key : {"sprites/buy", "sprites/owned"}) {
+        for (const char* key : {"sprites/buy", "sprites/owned", "sprites/magnet"}) {
             engine().assets().AddEntry({key, "sprite", content_ / "sprites/pixel.png", {}});
         }
         engine().assets().AddEntry(
@@ -186,7 +175,7 @@ class ShopFixture : public engine::testing_support::EngineFixture {
         DropThemeDatabaseForTesting();
     }
 
-    static Json Powerup(int kind, const std::string& label, int price, int premium) {
+    static Json PowerupObject(int kind, const std::string& label, int price, int premium) {
         return {{"name", label},
                 {"components",
                  {{{"type", "ShopPowerup"},
@@ -194,9 +183,11 @@ class ShopFixture : public engine::testing_support::EngineFixture {
                     {{"kind", kind}, {"label", label}, {"price", price}, {"premium", premium}}}}}}};
     }
     void AddPowerups() {
-        AddTemplate("Magnet", Powerup(1, "Magnet", 750, 0));
-        AddTemplate("x2", Powerup(2, "x2", 10, 0));
-        AddTemplate("Invincible", Powerup(3, "Invincible", 200, 5));
+        Json magnet = PowerupObject(1, "Magnet", 750, 0);
+        magnet["components"][0]["fields"]["icon"] = {{"asset", "sprites/magnet"}};
+        AddTemplate("Magnet", magnet);
+        AddTemplate("x2", PowerupObject(2, "x2", 10, 0));
+        AddTemplate("Invincible", PowerupObject(3, "Invincible", 200, 5));
     }
     static Json PowerupDatabase() {
         Json refs = Json::array();
@@ -204,7 +195,7 @@ class ShopFixture : public engine::testing_support::EngineFixture {
         return {{"consumbales", refs}};
     }
 
-    static Json Accessory(const std::string& name, int cost, int premium) {
+    static Json AccessoryObject(const std::string& name, int cost, int premium) {
         return {
             {"name", name},
             {"components",
@@ -212,8 +203,8 @@ class ShopFixture : public engine::testing_support::EngineFixture {
                {"id", name},
                {"fields", {{"accessoryName", name}, {"cost", cost}, {"premiumCost", premium}}}}}}};
     }
-    static Json Character(const std::string& name, int cost, int premium,
-                          const std::vector<Json>& accessories) {
+    static Json CharacterObject(const std::string& name, int cost, int premium,
+                                const std::vector<Json>& accessories) {
         Json refs = Json::array();
         for (const Json& a : accessories) refs.push_back({{"ref", a["name"]}});
         return {{"name", name},
@@ -227,13 +218,16 @@ class ShopFixture : public engine::testing_support::EngineFixture {
                 {"children", Json(accessories)}};
     }
     void AddCharacters() {
-        AddTemplate("Boy", Character("Boy", 0, 0, {}), {"characters"});
-        AddTemplate("Cat",
-                    Character("Cat", 500, 0, {Accessory("Hat", 100, 0), Accessory("Scarf", 0, 3)}),
+        AddTemplate("Boy", CharacterObject("Boy", 0, 0, {}), {"characters"});
+        AddTemplate(
+            "Cat",
+            CharacterObject("Cat", 500, 0,
+                            {AccessoryObject("Hat", 100, 0), AccessoryObject("Scarf", 0, 3)}),
+            {"characters"});
+        AddTemplate("Fox", CharacterObject("Fox", 0, 10, {AccessoryObject("Glasses", 50, 0)}),
                     {"characters"});
-        AddTemplate("Fox", Character("Fox", 0, 10, {Accessory("Glasses", 50, 0)}), {"characters"});
     }
-    static Json Theme(const std::string& name, int cost, int premium) {
+    static Json ThemeObject(const std::string& name, int cost, int premium) {
         return {{"name", name},
                 {"components",
                  {{{"type", "ThemeData"},
@@ -243,8 +237,11 @@ class ShopFixture : public engine::testing_support::EngineFixture {
     static Json MainObjects() {
         return {{"name", "GameManager"},
                 {"components",
-                 {{{"type", "CountingLoadout"}, {"id", "loadout"}},
-                  {{"type", "GameManager"}, {"fields", {{"states", {{{"ref", "loadout"}}}}}}}}}};
+                 {{{"type", "LoadoutState"}, {"id", "loadout"}},
+                  {{"type", "GameManager"},
+                   {"fields",
+                    {{"states", {{{"ref", "loadout"}}}},
+                     {"m_ConsumableDatabase", {{"asset", "Powerups"}}}}}}}}};
     }
     static Json ShopObject() {
         Json fields = {{"consumableDatabase", {{"asset", "Powerups"}}},

@@ -14,7 +14,6 @@
 namespace game::shop_testing {
 
 GRIMBLE_COMPONENT(ShopPowerup)
-GRIMBLE_COMPONENT(CountingLoadout)
 
 namespace {
 
@@ -107,6 +106,9 @@ TEST_F(ShopTest, PowerUpRowsComeInKindOrderWithPricesTheirButtonsFollow) {
         EXPECT_EQ(rows[i]->countText.Get()->text, "0");
     }
     EXPECT_EQ(rows[2]->premiumText.Get()->text, "5");
+    EXPECT_EQ(rows[0]->icon.Get()->sprite.key(), "sprites/magnet");
+    EXPECT_EQ(rows[0]->buyButton.Get()->GetComponent<engine::ui::Image>()->sprite.key(),
+              "sprites/buy");
 }
 
 TEST_F(ShopTest, BothPricesMustBeCovered) {
@@ -305,15 +307,26 @@ TEST_F(ShopTest, AdButtonsEarnOnlyWhenAnAdIsReady) {
     }
 }
 
-TEST_F(ShopTest, ClosingUnloadsTheShopAndRedrawsTheLoadout) {
-    OpenShop(0, 0);
-    auto* loadout = engine::FindObjectOfType<CountingLoadout>();
+TEST_F(ShopTest, ClosingUnloadsTheShopAndTheLoadoutOffersWhatWasBought) {
+    OpenShop(1000, 0);
+    auto* loadout = engine::FindObjectOfType<LoadoutState>();
     ASSERT_NE(loadout, nullptr);
+    RunFrames(70);  // its first model, once the catalogue knows the character
+    ASSERT_NE(loadout->shownCharacter(), nullptr);
+    engine::ObjectId first = loadout->shownCharacter()->id();
+    shop_->OpenCharacterList();
+    RunFrames(1);
+    Click(Row(*shop_->characterList.Get(), "Cat"));
+
     shop_->CloseScene();
-    EXPECT_EQ(loadout->refreshes, 1);
-    RunFrames(2);
+    RunFrames(3);
     EXPECT_EQ(scenes().GetSceneByName("shop"), nullptr);
     EXPECT_EQ(engine::FindObjectOfType<ShopUI>(), nullptr);
+    ASSERT_NE(loadout->shownCharacter(), nullptr);
+    EXPECT_NE(loadout->shownCharacter()->id(), first);  // the model is made anew
+    loadout->ChangeCharacter(1);
+    RunFrames(3);
+    EXPECT_EQ(loadout->shownCharacter()->GetComponent<Character>()->characterName, "Cat");
 }
 
 TEST_F(ShopTest, TheShoppingBotBuysWhatItCanAffordAndClosesTheShop) {
@@ -334,7 +347,6 @@ TEST_F(ShopTest, TheShoppingBotBuysWhatItCanAffordAndClosesTheShop) {
     EXPECT_EQ(bot->result().coinsAfter, 340);
     EXPECT_EQ(bot->result().premiumAfter, 0);
     EXPECT_EQ(scenes().GetSceneByName("shop"), nullptr);
-    EXPECT_EQ(engine::FindObjectOfType<CountingLoadout>()->refreshes, 1);
     PlayerData::Create();
     EXPECT_THAT(record().characterAccessories, ElementsAre("Cat:Hat", "Fox:Glasses"));
 }
@@ -381,7 +393,7 @@ TEST_F(ShippedShopTest, ItsControlsAreBoundAndItsRowsAreMade) {
                                               "OpenThemeList", "OpenAccessoriesList",
                                               "GetTenPremium", "GetTwoPremium", "GetThreePremium"));
 
-    RunFrames(5);  // the catalogues of the shipped content
+    for (int i = 0; i < 30 && !CharacterDatabase::loaded(); ++i) RunFrames(1);
     shop->OpenCharacterList();
     RunFrames(1);
     engine::GameObject* root = shop->characterList.Get()->listRoot.Get();
