@@ -123,6 +123,7 @@ TEST_F(ShopTest, BuyingAPowerUpPaysStocksSavesReportsAndOnlyEverDisables) {
     OpenShop(900, 5);
     ShopItemList& list = *shop_->itemList.Get();
     ASSERT_TRUE(Enabled(Row(list, "Magnet")));
+    record().rank = 7;
     Click(Row(list, "Invincible"));
 
     EXPECT_EQ(record().coins, 700);
@@ -136,6 +137,11 @@ TEST_F(ShopTest, BuyingAPowerUpPaysStocksSavesReportsAndOnlyEverDisables) {
                 ElementsAre("item_acquired soft 1 Invincible consumable store",
                             "item_spent soft 200 Invincible consumable store balance 700",
                             "item_spent premium 5 Invincible consumable store balance 0"));
+    for (const AnalyticsEvent& e : engine().analytics().recorded()) {
+        if (e.name.rfind("item_", 0) == 0) {
+            EXPECT_EQ(Param(e, "level"), "7");
+        }
+    }
     std::vector<std::string> ids = TransactionIds();
     EXPECT_EQ(ids[0], ids[1]);
     EXPECT_EQ(ids[0], ids[2]);
