@@ -43,11 +43,18 @@ void ShopList::ClearRows() {
 }
 
 void ShopList::RequestRow(const std::string& key, std::function<void(GameObject*)> done) {
+    // Without its container a row would land loose in the scene.
+    if (!listRoot.Get()) {
+        engine::Log::Error("A shop list has no listRoot for its rows", id());
+        return;
+    }
     engine::InstantiateOp op = engine::GetLoader().InstantiateAsync(
         key, glm::vec3(0.0f), glm::quat(1, 0, 0, 0), listRoot.Get());
     engine::Handle<ShopList> self(this);
-    op->OnCompleted([self, op, done = std::move(done)] {
-        if (self.Get()) done(op->result());
+    // The request runs its callbacks itself, so it outlives them: no need to own it here.
+    engine::InstantiateRequest* request = op.get();
+    op->OnCompleted([self, request, done = std::move(done)] {
+        if (self.Get()) done(request->result());
     });
 }
 

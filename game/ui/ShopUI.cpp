@@ -47,7 +47,7 @@ void ShopUI::Awake() {
         engine::Log::Warning("The shop has no power-up catalogue (consumableDatabase)", id());
     }
     CoroutineHandler::StartStaticCoroutine(CharacterDatabase::LoadDatabase());
-    // The theme list reads the theme catalogue, which nothing else may have started yet.
+    // The theme list reads the theme catalogue as the other lists read the character one.
     CoroutineHandler::StartStaticCoroutine(ThemeDatabase::LoadDatabase());
     engine::GetAnalytics().StoreOpened(engine::StoreType::Soft);
     if (auto* cheat = cheatButton.Get()) cheat->SetInteractable(false);
@@ -75,12 +75,15 @@ void ShopUI::Switch(ShopList* list) {
 void ShopUI::OpenItemList() {
     Switch(itemList.Get());
 }
+
 void ShopUI::OpenCharacterList() {
     Switch(characterList.Get());
 }
+
 void ShopUI::OpenAccessoriesList() {
     Switch(accessoriesList.Get());
 }
+
 void ShopUI::OpenThemeList() {
     Switch(themeList.Get());
 }
