@@ -174,7 +174,7 @@ int main(int argc, char** argv) {
     cli.add_option("--levels", game.levels, "the bot plays levels A-B, as a new player from A")
         ->needs(bot)
         ->excludes(level);
-    cli.add_flag("--shop", game.shop, "after its levels the bot shops for what it can afford")
+    cli.add_flag("--shop", game.shop, "the bot shops for what it can afford before it drives")
         ->needs(bot);
 
     CLI::App* prefs = cli.add_subcommand("prefs", "the preference store");

@@ -8,21 +8,15 @@
 namespace app {
 
 void StartShopBot(std::optional<game::ShopBot::Result>* result) {
-    auto* bot = engine::FindObjectOfType<game::Bot>();
-    if (!bot) return;
-    bot->quitWhenFinished = false;
-    engine::Handle<game::Bot> player(bot);
-    bot->onFinished = [played = bot->onFinished, player,
-                       result](const std::vector<game::Bot::Result>& levels) {
-        if (played) played(levels);
-        bool complete = player.Get() && player.Get()->allComplete();
-        engine::GameObject* object = engine::CreateObject("ShopBot");
-        engine::DontDestroyOnLoad(object);
-        auto* shopper = object->AddComponent<game::ShopBot>();
-        shopper->onFinished = [result, complete](const game::ShopBot::Result& visit) {
-            *result = visit;
-            engine::GetApp().Quit(complete && visit.opened ? 0 : 1);
-        };
+    engine::Handle<game::Bot> player(engine::FindObjectOfType<game::Bot>());
+    if (game::Bot* bot = player.Get()) bot->SetEnabled(false);
+    engine::GameObject* object = engine::CreateObject("ShopBot");
+    engine::DontDestroyOnLoad(object);
+    auto* shopper = object->AddComponent<game::ShopBot>();
+    shopper->onFinished = [result, player](const game::ShopBot::Result& visit) {
+        *result = visit;
+        if (!visit.opened) return engine::GetApp().Quit(1);
+        if (game::Bot* bot = player.Get()) bot->SetEnabled(true);
     };
 }
 

@@ -1,5 +1,6 @@
-// `--bot --shop`: once the bot has played its levels, a visit to the shop over the game, which
-// buys what the player can afford; then the application quits.
+// `--bot --shop`: before the bot drives, a visit to the shop from the loadout screen, which
+// buys what the player can afford and closes back to the loadout; then the bot plays its
+// levels with whatever was bought.
 #pragma once
 
 #include <optional>
@@ -9,8 +10,8 @@
 
 namespace app {
 
-// Hands the end of the bot started by StartBot to a shop visit, whose result lands in *result.
-// The exit code is the bot's, or 1 when the shop never opened.
+// Holds the bot started by StartBot until a shop visit is over; the visit's result lands in
+// *result. A visit whose shop never opened quits the application with 1.
 void StartShopBot(std::optional<game::ShopBot::Result>* result);
 // The bot's JSON line with the visit added under "shop" (null when there was none).
 std::string WithShopJson(const std::string& botJson,

@@ -99,7 +99,7 @@ void Bot::Finish(const char* outcome) {
     }
     phase_ = Phase::Done;
     if (onFinished) onFinished(results_);
-    if (quitWhenFinished) engine::GetApp().Quit(allComplete() ? 0 : 1);
+    engine::GetApp().Quit(allComplete() ? 0 : 1);
 }
 
 // Holds from the moment a gap comes within reach until the ground runs unbroken to the gap's

@@ -30,7 +30,6 @@ class Bot : public engine::Behaviour {
     int lastLevel = 1;      // goes on through the next-level control up to this level
     int frameLimit = 6000;  // frames one level may wait and play before it counts as a timeout
     std::function<void(const std::vector<Result>&)> onFinished;  // then the application quits
-    bool quitWhenFinished = true;  // false: whoever set onFinished ends the application
 
     bool finished() const { return phase_ == Phase::Done; }          // every level has an outcome
     const std::vector<Result>& results() const { return results_; }  // in the order played

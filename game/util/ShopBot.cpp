@@ -7,6 +7,8 @@
 #include "game/content/CharacterDatabase.h"
 #include "game/content/ThemeDatabase.h"
 #include "game/data/PlayerData.h"
+#include "game/shell/GameManager.h"
+#include "game/ui/LoadoutState.h"
 
 namespace game {
 
@@ -37,7 +39,12 @@ void ShopBot::Start() {
         result_.coinsBefore = player->coins;
         result_.premiumBefore = player->premium;
     }
-    engine::GetScenes().LoadScene("shop", engine::LoadSceneMode::Additive);
+    GameManager* manager = GameManager::instance();
+    if (auto* loadout = dynamic_cast<LoadoutState*>(manager ? manager->topState() : nullptr)) {
+        loadout->GoToStore();
+    } else {
+        engine::GetScenes().LoadScene("shop", engine::LoadSceneMode::Additive);
+    }
 }
 
 void ShopBot::Update() {

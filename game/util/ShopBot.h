@@ -1,7 +1,8 @@
-// The built-in shopper: opens the shop over the game, goes through its lists (characters,
-// accessories, themes, then power-ups) and presses the buy button of every row it can afford,
-// each row at most once a visit, then closes the shop. It presses only buttons the shop left
-// interactable, so it buys exactly what a person could.
+// The built-in shopper: opens the shop over the game (through the loadout screen's store
+// control when that screen is up), goes through its lists (characters, accessories, themes,
+// then power-ups) and presses the buy button of every row it can afford, each row at most once
+// a visit, then closes the shop. It presses only buttons the shop left interactable, so it
+// buys exactly what a person could.
 #pragma once
 
 #include <functional>
@@ -30,7 +31,7 @@ class ShopBot : public engine::Behaviour {
     const Result& result() const { return result_; }
 
   protected:
-    void Start() override;   // asks for the shop scene
+    void Start() override;   // opens the shop
     void Update() override;  // one step of the visit
 
   private:
