@@ -16,7 +16,14 @@ GRIMBLE_COMPONENT(ShopBot)
 
 namespace {
 
-constexpr int kSettleFrames = 12;  // rows arrive one a frame, the accessory chain included
+// A list has settled when its rows have not changed for this many frames: rows arrive a frame
+// after they are asked for, the accessory chain's one a frame.
+constexpr int kSettleFrames = 3;
+
+int RowCount(const ShopList& list) {
+    const engine::GameObject* root = list.listRoot.Get();
+    return root ? root->childCount() : 0;
+}
 
 // The lists in the order they are visited, each with the control that opens it.
 struct Stop {
@@ -72,8 +79,12 @@ void ShopBot::Open() {
 }
 
 void ShopBot::Shop(ShopUI& shop) {
-    if (settle_-- > 0) return;
     ShopList* list = kStops[list_].list(shop);
+    if (list && RowCount(*list) != rows_) {
+        rows_ = RowCount(*list);
+        settle_ = kSettleFrames;
+    }
+    if (settle_-- > 0) return;
     if (list && BuyOne(*list)) {
         // A character or theme purchase rebuilds the list: let the new rows arrive.
         settle_ = kSettleFrames;

@@ -45,6 +45,7 @@ class ShopBot : public engine::Behaviour {
     Phase phase_ = Phase::Opening;
     size_t list_ = 0;  // the list being gone through
     int settle_ = 0;   // frames left before the open list is looked at
+    int rows_ = -1;    // the open list's rows when last looked at
     int frames_ = 0;
     engine::Handle<ShopUI> shop_;
     std::vector<int> tried_;  // the rows of this list already pressed, by place
