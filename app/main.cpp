@@ -119,13 +119,13 @@ int RunGame(const GameOptions& o, const std::filesystem::path& dataFolder) {
     }
     std::vector<game::Bot::Result> played;
     if (plan) app::StartBot(*plan, &played);
-    std::optional<game::ShopBot::Result> shopped;
-    if (plan && o.shop) app::StartShopBot(&shopped);
     app::RunOptions run;
     if (o.frames >= 0) run.frames = o.frames;
     run.windowSize = *size;
     if (!o.screenshot.empty()) run.screenshot = std::filesystem::path(o.screenshot);
     run.atFrame = o.atFrame;
+    std::optional<game::ShopBot::Result> shopped;
+    if (plan && o.shop) app::StartShopBot(&shopped);
     app::RunResult result;
     if (o.headless) {
         result = app::RunHeadless(engine, run);
