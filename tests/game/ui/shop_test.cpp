@@ -1,6 +1,7 @@
 // The shop: its rows' prices and buttons, purchases with their currency, stock, save and
 // analytics events, the accessory chain, rows arriving after a rebuild, the advertisement
-// buttons, switching lists, and closing back to the loadout screen.
+// buttons, switching lists, closing back to the loadout screen, the shopping bot, and the
+// shop scene as shipped.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -53,7 +54,8 @@ class ShopTest : public ShopFixture {
         ShopFixture::SetUp();
         engine().analytics().KeepInMemory(true);
     }
-    // The purchase events recorded so far, as "name currency amount balance item".
+    // The purchase events recorded so far, as "event currency amount item type context",
+    // with the balance after a spending.
     std::vector<std::string> Purchases() {
         std::vector<std::string> out;
         for (const AnalyticsEvent& e : engine().analytics().recorded()) {
