@@ -102,6 +102,7 @@ std::string LoadoutState::GetName() {
     return "Loadout";
 }
 
+// The theme is drawn on entering too, so that the screen never opens on an empty theme row.
 void LoadoutState::Enter(AState*) {
     ShowObjectOf(inventoryCanvas, true);
     Write(charNameDisplay, "");
@@ -124,6 +125,7 @@ void LoadoutState::Enter(AState*) {
         m_PowerupToUse = ConsumableType::NONE;
     }
     Refresh();
+    StartRoutine(PopulateTheme());
 }
 
 void LoadoutState::Tick() {
