@@ -80,7 +80,13 @@ CharacterInputController* GameState::controller() const {
     return track ? track->characterController.Get() : nullptr;
 }
 
+// The run's screens come as a template, which cannot name the main scene's track manager.
+void GameState::Start() {
+    if (!trackManager) trackManager = TrackManager::instance();
+}
+
 void GameState::Enter(AState*) {
+    if (!trackManager) trackManager = TrackManager::instance();
     engine::ui::Text* countdown = countdownText.Get();
     m_CountdownRectTransform =
         countdown ? countdown->GetComponent<engine::ui::RectTransform>() : nullptr;
