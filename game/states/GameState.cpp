@@ -6,6 +6,7 @@
 #include "engine/anim/animator.h"
 #include "engine/audio/audio_server.h"
 #include "engine/core/engine.h"
+#include "engine/core/log.h"
 #include "engine/render/shader_globals.h"
 #include "game/audio/MusicPlayer.h"
 #include "game/content/Character.h"
@@ -122,7 +123,11 @@ void GameState::StartGame() {
     currentModifier->OnRunStart(*this);
     m_Finished = false;
     m_PowerupIcons.clear();
-    if (track) track->StartRoutine(track->Begin());
+    if (track) {
+        track->StartRoutine(track->Begin());
+    } else {
+        engine::Log::Error("The run state has no track manager; the run does not start", id());
+    }
 }
 
 void GameState::Tick() {
