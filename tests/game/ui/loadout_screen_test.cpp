@@ -15,8 +15,13 @@
 #include "game/content/ConsumableDatabase.h"
 #include "game/content/ThemeDatabase.h"
 #include "game/data/PlayerData.h"
+#include "game/runner/CharacterInputController.h"
+#include "game/runner/Modifier.h"
+#include "game/runner/TrackManager.h"
 #include "game/shell/GameManager.h"
+#include "game/states/GameState.h"
 #include "game/ui/DataDeleteConfirmation.h"
+#include "game/ui/LoadoutState.h"
 #include "support/main_scene_launch.h"
 #include "support/temp_folder.h"
 
@@ -70,7 +75,7 @@ TEST_F(LoadoutScreenTest, TheSavedSelectionShowsAndTheControlsReachTheScreen) {
     Press("Accessories/Next");
     EXPECT_EQ(TextOf("Accessories/Name"), "Bow");
     Press("Card/Powerup/Select/Next");
-    EXPECT_EQ(TextOf("Card/Powerup/Value"), "");  // the magnet has no template yet: no count
+    EXPECT_EQ(TextOf("Card/Powerup/Value"), "2");  // two magnets in stock
     Press("TopBar/CharacterSelect/Next");
     RunFrames(3);
     EXPECT_EQ(TextOf("TopBar/CharacterName"), "Robot");
@@ -81,6 +86,37 @@ TEST_F(LoadoutScreenTest, TheSavedSelectionShowsAndTheControlsReachTheScreen) {
     EXPECT_EQ(TextOf("Leaderboard/Card/Entries/Row3/Score"), "900");
     EXPECT_EQ(TextOf("Leaderboard/Card/Entries/Row4/Name"), "(hidden)");
     EXPECT_EQ(TextOf("Leaderboard/Card/Entries/PlayerRow/Name"), "(hidden)");
+}
+
+TEST_F(LoadoutScreenTest, DrivingHandsTheModifierAndTheChosenPowerupToTheRun) {
+    auto* loadout = engine::FindObjectOfType<game::LoadoutState>();
+    ASSERT_NE(loadout, nullptr);
+    loadout->SetModifier(std::make_unique<game::SingleLifeRun>());
+    Press("Card/Powerup/Select/Next");
+    ASSERT_EQ(loadout->powerupToUse(), game::ConsumableType::COIN_MAG);
+    Press("Card/Run");
+
+    auto* run = dynamic_cast<game::GameState*>(game::GameManager::instance()->topState());
+    ASSERT_NE(run, nullptr);
+    EXPECT_NE(dynamic_cast<game::SingleLifeRun*>(run->currentModifier.get()), nullptr);
+    EXPECT_EQ(engine::FindObject("Loadout/Canvas"), nullptr);
+    game::PlayerData saved;
+    saved.saveFile = (data_.path() / "save.bin").string();
+    saved.Read();
+    EXPECT_EQ(saved.consumables[game::ConsumableType::COIN_MAG], 1);
+    const game::Consumable* carried = run->trackManager->characterController->inventory.Get();
+    ASSERT_NE(carried, nullptr);
+    EXPECT_EQ(carried->GetConsumableType(), game::ConsumableType::COIN_MAG);
+    EXPECT_FALSE(carried->gameObject().activeSelf());
+    EXPECT_EQ(loadout->powerupToUse(), game::ConsumableType::COIN_MAG);  // offered again next time
+}
+
+TEST_F(LoadoutScreenTest, DrivingWithoutAPowerupConsumesNothing) {
+    Press("Card/Run");
+    ASSERT_EQ(game::GameManager::instance()->topState()->GetName(), "Game");
+    EXPECT_EQ(game::PlayerData::instance()->consumables[game::ConsumableType::COIN_MAG], 2);
+    auto* run = dynamic_cast<game::GameState*>(game::GameManager::instance()->topState());
+    EXPECT_EQ(run->trackManager->characterController->inventory.Get(), nullptr);
 }
 
 TEST_F(LoadoutScreenTest, DeletingDataFromTheSettingsRedrawsTheLoadout) {
