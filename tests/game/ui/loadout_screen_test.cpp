@@ -86,6 +86,11 @@ TEST_F(LoadoutScreenTest, TheSavedSelectionShowsAndTheControlsReachTheScreen) {
     EXPECT_EQ(TextOf("Leaderboard/Card/Entries/Row3/Score"), "900");
     EXPECT_EQ(TextOf("Leaderboard/Card/Entries/Row4/Name"), "(hidden)");
     EXPECT_EQ(TextOf("Leaderboard/Card/Entries/PlayerRow/Name"), "(hidden)");
+
+    Press("Card/Shop");
+    RunFrames(2);
+    EXPECT_NE(engine_->scenes().GetSceneByName("shop"), nullptr);
+    EXPECT_NE(engine_->scenes().GetSceneByName("main"), nullptr);  // added over the loadout
 }
 
 TEST_F(LoadoutScreenTest, DrivingHandsTheModifierAndTheChosenPowerupToTheRun) {
