@@ -30,7 +30,7 @@ namespace engine::ui {
 class Button;
 class Canvas;
 class Image;
-class Sprite;
+struct Sprite;
 class Text;
 }  // namespace engine::ui
 
