@@ -325,8 +325,9 @@ void LoadoutState::ShowModel(engine::GameObject& model) {
     }
 }
 
-// A second call while a model loads only resets the accessory: the load under way reads the
-// selection when it looks the character up, so the latest choice is the one shown.
+// A call while a model loads only resets the accessory; the load under way ends with the
+// character it looked up. A model the loader cannot make leaves the old one shown, and the
+// next call tries again.
 engine::Routine LoadoutState::PopulateCharacters() {
     Show(accessoriesSelector, false);
     m_UsedAccessory = -1;
