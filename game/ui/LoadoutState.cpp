@@ -109,7 +109,6 @@ std::string LoadoutState::GetName() {
     return "Loadout";
 }
 
-// The theme is drawn on entering too, so that the screen never opens on an empty theme row.
 void LoadoutState::Enter(AState*) {
     ShowObjectOf(inventoryCanvas, true);
     Write(charNameDisplay, "");
@@ -132,7 +131,6 @@ void LoadoutState::Enter(AState*) {
         m_PowerupToUse = ConsumableType::NONE;
     }
     Refresh();
-    StartRoutine(PopulateTheme());
 }
 
 void LoadoutState::Tick() {
@@ -150,9 +148,12 @@ void LoadoutState::Tick() {
     }
 }
 
+// The theme is redrawn too, so that the screen never opens on an empty theme row, nor keeps
+// showing a theme that a reset took away.
 void LoadoutState::Refresh() {
     PopulatePowerup();
     StartRoutine(PopulateCharacters());
+    StartRoutine(PopulateTheme());
 }
 
 void LoadoutState::ChangeCharacter(int dir) {

@@ -89,7 +89,7 @@ class LoadoutState : public AState {
     void StartGame();        // switches to the run state "Game"
 
     // ---- Redrawing ---------------------------------------------------------------------------
-    void Refresh();                        // the power-up chooser, and the model anew
+    void Refresh();                        // the power-up chooser, the theme, the model anew
     void PopulatePowerup();                // the power-up chooser from the record's stock
     void SetupAccessory();                 // the selected accessory on the model and display
     engine::Routine PopulateCharacters();  // (re)loads the selected character's model

@@ -135,6 +135,7 @@ TEST_F(LoadoutScreenTest, DeletingDataFromTheSettingsRedrawsTheLoadout) {
         ->onClick.Invoke();
     RunFrames(3);
     EXPECT_EQ(TextOf("TopBar/CharacterName"), "Boy");
+    EXPECT_EQ(TextOf("Card/Theme/Value"), "Day");
     EXPECT_EQ(engine::FindObject("Loadout/Canvas/Card/Powerup"), nullptr);  // nothing in stock
     EXPECT_EQ(game::PlayerData::instance()->coins, 0);
     EXPECT_EQ(game::PlayerData::instance()->highscores.size(), 3u);
