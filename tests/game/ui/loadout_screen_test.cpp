@@ -9,6 +9,7 @@
 #include <string>
 
 #include "engine/core/engine.h"
+#include "engine/render/renderers.h"
 #include "engine/ui/button.h"
 #include "engine/ui/text.h"
 #include "game/content/CharacterDatabase.h"
@@ -70,6 +71,9 @@ TEST_F(LoadoutScreenTest, TheSavedSelectionShowsAndTheControlsReachTheScreen) {
     EXPECT_EQ(game::GameManager::instance()->topState()->GetName(), "Loadout");
     EXPECT_EQ(TextOf("TopBar/CharacterName"), "Grimble");
     EXPECT_EQ(TextOf("Card/Theme/Value"), "Night");
+    auto* sky =
+        engine::FindObject("Loadout/CharacterAnchor/Sky")->GetComponent<engine::MeshFilter>();
+    EXPECT_EQ(sky->mesh.key(), "meshes/night_sky");
     EXPECT_EQ(TextOf("Card/Run/Caption"), "Drive!");
     EXPECT_EQ(TextOf("Accessories/Name"), "None");
     Press("Accessories/Next");
