@@ -20,7 +20,11 @@
 #include "game/content/Helpers.h"
 #include "game/content/ThemeDatabase.h"
 #include "game/data/PlayerData.h"
+#include "game/runner/CharacterInputController.h"
+#include "game/runner/Modifier.h"
+#include "game/runner/TrackManager.h"
 #include "game/shell/GameManager.h"
+#include "game/states/GameState.h"
 #include "game/ui/Leaderboard.h"
 
 namespace game {
@@ -96,7 +100,10 @@ void LoadoutState::Reflect(engine::ClassBuilder<LoadoutState>& c) {
 }
 
 LoadoutState::LoadoutState()
-    : k_FlippedYAxisRotation(glm::angleAxis(glm::radians(180.0f), glm::vec3(0, 1, 0))) {}
+    : m_CurrentModifier(std::make_unique<Modifier>()),
+      k_FlippedYAxisRotation(glm::angleAxis(glm::radians(180.0f), glm::vec3(0, 1, 0))) {}
+
+LoadoutState::~LoadoutState() = default;
 
 std::string LoadoutState::GetName() {
     return "Loadout";
@@ -141,9 +148,12 @@ void LoadoutState::Tick() {
     }
 }
 
+// The theme is redrawn too, so that the screen never opens on an empty theme row, nor keeps
+// showing a theme that a reset took away.
 void LoadoutState::Refresh() {
     PopulatePowerup();
     StartRoutine(PopulateCharacters());
+    StartRoutine(PopulateTheme());
 }
 
 void LoadoutState::ChangeCharacter(int dir) {
@@ -196,7 +206,7 @@ void LoadoutState::UnequipPowerup() {
     m_PowerupToUse = ConsumableType::NONE;
 }
 
-void LoadoutState::SetModifier(std::shared_ptr<Modifier> modifier) {
+void LoadoutState::SetModifier(std::unique_ptr<Modifier> modifier) {
     m_CurrentModifier = std::move(modifier);
 }
 
@@ -221,12 +231,35 @@ void LoadoutState::StartGame() {
     if (GameManager* stack = manager.Get()) stack->SwitchState("Game");
 }
 
-void LoadoutState::Exit(AState*) {
+void LoadoutState::Exit(AState* to) {
     ShowObjectOf(inventoryCanvas, false);
     if (engine::GameObject* model = m_Character.Get()) engine::GetLoader().ReleaseInstance(model);
     m_Character = nullptr;
     ShowObjectOf(skyMeshFilter, false);
     ShowObjectOf(UIGroundFilter, false);
+    if (auto* run = dynamic_cast<GameState*>(to)) HandOverTo(*run);
+}
+
+// The chosen power-up stays chosen, so that the next loadout offers it again while in stock.
+// Without a template or a character to carry it, the stock is left as it was.
+void LoadoutState::HandOverTo(GameState& run) {
+    run.currentModifier = std::move(m_CurrentModifier);
+    m_CurrentModifier = std::make_unique<Modifier>();
+    PlayerData* player = PlayerData::instance();
+    if (m_PowerupToUse == ConsumableType::NONE || !player) return;
+    std::shared_ptr<const engine::Template> powerup =
+        ConsumableDatabase::GetTemplate(m_PowerupToUse);
+    TrackManager* track = run.trackManager.Get();
+    CharacterInputController* controller = track ? track->characterController.Get() : nullptr;
+    if (!powerup || !controller) {
+        engine::Log::Error("The run gets no power-up: no template of its kind or no character",
+                           id());
+        return;
+    }
+    player->Consume(m_PowerupToUse);
+    engine::GameObject* carried = engine::Instantiate(*powerup);
+    carried->SetActive(false);
+    controller->inventory = carried->GetComponent<Consumable>();
 }
 
 void LoadoutState::PopulatePowerup() {
@@ -293,8 +326,9 @@ void LoadoutState::ShowModel(engine::GameObject& model) {
     }
 }
 
-// A second call while a model loads only resets the accessory: the load under way reads the
-// selection when it looks the character up, so the latest choice is the one shown.
+// A call while a model loads only resets the accessory; the load under way ends with the
+// character it looked up. A model the loader cannot make leaves the old one shown, and the
+// next call tries again.
 engine::Routine LoadoutState::PopulateCharacters() {
     Show(accessoriesSelector, false);
     m_UsedAccessory = -1;

@@ -30,12 +30,13 @@ namespace engine::ui {
 class Button;
 class Canvas;
 class Image;
-class Sprite;
+struct Sprite;
 class Text;
 }  // namespace engine::ui
 
 namespace game {
 
+class GameState;
 class Leaderboard;
 class Modifier;
 
@@ -47,6 +48,7 @@ class LoadoutState : public AState {
     static constexpr const char* k_ShopSceneName = "shop";
 
     LoadoutState();
+    ~LoadoutState() override;
 
     // ---- Set in the scene --------------------------------------------------------------------
     engine::Handle<engine::ui::Canvas> inventoryCanvas;      // the screen; shown while on top
@@ -81,13 +83,13 @@ class LoadoutState : public AState {
     void ChangeTheme(int dir);       // next or previous owned theme, wrapping
     void ChangeConsumable(int dir);  // the next power-up kind in stock, or none
     void UnequipPowerup();           // no power-up for the next run; the display stays
-    void SetModifier(std::shared_ptr<Modifier> modifier);  // the rules of the next run
+    void SetModifier(std::unique_ptr<Modifier> modifier);  // the rules of the next run
     void GoToStore();                                      // adds the scene "shop" over this one
     void Openleaderboard();  // the plain highscore table, without the player's line
     void StartGame();        // switches to the run state "Game"
 
     // ---- Redrawing ---------------------------------------------------------------------------
-    void Refresh();                        // the power-up chooser, and the model anew
+    void Refresh();                        // the power-up chooser, the theme, the model anew
     void PopulatePowerup();                // the power-up chooser from the record's stock
     void SetupAccessory();                 // the selected accessory on the model and display
     engine::Routine PopulateCharacters();  // (re)loads the selected character's model
@@ -100,7 +102,7 @@ class LoadoutState : public AState {
   private:
     void PlaceCharacterAnchor();
     void ShowModel(engine::GameObject& model);
-    void HandPowerupTo(engine::GameObject& runState);
+    void HandOverTo(GameState& run);
 
     engine::Handle<engine::Camera> m_MainCamera;
     ConsumableType m_PowerupToUse = ConsumableType::NONE;
@@ -109,7 +111,7 @@ class LoadoutState : public AState {
     int32_t m_UsedAccessory = -1;            // position in m_OwnedAccesories; -1 none
     int32_t m_UsedPowerupIndex = 0;          // the kind the power-up chooser stopped at
     bool m_IsLoadingCharacter = false;
-    std::shared_ptr<Modifier> m_CurrentModifier;
+    std::unique_ptr<Modifier> m_CurrentModifier;
     int32_t k_UILayer = 5;
     glm::quat k_FlippedYAxisRotation;
 };
