@@ -247,6 +247,23 @@ TEST_F(ShopTest, AFailedAccessoryRowIsSkippedAndAFailedHeaderEndsTheChain) {
     EXPECT_EQ(Warnings("Unable to load shop accessory list"), 0);
 }
 
+TEST_F(ShopTest, EachListNamesTheRowTemplateItCouldNotMake) {
+    OpenShop(0, 0);
+    struct Case {
+        ShopList* list;
+        const char* warning;
+    } cases[] = {{shop_->itemList.Get(), "Unable to load item shop list Missing."},
+                 {shop_->characterList.Get(), "Unable to load character shop list Missing."},
+                 {shop_->themeList.Get(), "Unable to load theme shop list Missing."}};
+    for (const Case& c : cases) {
+        c.list->itemTemplate = "Missing";
+        c.list->Populate();
+        RunFrames(1);
+        EXPECT_TRUE(Rows(*c.list).empty());
+        EXPECT_GE(Warnings(c.warning), 1) << c.warning;
+    }
+}
+
 TEST_F(ShopTest, RowsWhoseLoadsCompleteAfterARebuildAreStillSetUp) {
     OpenShop(100, 0);
     ShopItemList& items = *shop_->itemList.Get();
