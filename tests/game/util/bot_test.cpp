@@ -1,5 +1,6 @@
-// The built-in player on level 1 of the game's own content, through the main scene and the
-// real physics: it bridges the gap, and it tells a fall and a level that takes too long.
+// The built-in player on the game's own levels, through the main scene and the real physics:
+// it bridges level 1's gap, tells a fall and a level that takes too long, and proves every
+// level by playing them all in order, as a new player would, in one launch.
 #include <gtest/gtest.h>
 
 #include "engine/core/engine.h"
@@ -20,7 +21,7 @@ struct BotCase {
     const char* outcome;
 };
 
-class BotTest : public testing::TestWithParam<BotCase> {
+class BotLaunch : public testing::Test {
   protected:
     void SetUp() override {
         testing_support::LaunchMainScene(data_.path(), engine_);
@@ -36,6 +37,8 @@ class BotTest : public testing::TestWithParam<BotCase> {
     testing_support::TempFolder data_;
     std::unique_ptr<engine::Engine> engine_;
 };
+
+class BotTest : public BotLaunch, public testing::WithParamInterface<BotCase> {};
 
 TEST_P(BotTest, PlaysLevelOneToItsOutcome) {
     const BotCase& c = GetParam();
@@ -70,6 +73,24 @@ INSTANTIATE_TEST_SUITE_P(Outcomes, BotTest,
                          [](const testing::TestParamInfo<BotCase>& info) {
                              return std::string(info.param.name);
                          });
+
+TEST_F(BotLaunch, CompletesEveryLevelInOrder) {
+    constexpr int kLevels = 11;
+    Bot* bot = engine::CreateObject("Bot")->AddComponent<Bot>();
+    bot->lastLevel = kLevels;
+    bot->frameLimit = 2500;
+    for (int i = 0; i < kLevels * 2500 && !bot->finished(); ++i) engine_->RunFrame(0.02f);
+
+    ASSERT_TRUE(bot->finished());
+    ASSERT_EQ(bot->results().size(), static_cast<size_t>(kLevels));
+    for (int n = 1; n <= kLevels; ++n) {
+        const Bot::Result& r = bot->results()[n - 1];
+        EXPECT_EQ(r.level, n);
+        EXPECT_EQ(r.outcome, "complete") << "level " << n << " after " << r.frames << " frames";
+        EXPECT_GE(r.multiplier, 1) << "level " << n;
+    }
+    EXPECT_EQ(engine_->prefs().GetInt("levelId"), kLevels + 1);
+}
 
 }  // namespace
 }  // namespace game
