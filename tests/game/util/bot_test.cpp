@@ -3,13 +3,19 @@
 // level by playing them all in order, as a new player would, in one launch.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
 #include "engine/core/engine.h"
 #include "engine/physics/physics_server.h"
+#include "engine/render/render_assets.h"
 #include "game/data/PlayerData.h"
 #include "game/shell/GameEvents.h"
 #include "game/util/Bot.h"
 #include "support/main_scene_launch.h"
 #include "support/temp_folder.h"
+#include "support/xvfb.h"
 
 namespace game {
 namespace {
@@ -90,6 +96,64 @@ TEST_F(BotLaunch, CompletesEveryLevelInOrder) {
         EXPECT_GE(r.multiplier, 1) << "level " << n;
     }
     EXPECT_EQ(engine_->prefs().GetInt("levelId"), kLevels + 1);
+}
+
+// Samples of the lower screen, where the course runs under the vehicle, that pass the test.
+int CountBelowTheVehicle(const engine::Image& image, bool (*matches)(int r, int g, int b)) {
+    int count = 0;
+    for (int y = image.height * 5 / 8; y < image.height; y += 8) {
+        for (int x = 0; x < image.width; x += 8) {
+            const uint8_t* p = &image.rgba[(static_cast<size_t>(y) * image.width + x) * 4];
+            count += matches(p[0], p[1], p[2]) ? 1 : 0;
+        }
+    }
+    return count;
+}
+
+// The shipped content with level 1 replaced by a short course whose gap starts just ahead of
+// the vehicle, so a window that runs in real time reaches the bridge within a few seconds.
+std::filesystem::path ContentWithAShortLevelOne(const std::filesystem::path& folder) {
+    namespace fs = std::filesystem;
+    fs::path content = folder / "content";
+    fs::path shipped = GRIMBLE_CONTENT_DIR;
+    fs::create_directories(content / "scenes");
+    for (const auto& entry : fs::directory_iterator(shipped))
+        if (entry.path().filename() != "scenes")
+            fs::create_symlink(entry.path(), content / entry.path().filename());
+    for (const auto& entry : fs::directory_iterator(shipped / "scenes"))
+        if (entry.path().filename() != "level1.json")
+            fs::create_symlink(entry.path(), content / "scenes" / entry.path().filename());
+    fs::create_directories(folder / "designs");
+    fs::create_symlink(shipped / "levels" / "kit.json", folder / "designs" / "kit.json");
+    std::ofstream(folder / "designs" / "level1.json")
+        << R"({"stock": 12, "maximumBlocks": 12,
+              "course": [{"road": 7}, {"gap": 6}, {"road": 10}, {"finish": 1}]})";
+    std::string build = std::string(GRIMBLE_LEVELS_BINARY) + " build " +
+                        (folder / "designs").string() + " " + (content / "scenes").string() +
+                        " >/dev/null";
+    return std::system(build.c_str()) == 0 ? content : fs::path();
+}
+
+// In the window the bot holds a bridge of pieces over the gap: the warm wood of the pieces
+// shows below the vehicle, where without a bridge only road and hazard floor would be.
+TEST(BotWindow, BuildsTheBridgeOverTheGap) {
+    if (!testing_support::HaveXvfb()) GTEST_SKIP() << "xvfb-run is not installed";
+    testing_support::TempFolder folder;
+    std::filesystem::path content = ContentWithAShortLevelOne(folder.path());
+    ASSERT_FALSE(content.empty());
+    std::filesystem::path png = folder.path() / "bridge.png";
+    auto run = testing_support::RunUnderXvfb(
+        std::string(GRIMBLE_BINARY) + " --content " + content.string() + " --data-dir " +
+        folder.path().string() + " --bot --level 1 --screenshot " + png.string() +
+        " --at-frame 150");
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    std::string error;
+    auto image = engine::LoadImageFile(png, &error);
+    ASSERT_TRUE(image) << error;
+    int wood = CountBelowTheVehicle(*image, [](int r, int g, int b) {
+        return r > 170 && g > 110 && g < 190 && b < 110 && r > g + 30;
+    });
+    EXPECT_GT(wood, 40) << "bridge pieces below the vehicle; without them there are none";
 }
 
 }  // namespace
