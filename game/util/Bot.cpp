@@ -71,7 +71,10 @@ void Bot::Wait() {
     }
     if (waitingSince_ < 0.0f) waitingSince_ = now;
     if (now - waitingSince_ < kSettleSeconds) return;
-    menu_.Get()->OnClick_Play();
+    if (startPlay)
+        startPlay(*menu_.Get());
+    else
+        menu_.Get()->OnClick_Play();
     frames_ = 0;
     phase_ = Phase::Playing;
 }

@@ -31,6 +31,9 @@ class Bot : public engine::Behaviour {
     int frameLimit = 6000;  // frames one level may wait and play before it counts as a timeout
     float resultSeconds = 0.0f;  // a demo lingers this long on each result screen, as a person
     std::function<void(const std::vector<Result>&)> onFinished;  // then the application quits
+    // Starts play once the start menu has settled; unset, the menu's own play control. A run
+    // started through the run states sets this, and the bot plays on from the same moment.
+    std::function<void(Menu&)> startPlay;
 
     bool finished() const { return phase_ == Phase::Done; }          // every level has an outcome
     const std::vector<Result>& results() const { return results_; }  // in the order played

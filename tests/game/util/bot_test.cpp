@@ -80,6 +80,25 @@ INSTANTIATE_TEST_SUITE_P(Outcomes, BotTest,
                              return std::string(info.param.name);
                          });
 
+TEST_F(BotLaunch, StartsThroughItsHookAndLingersOnTheResult) {
+    Bot* bot = engine::CreateObject("Bot")->AddComponent<Bot>();
+    int started = 0;
+    bot->startPlay = [&started](Menu& menu) {
+        ++started;
+        menu.OnClick_Play();
+    };
+    bot->resultSeconds = 1.0f;
+    int frame = 0;
+    for (; frame < 3000 && bot->results().empty(); ++frame) engine_->RunFrame(0.02f);
+    ASSERT_EQ(bot->results().size(), 1u);
+    EXPECT_EQ(bot->results()[0].outcome, "complete");
+    EXPECT_EQ(started, 1);
+    for (int i = 0; i < 45; ++i) engine_->RunFrame(0.02f);
+    EXPECT_FALSE(engine_->app().quitRequested()) << "the result screen stays up for a second";
+    for (int i = 0; i < 10; ++i) engine_->RunFrame(0.02f);
+    EXPECT_TRUE(engine_->app().quitRequested());
+}
+
 TEST_F(BotLaunch, CompletesEveryLevelInOrder) {
     constexpr int kLevels = 11;
     Bot* bot = engine::CreateObject("Bot")->AddComponent<Bot>();
@@ -96,6 +115,9 @@ TEST_F(BotLaunch, CompletesEveryLevelInOrder) {
         EXPECT_GE(r.multiplier, 1) << "level " << n;
     }
     EXPECT_EQ(engine_->prefs().GetInt("levelId"), kLevels + 1);
+    ASSERT_NE(PlayerData::instance(), nullptr);
+    EXPECT_GT(PlayerData::instance()->coins, 0) << "the coins stand in the vehicle's lane";
+    EXPECT_GT(PlayerData::instance()->premium, 0);
 }
 
 // Samples of the lower screen, where the course runs under the vehicle, that pass the test.
