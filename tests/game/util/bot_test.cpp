@@ -132,8 +132,9 @@ int CountBelowTheVehicle(const engine::Image& image, bool (*matches)(int r, int 
     return count;
 }
 
-// The shipped content with level 1 replaced by a short course whose gap starts just ahead of
-// the vehicle, so a window that runs in real time reaches the bridge within a few seconds.
+// The shipped content with level 1 replaced by a short course whose long gap starts just ahead
+// of the vehicle: a window runs in real time, and its bridge is in view from the first second
+// of play to the fifth, however fast the window draws.
 std::filesystem::path ContentWithAShortLevelOne(const std::filesystem::path& folder) {
     namespace fs = std::filesystem;
     fs::path content = folder / "content";
@@ -148,8 +149,8 @@ std::filesystem::path ContentWithAShortLevelOne(const std::filesystem::path& fol
     fs::create_directories(folder / "designs");
     fs::create_symlink(shipped / "levels" / "kit.json", folder / "designs" / "kit.json");
     std::ofstream(folder / "designs" / "level1.json")
-        << R"({"stock": 12, "maximumBlocks": 12,
-              "course": [{"road": 7}, {"gap": 6}, {"road": 10}, {"finish": 1}]})";
+        << R"({"stock": 14, "maximumBlocks": 14,
+              "course": [{"road": 7}, {"gap": 12}, {"road": 30}, {"finish": 1}]})";
     std::string build = std::string(GRIMBLE_LEVELS_BINARY) + " build " +
                         (folder / "designs").string() + " " + (content / "scenes").string() +
                         " >/dev/null";
@@ -167,7 +168,7 @@ TEST(BotWindow, BuildsTheBridgeOverTheGap) {
     auto run = testing_support::RunUnderXvfb(
         std::string(GRIMBLE_BINARY) + " --content " + content.string() + " --data-dir " +
         folder.path().string() + " --bot --level 1 --screenshot " + png.string() +
-        " --at-frame 150");
+        " --at-frame 130");
     ASSERT_EQ(run.exitCode, 0) << run.output;
     std::string error;
     auto image = engine::LoadImageFile(png, &error);
