@@ -24,8 +24,8 @@ constexpr int kLevels = 11;
 // One launch on a fresh data folder; the simulated seconds, or -1 when a level failed.
 double PlayAll(const fs::path& data) {
     game::DropPlayerDataForTesting();
-    auto engine = std::make_unique<engine::Engine>(
-        engine::EngineConfig{data, GRIMBLE_CONTENT_DIR, true, 1});
+    auto engine =
+        std::make_unique<engine::Engine>(engine::EngineConfig{data, GRIMBLE_CONTENT_DIR, true, 1});
     std::string error;
     if (!engine->LoadContent(&error)) return -1.0;
     engine->AddServer(std::make_unique<engine::PhysicsServer>());
@@ -44,7 +44,8 @@ double PlayAll(const fs::path& data) {
 }
 
 void BM_BotPlaysLevels1To11(benchmark::State& state) {
-    fs::path data = fs::temp_directory_path() / ("grimble-bench-levels-" + std::to_string(getpid()));
+    fs::path data =
+        fs::temp_directory_path() / ("grimble-bench-levels-" + std::to_string(getpid()));
     double simulated = 0.0;
     double wall = 0.0;
     for (auto _ : state) {
@@ -60,7 +61,8 @@ void BM_BotPlaysLevels1To11(benchmark::State& state) {
         simulated += seconds;
     }
     fs::remove_all(data);
-    state.counters["game_seconds"] = benchmark::Counter(simulated, benchmark::Counter::kAvgIterations);
+    state.counters["game_seconds"] =
+        benchmark::Counter(simulated, benchmark::Counter::kAvgIterations);
     state.counters["times_real_time"] = wall > 0.0 ? simulated / wall : 0.0;
 }
 BENCHMARK(BM_BotPlaysLevels1To11)->Unit(benchmark::kMillisecond)->Iterations(3);

@@ -22,8 +22,8 @@ struct ToolRun {
 };
 
 ToolRun Levels(const std::string& args, const fs::path& errFile) {
-    std::string command = std::string(GRIMBLE_LEVELS_BINARY) + " " + args + " >/dev/null 2>" +
-                          errFile.string();
+    std::string command =
+        std::string(GRIMBLE_LEVELS_BINARY) + " " + args + " >/dev/null 2>" + errFile.string();
     ToolRun run;
     int status = std::system(command.c_str());
     run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -35,8 +35,8 @@ ToolRun Levels(const std::string& args, const fs::path& errFile) {
 TEST(LevelsTool, TheCommittedScenesAreWhatTheDesignsMake) {
     testing_support::TempFolder out;
     fs::path designs = fs::path(GRIMBLE_CONTENT_DIR) / "levels";
-    ToolRun run = Levels("build " + designs.string() + " " + out.path().string(),
-                     out.path() / "stderr");
+    ToolRun run =
+        Levels("build " + designs.string() + " " + out.path().string(), out.path() / "stderr");
     ASSERT_EQ(run.exitCode, 0) << run.err;
     for (int n = 1; n <= 11; ++n) {
         std::string name = "level" + std::to_string(n) + ".json";
@@ -114,10 +114,9 @@ TEST(LevelsTool, ADamagedDesignIsNamedAndNothingIsWritten) {
     fs::copy_file(fs::path(GRIMBLE_CONTENT_DIR) / "levels" / "kit.json", designs / "kit.json");
     std::ofstream(designs / "level2.json") << "{\"stock\": 3,";
     ToolRun run = Levels("build " + designs.string() + " " + folder.path().string(),
-                     folder.path() / "stderr");
+                         folder.path() / "stderr");
     EXPECT_EQ(run.exitCode, 1);
-    EXPECT_NE(run.err.find("level 2: level2.json is not valid JSON"), std::string::npos)
-        << run.err;
+    EXPECT_NE(run.err.find("level 2: level2.json is not valid JSON"), std::string::npos) << run.err;
     EXPECT_FALSE(fs::exists(folder.path() / "level2.json"));
 }
 

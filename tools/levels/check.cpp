@@ -98,10 +98,16 @@ std::vector<std::string> Checker::Run() {
             continue;
         }
         switch (part.kind) {
-            case Kind::Gap: Gap(part); break;
+            case Kind::Gap:
+                Gap(part);
+                break;
             case Kind::Finish:
-            case Kind::Chasm: Ends(part); break;
-            case Kind::NoBuild: noBuild_ = true; break;
+            case Kind::Chasm:
+                Ends(part);
+                break;
+            case Kind::NoBuild:
+                noBuild_ = true;
+                break;
             case Kind::SpeedPad:
                 speed_ = part.speed;
                 interval_ = part.interval;
@@ -113,7 +119,8 @@ std::vector<std::string> Checker::Run() {
                                     std::to_string(level_.maximumBlocks));
                 stock_ = std::min(part.cap, stock_ + part.amount);
                 break;
-            default: break;
+            default:
+                break;
         }
     }
     if (!end_) faults_.push_back(name_ + ": the course has no finish");
@@ -132,9 +139,8 @@ void Checker::Gap(const Part& gap) {
         Fault(gap, width + ", it needs more pieces than a pool holds (" +
                        std::to_string(kPoolSize) + ")");
     if (!KeepsUp(speed_, interval_, gap.length))
-        Fault(gap, width + ": at speed " + Fixed(speed_) + " with a piece every " +
-                       Fixed(interval_ * 100.0f) + " hundredths of a second the bridge falls "
-                       "behind the vehicle");
+        Fault(gap, width + ": at speed " + Fixed(speed_) + " with an interval of " +
+                       Fixed(interval_ * 100.0f) + " hundredths the bridge falls behind");
     stock_ = std::max(0, stock_ - need);
 }
 
@@ -164,6 +170,8 @@ void Checker::Obstacles() {
 
 }  // namespace
 
-std::vector<std::string> Check(const Level& level) { return Checker(level).Run(); }
+std::vector<std::string> Check(const Level& level) {
+    return Checker(level).Run();
+}
 
 }  // namespace levels

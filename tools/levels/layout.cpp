@@ -19,15 +19,19 @@ struct Malformed {
     std::string message;
 };
 
-glm::vec3 Forward(int heading) { return heading == 0 ? glm::vec3(0, 0, 1) : glm::vec3(-1, 0, 0); }
-glm::vec3 Right(int heading) { return heading == 0 ? glm::vec3(1, 0, 0) : glm::vec3(0, 0, 1); }
+glm::vec3 Forward(int heading) {
+    return heading == 0 ? glm::vec3(0, 0, 1) : glm::vec3(-1, 0, 0);
+}
+glm::vec3 Right(int heading) {
+    return heading == 0 ? glm::vec3(1, 0, 0) : glm::vec3(0, 0, 1);
+}
 
 // A box from `from` along the heading, `length` long, `width` across, `height` tall.
 Box Span(glm::vec3 from, int heading, float length, float width, float y, float height) {
     glm::vec3 centre = from + Forward(heading) * (length * 0.5f);
     centre.y = y;
-    glm::vec3 size = heading == 0 ? glm::vec3(width, height, length)
-                                  : glm::vec3(length, height, width);
+    glm::vec3 size =
+        heading == 0 ? glm::vec3(width, height, length) : glm::vec3(length, height, width);
     return {centre, size};
 }
 
@@ -84,8 +88,8 @@ Part Builder::Make(Kind kind, const std::string& place, float at, float length) 
 void Builder::Piece(const nlohmann::json& piece, int index) {
     std::string place = "piece " + std::to_string(index + 1);
     if (!piece.is_object()) throw Malformed{place + ": not an object"};
-    const std::set<std::string> items = {"coins", "premium", "refill", "speed", "noBuild",
-                                         "hazards"};
+    const std::set<std::string> items = {"coins", "premium", "refill",
+                                         "speed", "noBuild", "hazards"};
     auto with = [&](const char* key) {
         std::set<std::string> allowed = items;
         allowed.insert(key);
@@ -264,8 +268,8 @@ std::optional<Level> LayOut(const nlohmann::json& design, int number, std::strin
         OnlyKeys(design, {"stock", "maximumBlocks", "lives", "course"}, name);
         level.stock = static_cast<int>(Number(design, "stock", name));
         level.maximumBlocks = static_cast<int>(Positive(design, "maximumBlocks", name));
-        level.lives = design.contains("lives") ? static_cast<int>(Positive(design, "lives", name))
-                                               : 1;
+        level.lives =
+            design.contains("lives") ? static_cast<int>(Positive(design, "lives", name)) : 1;
         if (!design.contains("course") || !design["course"].is_array() ||
             design["course"].empty()) {
             throw Malformed{name + ": \"course\" is a list of pieces"};
@@ -283,6 +287,8 @@ std::optional<Level> LayOut(const nlohmann::json& design, int number, std::strin
     return level;
 }
 
-int PiecesFor(float width) { return static_cast<int>(std::ceil(width - 1e-4f)) + 2; }
+int PiecesFor(float width) {
+    return static_cast<int>(std::ceil(width - 1e-4f)) + 2;
+}
 
 }  // namespace levels

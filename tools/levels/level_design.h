@@ -20,12 +20,11 @@
 
 namespace levels {
 
-constexpr float kSlowestSpeed = 4.5f;     // the start speed of the slowest character
-constexpr float kFastestSpeed = 5.6f;     // and of the fastest
-constexpr float kStartInterval = 0.1f;    // the builder's interval before any speed pad
-constexpr float kStepSeconds = 0.02f;     // the engine's physics step
-constexpr int kPoolSize = 24;             // bridge pieces in each pool of the kit
-constexpr int kBonusPads = 10;            // multipliers 1 to 10
+constexpr float kFastestSpeed = 5.6f;   // the start speed of the fastest character
+constexpr float kStartInterval = 0.1f;  // the builder's interval before any speed pad
+constexpr float kStepSeconds = 0.02f;   // the engine's physics step
+constexpr int kPoolSize = 24;           // bridge pieces in each pool of the kit
+constexpr int kBonusPads = 10;          // multipliers 1 to 10
 
 // One box of the laid-out course, in world coordinates.
 struct Box {
@@ -33,15 +32,28 @@ struct Box {
     glm::vec3 size{1.0f};
 };
 
-enum class Kind { Road, Gap, Corner, Finish, Chasm, Coin, Premium, Refill, SpeedPad, NoBuild,
-                  Hazard, Pad, Turn };
+enum class Kind {
+    Road,
+    Gap,
+    Corner,
+    Finish,
+    Chasm,
+    Coin,
+    Premium,
+    Refill,
+    SpeedPad,
+    NoBuild,
+    Hazard,
+    Pad,
+    Turn
+};
 
 // A laid-out part of the course: what it is, where it stands and the numbers it carries.
 struct Part {
     Kind kind = Kind::Road;
     Box box;
-    std::string place;  // where the designer wrote it, for messages: "piece 3 (gap)"
-    float along = 0.0f;  // distance of its start from the vehicle's start, along the course
+    std::string place;    // where the designer wrote it, for messages: "piece 3 (gap)"
+    float along = 0.0f;   // from the course's start (3 behind the vehicle) to its own start
     float length = 0.0f;  // along the course (roads, gaps, chasm, pads)
     int heading = 0;      // 0 along +z, 1 along -x
     int amount = 0;       // refill: pieces added; finish and pads: the multiplier

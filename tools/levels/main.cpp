@@ -52,8 +52,8 @@ std::optional<std::map<int, levels::Level>> LoadAll(const fs::path& folder) {
     bool sound = true;
     for (const auto& [number, path] : designs) {
         std::optional<std::string> text = Read(path);
-        nlohmann::json design = text ? nlohmann::json::parse(*text, nullptr, false)
-                                     : nlohmann::json();
+        nlohmann::json design =
+            text ? nlohmann::json::parse(*text, nullptr, false) : nlohmann::json();
         std::string error;
         std::optional<levels::Level> level;
         if (!text || design.is_discarded())

@@ -13,9 +13,13 @@ using Json = nlohmann::ordered_json;
 
 constexpr int kCoinsLayer = 8;  // the runner's collider picks up what is on this layer
 
-double Round(float value) { return std::round(static_cast<double>(value) * 1000.0) / 1000.0; }
+double Round(float value) {
+    return std::round(static_cast<double>(value) * 1000.0) / 1000.0;
+}
 
-Json Vec(glm::vec3 v) { return Json::array({Round(v.x), Round(v.y), Round(v.z)}); }
+Json Vec(glm::vec3 v) {
+    return Json::array({Round(v.x), Round(v.y), Round(v.z)});
+}
 
 Json Component(const char* type, Json fields = Json::object()) {
     Json c;
@@ -71,12 +75,11 @@ Json FinishGate(const Part& part) {
     float half = (straight ? s.x : s.z) * 0.5f;
     glm::vec3 side = straight ? glm::vec3(half, 0.5f, 0.0f) : glm::vec3(0.0f, 0.5f, half);
     glm::vec3 post{0.3f, 3.0f, 0.3f};
-    glm::vec3 banner = straight ? glm::vec3(s.x + 0.3f, 0.4f, 0.3f)
-                                : glm::vec3(0.3f, 0.4f, s.z + 0.3f);
-    Json children = Json::array({Stripe(s, "#ffffff"),
-                                 Look("Box", post, "#2dc653", side * glm::vec3(-1, 1, -1)),
-                                 Look("Box", post, "#2dc653", side),
-                                 Look("Box", banner, "#2dc653", {0.0f, 2.0f, 0.0f})});
+    glm::vec3 banner =
+        straight ? glm::vec3(s.x + 0.3f, 0.4f, 0.3f) : glm::vec3(0.3f, 0.4f, s.z + 0.3f);
+    Json children = Json::array(
+        {Stripe(s, "#ffffff"), Look("Box", post, "#2dc653", side * glm::vec3(-1, 1, -1)),
+         Look("Box", post, "#2dc653", side), Look("Box", banner, "#2dc653", {0.0f, 2.0f, 0.0f})});
     return Object("Finish", part.box.centre,
                   Json::array({Collider(s, true), Component("Finish", {{"xScore", part.amount}})}),
                   std::move(children));
@@ -85,37 +88,45 @@ Json FinishGate(const Part& part) {
 Json Pad(const Part& part) {
     glm::vec3 zone = part.box.size;
     zone.y = 2.0f;
-    Json trigger = Object("Zone", {0.0f, 1.5f, 0.0f},
-                          Json::array({Collider(zone, true),
-                                       Component("Finish", {{"xScore", part.amount}})}),
-                          Json::array());
+    Json trigger =
+        Object("Zone", {0.0f, 1.5f, 0.0f},
+               Json::array({Collider(zone, true), Component("Finish", {{"xScore", part.amount}})}),
+               Json::array());
+    // A post on the far side, taller for each step of the multiplier, so the pads read as a
+    // scale from the lip outwards; it stands beside the lane and has no collider.
+    float height = 0.5f * static_cast<float>(part.amount);
+    glm::vec3 far = part.heading == 0 ? glm::vec3(-2.7f, 0.0f, 0.0f) : glm::vec3(0.0f, 0.0f, -2.7f);
+    Json post =
+        Look("Box", {0.3f, height, 0.3f}, "#ffffff", far + glm::vec3(0, 0.5f + height * 0.5f, 0));
+    post["name"] = "Post";
     return Object("Pad" + std::to_string(part.amount), part.box.centre,
                   Json::array({Collider(part.box.size, false)}),
-                  Json::array({Look("Box", part.box.size, PadColour(part.amount)), trigger}));
+                  Json::array({Look("Box", part.box.size, PadColour(part.amount)), post, trigger}));
 }
 
 Json Pickup(const Part& part, bool premium) {
-    Json o = Object(premium ? "Premium" : "Coin", part.box.centre,
-                    Json::array({Collider(part.box.size, true),
-                                 Component("Coin", {{"isPremium", premium}})}),
-                    Json::array({premium ? Look("Sphere", glm::vec3(0.55f), "#b06cff")
-                                         : Look("Cylinder", {0.5f, 0.08f, 0.5f}, "#ffd23f")}));
+    Json o = Object(
+        premium ? "Premium" : "Coin", part.box.centre,
+        Json::array({Collider(part.box.size, true), Component("Coin", {{"isPremium", premium}})}),
+        Json::array({premium ? Look("Sphere", glm::vec3(0.55f), "#b06cff")
+                             : Look("Cylinder", {0.5f, 0.08f, 0.5f}, "#ffd23f")}));
     o["layer"] = kCoinsLayer;
-    if (!premium) o["children"][0]["rotation"] = Vec({90.0f, part.heading == 0 ? 0.0f : 90.0f, 0.0f});
+    if (!premium)
+        o["children"][0]["rotation"] = Vec({90.0f, part.heading == 0 ? 0.0f : 90.0f, 0.0f});
     return o;
 }
 
 Json Refill(const Part& part) {
     Json fields = {{"addNumber", part.amount}, {"maxPlatfroms", part.cap}};
     glm::vec3 crate = part.box.size;
-    return Object("Refill", part.box.centre,
-                  Json::array({Collider(part.box.size, false),
-                               Component("Rigidbody", {{"isKinematic", true},
-                                                       {"useGravity", false}}),
-                               Component("AddPlatforms", std::move(fields))}),
-                  Json::array({Look("Box", crate, "#c8893a"),
-                               Look("Box", crate * glm::vec3(0.7f, 0.6f, 0.7f), "#e0a85a",
-                                    {0.0f, crate.y * 0.8f, 0.0f})}));
+    return Object(
+        "Refill", part.box.centre,
+        Json::array({Collider(part.box.size, false),
+                     Component("Rigidbody", {{"isKinematic", true}, {"useGravity", false}}),
+                     Component("AddPlatforms", std::move(fields))}),
+        Json::array(
+            {Look("Box", crate, "#c8893a"), Look("Box", crate * glm::vec3(0.7f, 0.6f, 0.7f),
+                                                 "#e0a85a", {0.0f, crate.y * 0.8f, 0.0f})}));
 }
 
 Json Course(const Part& part) {
@@ -136,9 +147,12 @@ Json Course(const Part& part) {
                           Json::array({Collider(s, false),
                                        Component("DeadPlatform", {{"thrust", 2}, {"thrust1", 2}})}),
                           Json::array({Look("Box", s, "#d94b3d")}));
-        case Kind::Coin: return Pickup(part, false);
-        case Kind::Premium: return Pickup(part, true);
-        case Kind::Refill: return Refill(part);
+        case Kind::Coin:
+            return Pickup(part, false);
+        case Kind::Premium:
+            return Pickup(part, true);
+        case Kind::Refill:
+            return Refill(part);
         case Kind::SpeedPad:
             return Object("SpeedPad", part.box.centre,
                           Json::array({Collider(s, true),
@@ -154,9 +168,12 @@ Json Course(const Part& part) {
                           Json::array({Collider(s, true),
                                        Component("ChangeDirection", {{"SetDirection", 1}})}),
                           Json::array());
-        case Kind::Finish: return FinishGate(part);
-        case Kind::Pad: return Pad(part);
-        case Kind::Chasm: break;
+        case Kind::Finish:
+            return FinishGate(part);
+        case Kind::Pad:
+            return Pad(part);
+        case Kind::Chasm:
+            break;
     }
     return nullptr;
 }
