@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/core/engine.h"
+#include "game/audio/MusicPlayer.h"
 #include "game/shell/GameManager.h"
 #include "game/states/GameOverState.h"
 #include "tests/game/runner/runner_fixture.h"
@@ -65,45 +66,46 @@ Json Board(const std::string& id, bool typed) {
         player["playerName"] = {{"ref", id + "Name"}};
     }
     Json row = {{"name", "Row"}, {"components", {Rect(), {{"type", "HighscoreUI"}}}}};
-    Json playerRow = {{"name", "Player"},
-                      {"id", id + "Player"},
-                      {"components", {Rect(), {{"type", "HighscoreUI"}, {"fields", player}}}},
-                      {"children", {TextObject(id + "Number"), nameObject,
-                                    TextObject(id + "Score")}}};
-    return {{"name", id},
-            {"components",
-             {Rect(),
-              {{"type", "Leaderboard"},
-               {"id", id},
-               {"fields",
-                {{"entriesRoot", {{"ref", id + "Rows"}}},
-                 {"entriesCount", 1},
-                 {"playerEntry", {{"ref", id + "Player"}}},
-                 {"forcePlayerDisplay", true}}}}}},
-            {"children", {{{"name", "Rows"}, {"id", id + "Rows"}, {"children", {row, playerRow}}}}}};
+    Json playerRow = {
+        {"name", "Player"},
+        {"id", id + "Player"},
+        {"components", {Rect(), {{"type", "HighscoreUI"}, {"fields", player}}}},
+        {"children", {TextObject(id + "Number"), nameObject, TextObject(id + "Score")}}};
+    return {
+        {"name", id},
+        {"components",
+         {Rect(),
+          {{"type", "Leaderboard"},
+           {"id", id},
+           {"fields",
+            {{"entriesRoot", {{"ref", id + "Rows"}}},
+             {"entriesCount", 1},
+             {"playerEntry", {{"ref", id + "Player"}}},
+             {"forcePlayerDisplay", true}}}}}},
+        {"children", {{{"name", "Rows"}, {"id", id + "Rows"}, {"children", {row, playerRow}}}}}};
 }
 
 class GameOverStateTest : public testing_support::RunnerFixture {
   protected:
     void AddContent() override {
         auto peer = [](const char* id, const char* name) {
-            return Json{{"type", "GameOverPeerState"}, {"id", id}, {"fields", {{"stateName", name}}}};
+            return Json{
+                {"type", "GameOverPeerState"}, {"id", id}, {"fields", {{"stateName", name}}}};
         };
-        Json screen = {
-            {"name", "GameOver"},
-            {"components",
-             {{{"type", "GameOverState"},
-               {"id", "gameOver"},
-               {"fields",
-                {{"canvas", {{"ref", "canvas"}}},
-                 {"miniLeaderboard", {{"ref", "mini"}}},
-                 {"fullLeaderboard", {{"ref", "full"}}}}}}}},
-            {"children",
-             {{{"name", "Canvas"},
-               {"id", "canvas"},
-               {"active", false},
-               {"components", {{{"type", "Canvas"}}}},
-               {"children", {Board("mini", true), Board("full", false)}}}}}};
+        Json screen = {{"name", "GameOver"},
+                       {"components",
+                        {{{"type", "GameOverState"},
+                          {"id", "gameOver"},
+                          {"fields",
+                           {{"canvas", {{"ref", "canvas"}}},
+                            {"miniLeaderboard", {{"ref", "mini"}}},
+                            {"fullLeaderboard", {{"ref", "full"}}}}}}}},
+                       {"children",
+                        {{{"name", "Canvas"},
+                          {"id", "canvas"},
+                          {"active", false},
+                          {"components", {{{"type", "Canvas"}}}},
+                          {"children", {Board("mini", true), Board("full", false)}}}}}};
         Json states = {{"name", "States"},
                        {"components", {peer("loadout", "Loadout"), peer("game", "Game")}}};
         Json manager = {
@@ -111,8 +113,7 @@ class GameOverStateTest : public testing_support::RunnerFixture {
             {"components",
              {{{"type", "GameManager"},
                {"fields",
-                {{"states",
-                  {{{"ref", "loadout"}}, {{"ref", "game"}}, {{"ref", "gameOver"}}}}}}}}}};
+                {{"states", {{{"ref", "loadout"}}, {{"ref", "game"}}, {{"ref", "gameOver"}}}}}}}}}};
         AddObjects("main", {states, screen, manager});
         AddObjects("shop", {Json{{"name", "Shop"}}});
     }
@@ -241,13 +242,12 @@ TEST_F(GameOverStateTest, LeavingReportsTheDeathAndEndsTheRun) {
     state->GoToLoadout();
     std::vector<engine::AnalyticsEvent> over = Events("game_over");
     ASSERT_EQ(over.size(), 1u);
-    EXPECT_THAT(over[0].params,
-                ElementsAre(Pair("coins", engine::AnalyticsValue(3)),
-                            Pair("premium", engine::AnalyticsValue(1)),
-                            Pair("score", engine::AnalyticsValue(250)),
-                            Pair("distance", engine::AnalyticsValue(87.5f)),
-                            Pair("obstacle", Str("")), Pair("theme", Str("")),
-                            Pair("character", Str("Boy"))));
+    EXPECT_THAT(over[0].params, ElementsAre(Pair("coins", engine::AnalyticsValue(3)),
+                                            Pair("premium", engine::AnalyticsValue(1)),
+                                            Pair("score", engine::AnalyticsValue(250)),
+                                            Pair("distance", engine::AnalyticsValue(87.5f)),
+                                            Pair("obstacle", Str("")), Pair("theme", Str("")),
+                                            Pair("character", Str("Boy"))));
     EXPECT_FALSE(track->gameObject().activeSelf());
 }
 
@@ -310,6 +310,16 @@ TEST_F(GameOverStateTest, TheFullTableShowsTheTypedNameAtTheRunsRank) {
     EXPECT_EQ(full->playerEntry->playerName->text, "Cy");
     EXPECT_EQ(full->playerEntry->score->text, "300");
     EXPECT_EQ(full->playerEntry->number->text, "2");
+}
+
+TEST_F(GameOverStateTest, TheMusicTurnsToTheGameOverTheme) {
+    auto* music = engine::CreateObject("Music")->AddComponent<MusicPlayer>();
+    music->stems.resize(2);
+    music->stems[0].clip = engine::AssetRef<engine::AudioClip>("run", nullptr);
+    state->gameOverTheme = engine::AssetRef<engine::AudioClip>("over", nullptr);
+    EndRun(10, 0, 0);
+    EXPECT_EQ(music->GetStem(0).key(), "over");
+    EXPECT_EQ(music->GetStem(1).key(), "");
 }
 
 }  // namespace

@@ -84,15 +84,38 @@ TEST_F(LeaderboardTest, SlotsThePlayerInAtTheRankItsScoreEarns) {
     std::vector<std::string> tenAndPlayer = tenRows;
     tenAndPlayer.push_back("11 you");
     const std::vector<PlacementCase> cases = {
-        {"among the table", {500, 300, 100}, 5, true, false, 400,
-         {"1 500", "2 you", "3 300", "4 100"}, "2"},
-        {"below the table", {500, 300, 100}, 5, true, false, 50,
-         {"1 500", "2 300", "3 100", "4 you"}, "4"},
-        {"the plain table", {500, 300, 100}, 5, false, false, 400,
-         {"1 500", "2 300", "3 100"}, "0"},
+        {"among the table",
+         {500, 300, 100},
+         5,
+         true,
+         false,
+         400,
+         {"1 500", "2 you", "3 300", "4 100"},
+         "2"},
+        {"below the table",
+         {500, 300, 100},
+         5,
+         true,
+         false,
+         50,
+         {"1 500", "2 300", "3 100", "4 you"},
+         "4"},
+        {"the plain table",
+         {500, 300, 100},
+         5,
+         false,
+         false,
+         400,
+         {"1 500", "2 300", "3 100"},
+         "0"},
         {"under a full table", ten, 10, true, false, 1, tenRows, "11"},
         {"forced under a full table", ten, 10, true, true, 1, tenAndPlayer, "11"},
-        {"top of a full table", ten, 10, true, false, 150,
+        {"top of a full table",
+         ten,
+         10,
+         true,
+         false,
+         150,
          {"1 you", "2 100", "3 90", "4 80", "5 70", "6 60", "7 55", "8 50", "9 45", "10 42"},
          "1"},
         {"an empty table", {}, 3, true, false, 0, {"1 you"}, "1"},
@@ -120,8 +143,7 @@ TEST_F(LeaderboardTest, ARepeatedFillTakesThePlayerRowBackOutOfTheTable) {
     board->displayPlayer = false;
     board->Populate();
     EXPECT_THAT(Shown(*board), ElementsAreArray({"1 500", "2 300"}));
-    EXPECT_EQ(board->entriesRoot->GetChild(1)->GetComponent<HighscoreUI>()->playerName->text,
-              "Bo");
+    EXPECT_EQ(board->entriesRoot->GetChild(1)->GetComponent<HighscoreUI>()->playerName->text, "Bo");
 }
 
 TEST_F(LeaderboardTest, OpenShowsThePanelAndCloseHidesIt) {
