@@ -19,7 +19,7 @@ void PowerupIcon::Update() {
     Consumable* linked = linkedConsumable.Get();
     engine::ui::Slider* bar = slider.Get();
     if (!linked || !bar || linked->duration <= 0.0f) return;
-    bar->value = 1.0f - linked->timeActive() / linked->duration;
+    bar->SetValueWithoutNotify(1.0f - linked->timeActive() / linked->duration);
 }
 
 }  // namespace game

@@ -4,8 +4,6 @@
 // second-chance popup.
 #pragma once
 
-#include <chrono>
-
 namespace game {
 
 class GameState;
@@ -33,8 +31,7 @@ class LimitedLengthRun : public Modifier {
 // A run whose track is seeded by the week of the year, so that one week's runs are alike.
 class SeededRun : public Modifier {
   public:
-    SeededRun();                                           // seeded by today's local date
-    explicit SeededRun(std::chrono::year_month_day date);  // seeded by that date's week
+    SeededRun();  // seeded by the week of the engine's local date
 
     void OnRunStart(GameState& state) override;  // the track takes the week's seed
     bool OnRunEnd(GameState& state) override;    // back to the loadout

@@ -6,6 +6,7 @@
 #include "engine/anim/animator.h"
 #include "engine/audio/audio_server.h"
 #include "engine/core/engine.h"
+#include "engine/core/log.h"
 #include "engine/render/shader_globals.h"
 #include "game/audio/MusicPlayer.h"
 #include "game/content/Character.h"
@@ -80,7 +81,13 @@ CharacterInputController* GameState::controller() const {
     return track ? track->characterController.Get() : nullptr;
 }
 
+// The run's screens come as a template, which cannot name the main scene's track manager.
+void GameState::Start() {
+    if (!trackManager) trackManager = TrackManager::instance();
+}
+
 void GameState::Enter(AState*) {
+    if (!trackManager) trackManager = TrackManager::instance();
     engine::ui::Text* countdown = countdownText.Get();
     m_CountdownRectTransform =
         countdown ? countdown->GetComponent<engine::ui::RectTransform>() : nullptr;
@@ -116,7 +123,11 @@ void GameState::StartGame() {
     currentModifier->OnRunStart(*this);
     m_Finished = false;
     m_PowerupIcons.clear();
-    if (track) track->StartRoutine(track->Begin());
+    if (track) {
+        track->StartRoutine(track->Begin());
+    } else {
+        engine::Log::Error("The run state has no track manager; the run does not start", id());
+    }
 }
 
 void GameState::Tick() {

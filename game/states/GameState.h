@@ -80,6 +80,7 @@ class GameState : public AState {
     }  // one per active power-up
 
   protected:
+    void Start() override;  // without a track manager set in the scene, takes the game's
     void OnApplicationPause(bool paused) override;
     void OnApplicationFocus(bool focused) override;
 
