@@ -1,12 +1,13 @@
-// The shipped game-over screen in the launched main scene: hidden until its state is entered,
-// then the small table with the name ready to edit, and controls wired to the full table, its
-// close, and the shop.
+// The shipped game-over screen in the launched main scene, on its state stack: hidden until a
+// run ends, then the small table with the name ready to edit, and controls wired to the full
+// table, its close, the shop, a new run and the loadout.
 #include <gtest/gtest.h>
 
 #include <memory>
 
 #include "engine/ui/button.h"
 #include "game/runner/TrackManager.h"
+#include "game/shell/GameManager.h"
 #include "game/states/GameOverState.h"
 #include "support/main_scene_launch.h"
 #include "support/temp_folder.h"
@@ -20,7 +21,7 @@ void Click(GameOverState& state, const char* path) {
     object->GetComponent<engine::ui::Button>()->onClick.Invoke();
 }
 
-TEST(GameOverScreen, ShowsTheRunInTheSmallTableAndOpensTheFullOne) {
+TEST(GameOverScreen, ShowsTheRunInTheSmallTableAndItsControlsLeadOn) {
     testing_support::TempFolder folder;
     std::unique_ptr<engine::Engine> engine;
     testing_support::LaunchMainScene(folder.path(), engine);
@@ -28,9 +29,14 @@ TEST(GameOverScreen, ShowsTheRunInTheSmallTableAndOpensTheFullOne) {
     ASSERT_NE(state, nullptr);
     ASSERT_FALSE(state->canvas->activeSelf());
     PlayerData::instance()->highscores = {{"Ana", 900}, {"Bo", 300}};
-    TrackManager::instance()->SetScore(1200);
 
-    state->Enter(nullptr);
+    GameManager* manager = GameManager::instance();
+    ASSERT_NE(manager, nullptr);
+    manager->SwitchState("Game");
+    engine->RunHeadlessFrame();
+    TrackManager::instance()->SetScore(1200);
+    manager->SwitchState("GameOver");
+    ASSERT_EQ(manager->topState(), state);
     EXPECT_TRUE(state->canvas->activeInHierarchy());
     HighscoreUI* mine = state->miniLeaderboard->playerEntry.Get();
     EXPECT_EQ(mine->inputName->text, "Boy");
@@ -50,9 +56,14 @@ TEST(GameOverScreen, ShowsTheRunInTheSmallTableAndOpensTheFullOne) {
     engine->RunHeadlessFrame();
     EXPECT_NE(engine->scenes().GetSceneByName("shop"), nullptr);
 
-    state->Exit(nullptr);
+    Click(*state, "Canvas/RunAgain");
+    EXPECT_EQ(manager->topState()->GetName(), "Game");
     EXPECT_FALSE(state->canvas->activeSelf());
     EXPECT_EQ(PlayerData::instance()->highscores.front(), (HighscoreEntry{"Boy", 1200}));
+    engine->RunHeadlessFrame();
+    manager->SwitchState("GameOver");
+    Click(*state, "Canvas/Loadout");
+    EXPECT_EQ(manager->topState()->GetName(), "Loadout");
     engine.reset();
     DropPlayerDataForTesting();
 }
