@@ -73,6 +73,14 @@ void BuildCourse(bool onlyBoxes) {
     }
 }
 
+// What the software rasteriser is bound by: the triangles a camera pass hands it.
+size_t Triangles(const engine::CameraPass& pass) {
+    size_t count = 0;
+    for (const engine::MeshBatch& b : pass.batches)
+        count += b.mesh->indices.size() / 3 * b.instances.size();
+    return count;
+}
+
 void BM_RenderCourse(benchmark::State& state) {
     int64_t course = state.range(0);  // 0: clear only; 1: three shapes; 2: boxes only
     GlWindow window;
@@ -104,7 +112,9 @@ void BM_RenderCourse(benchmark::State& state) {
             SDL_GL_SwapWindow(window.window);
             glFinish();
         }
-        state.counters["drawn"] = static_cast<double>(server.lastFrame().passes.at(0).visible);
+        const engine::CameraPass& pass = server.lastFrame().passes.at(0);
+        state.counters["drawn"] = static_cast<double>(pass.visible);
+        state.counters["triangles"] = static_cast<double>(Triangles(pass));
         server.ReplaceBackend(nullptr);
     }
     fs::remove_all(dataName);

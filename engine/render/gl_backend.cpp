@@ -328,7 +328,7 @@ class GlRenderBackend : public RenderBackend {
     }
 
     std::array<GlProgram, 4> lit_;  // by LitVariant::index()
-    uint32_t litReady_ = 0;          // the variants given this pass's values
+    uint32_t litReady_ = 0;         // the variants given this pass's values
     GlProgram effects_;
     GlProgram overlay_;
     std::unique_ptr<GlTextureCache> textures_;

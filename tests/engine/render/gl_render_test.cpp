@@ -286,8 +286,8 @@ TEST(GlWindowEs, TheShadersBuildAsGlslEs300) {
     ASSERT_TRUE(window.context) << SDL_GetError();
     ASSERT_TRUE(epoxy_is_desktop_gl() == false);
     std::string error;
-    for (LitVariant v : {LitVariant{false, false}, LitVariant{true, false},
-                         LitVariant{false, true}, LitVariant{true, true}}) {
+    for (LitVariant v : {LitVariant{false, false}, LitVariant{true, false}, LitVariant{false, true},
+                         LitVariant{true, true}}) {
         GlProgram lit;
         EXPECT_TRUE(lit.Build(LitVertexShader(GlslDialect::Es300, v),
                               LitFragmentShader(GlslDialect::Es300, v), &error))
