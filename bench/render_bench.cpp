@@ -1,9 +1,11 @@
 // The renderer under the software rasteriser: a course of 2,000 meshes in four materials at
 // 540 x 960, against a frame that only clears the screen, in one run. A frame is the engine's
 // frame with its drawing, the swap and a glFinish, so the rasteriser's threads are counted. Needs a
-// display (run it under xvfb-run); without one both benchmarks stop with an error.
+// display (run it under xvfb-run); without one both benchmarks stop with an error. "drawn"
+// counts the pieces drawn, "triangles" what the rasteriser was handed. Pinned to one core,
+// llvmpipe starts no rasteriser threads and the calling thread does all of the work:
 //
-//   xvfb-run -a -s '-screen 0 1024x1024x24' build/release/bench/grimble_bench
+//   taskset -c 3 xvfb-run -a -s '-screen 0 1024x1024x24' build/release/bench/grimble_bench
 //       --benchmark_filter=Render --benchmark_repetitions=7 --benchmark_report_aggregates_only
 #include <filesystem>
 #include <memory>
