@@ -10,6 +10,8 @@
 #include "game/runner/CharacterInputController.h"
 #include "game/runner/TrackManager.h"
 #include "game/shell/GameEvents.h"
+#include "game/shell/GameManager.h"
+#include "game/states/GameState.h"
 
 namespace game {
 
@@ -29,7 +31,8 @@ void CharacterCollider::Reflect(engine::ClassBuilder<CharacterCollider>& c) {
     c.Field("controller", &CharacterCollider::controller)
         .Field("koParticle", &CharacterCollider::koParticle)
         .Field("coinSound", &CharacterCollider::coinSound)
-        .Field("premiumSound", &CharacterCollider::premiumSound);
+        .Field("premiumSound", &CharacterCollider::premiumSound)
+        .Field("gamestate", &CharacterCollider::gamestate);
 }
 
 void CharacterCollider::Start() {
@@ -122,10 +125,21 @@ void CharacterCollider::OnTriggerEnter(engine::Collider& other) {
     }
 }
 
-// The level's own triggers; the enemy spawners answer them once the enemies exist.
+// The level's own triggers; the enemy spawners answer them once the enemies exist. The
+// tutorial's stop freezes the run without the pause menu, once.
 void CharacterCollider::TaggedTriggers(engine::GameObject& other) {
-    if (other.CompareTag("FTUEStopTime")) other.SetActive(false);
+    if (other.CompareTag("FTUEStopTime")) {
+        if (GameState* state = RunState()) state->Pause(false);
+        other.SetActive(false);
+    }
     if (other.CompareTag("DoorAnimation")) SetTriggerOn(other, "Blast");
+}
+
+// The run state set in the scene, else the state on top of the stack when it is a run.
+GameState* CharacterCollider::RunState() const {
+    if (GameState* state = gamestate.Get()) return state;
+    GameManager* manager = GameManager::instance();
+    return manager ? dynamic_cast<GameState*>(manager->topState()) : nullptr;
 }
 
 void CharacterCollider::PickUpCoin(engine::GameObject& coin) {

@@ -17,6 +17,7 @@
 namespace game {
 
 class CharacterInputController;
+class GameState;
 
 class CharacterCollider : public engine::Behaviour {
   public:
@@ -34,6 +35,7 @@ class CharacterCollider : public engine::Behaviour {
     engine::Handle<engine::GameObject> koParticle;
     engine::AssetRef<engine::AudioClip> coinSound;
     engine::AssetRef<engine::AudioClip> premiumSound;
+    engine::Handle<GameState> gamestate;  // the run the tutorial's stop trigger pauses
     std::vector<engine::Handle<engine::GameObject>> magnetCoins;
 
     void Init();               // hides the knock-out effect and ends invincibility
@@ -58,6 +60,7 @@ class CharacterCollider : public engine::Behaviour {
   private:
     engine::Routine InvincibleTimer(float timer);
     void TaggedTriggers(engine::GameObject& other);
+    GameState* RunState() const;
     void PickUpCoin(engine::GameObject& coin);
     void HitObstacle(engine::Collider& obstacle);
     void PlayOnce(const engine::AssetRef<engine::AudioClip>& clip);

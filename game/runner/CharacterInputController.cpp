@@ -107,10 +107,14 @@ void CharacterInputController::End() {
 }
 
 void CharacterInputController::CleanConsumable() {
-    for (engine::Handle<Consumable>& active : m_ActiveConsumables) {
-        if (Consumable* c = active.Get()) engine::GetLoader().ReleaseInstance(&c->gameObject());
-    }
+    std::vector<engine::Handle<Consumable>> actives = std::move(m_ActiveConsumables);
     m_ActiveConsumables.clear();
+    for (engine::Handle<Consumable>& active : actives) {
+        if (Consumable* c = active.Get()) {
+            c->Ended(*this);
+            engine::GetLoader().ReleaseInstance(&c->gameObject());
+        }
+    }
 }
 
 void CharacterInputController::Jump() {
@@ -163,11 +167,12 @@ void CharacterInputController::ChangeLane(int direction) {
 
 void CharacterInputController::UseInventory() {
     Consumable* carried = inventory.Get();
-    if (!carried) return;
-    UseConsumable(carried);
+    if (!carried || !carried->CanBeUsed(*this)) return;
     inventory = {};
+    UseConsumable(carried);
 }
 
+// A kind that is already active starts its time again; the new instance is given back.
 void CharacterInputController::UseConsumable(Consumable* consumable) {
     if (!consumable) return;
     CharacterCollider* collider = characterCollider.Get();
@@ -176,6 +181,7 @@ void CharacterInputController::UseConsumable(Consumable* consumable) {
     for (engine::Handle<Consumable>& active : m_ActiveConsumables) {
         Consumable* running = active.Get();
         if (running && typeid(*running) == typeid(*consumable)) {
+            running->ResetTime();
             engine::GetLoader().ReleaseInstance(&consumable->gameObject());
             return;
         }
@@ -183,6 +189,11 @@ void CharacterInputController::UseConsumable(Consumable* consumable) {
     consumable->gameObject().SetParent(&gameObject(), false);
     consumable->gameObject().SetActive(false);
     m_ActiveConsumables.emplace_back(consumable);
+    StartRoutine(consumable->Started(*this));
+}
+
+void CharacterInputController::RemoveConsumable(Consumable* consumable) {
+    std::erase(m_ActiveConsumables, engine::Handle<Consumable>(consumable));
 }
 
 void CharacterInputController::Update() {

@@ -54,6 +54,7 @@ class CharacterInputController : public engine::Behaviour {
     void ChangeLane(int direction);  // -1 left, 1 right; lanes 0..2, others ignored
     void UseInventory();             // uses the carried power-up once
     void UseConsumable(Consumable* consumable);  // activates a power-up picked up or carried
+    void RemoveConsumable(Consumable* consumable);  // drops a power-up that has run out
 
     int coins() const { return m_Coins; }
     void SetCoins(int coins) { m_Coins = coins; }

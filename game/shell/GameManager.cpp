@@ -5,6 +5,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "game/data/PlayerData.h"
+#include "game/states/GameState.h"
 
 namespace game {
 
@@ -113,12 +114,9 @@ void GameManager::OnApplicationQuit() {
 }
 
 // A run is in progress only when the top state is exactly the run state: a TutorialState,
-// though derived from it, is not. The registered class name names the exact class, which keeps
-// this file free of the run state's header. When game/states/GameState.h lands, the test may
-// become typeid(state) == typeid(GameState), and the stand-in "GameState" of the state stack's
-// tests must give way to the real class (two classes must not register one name).
+// though derived from it, is not.
 bool GameManager::IsRunState(const AState& state) {
-    return state.typeName() == "GameState";
+    return typeid(state) == typeid(GameState);
 }
 
 }  // namespace game

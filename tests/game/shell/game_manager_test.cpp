@@ -1,4 +1,4 @@
-// The state stack with states of the test's own, placed in a scene as a designer places them:
+// The state stack with states of the test's own and the run states, placed in a scene as a designer places them:
 // the first entry, the order of Exit and Enter in each transition, the refusals and their
 // messages, the per-frame tick, a re-enable, and the end-of-session event at quit.
 #include <gmock/gmock.h>
@@ -13,6 +13,8 @@
 #include "engine/core/engine.h"
 #include "game/data/PlayerData.h"
 #include "game/shell/GameManager.h"
+#include "game/states/GameState.h"
+#include "game/states/TutorialState.h"
 #include "tests/engine/core/engine_fixture.h"
 
 namespace {
@@ -52,20 +54,6 @@ class TestState : public AState {
 };
 GRIMBLE_COMPONENT(TestState)
 
-// Stand-ins for the run state and its tutorial variant, which the quit event tells apart by
-// their exact class. They give way to the real classes when those land.
-class GameState : public TestState {
-  public:
-    static void Reflect(engine::ClassBuilder<GameState>& c) { c.Inherit<TestState>(); }
-};
-GRIMBLE_COMPONENT(GameState)
-
-class TutorialState : public GameState {
-  public:
-    static void Reflect(engine::ClassBuilder<TutorialState>& c) { c.Inherit<GameState>(); }
-};
-GRIMBLE_COMPONENT(TutorialState)
-
 class GameManagerTest : public engine::testing_support::EngineFixture {
   protected:
     void SetUp() override {
@@ -78,15 +66,17 @@ class GameManagerTest : public engine::testing_support::EngineFixture {
         game::DropPlayerDataForTesting();
     }
 
-    // A scene of the given states, {class, name} each, listed in the manager in that order.
+    // A scene of the given states, {class, name} each, listed in the manager in that order;
+    // the run states carry their own name.
     void Start(const std::vector<std::pair<std::string, std::string>>& states) {
         Json components = Json::array();
         Json refs = Json::array();
         for (size_t i = 0; i < states.size(); ++i) {
             std::string id = fmt::format("state{}", i);
-            components.push_back({{"type", states[i].first},
-                                  {"id", id},
-                                  {"fields", {{"stateName", states[i].second}}}});
+            Json component = {{"type", states[i].first}, {"id", id}};
+            if (states[i].first == "TestState")
+                component["fields"] = {{"stateName", states[i].second}};
+            components.push_back(component);
             refs.push_back({{"ref", id}});
         }
         AddScene(
@@ -103,7 +93,7 @@ class GameManagerTest : public engine::testing_support::EngineFixture {
     }
 
     void StartStandard() {
-        Start({{"TestState", "Loadout"}, {"GameState", "Game"}, {"TestState", "GameOver"}});
+        Start({{"TestState", "Loadout"}, {"TestState", "Game"}, {"TestState", "GameOver"}});
     }
 
     // The calls made since the last look.
@@ -199,7 +189,8 @@ TEST_F(GameManagerTest, TwoStatesOfOneNameStopTheSetUp) {
     EXPECT_EQ(manager_->FindState("GameOver"), nullptr);
 }
 
-// The session's end says whether a run was cut short: only the run state itself on top.
+// The session's end says whether a run was cut short: only the run state itself on top, not
+// its tutorial variant, though that is a GameState too.
 struct QuitCase {
     const char* topClass;
     bool forceExit;

@@ -1,0 +1,7 @@
+#include "game/content/ConsumableIcon.h"
+
+namespace game {
+
+GRIMBLE_COMPONENT(ConsumableIcon)
+
+}  // namespace game

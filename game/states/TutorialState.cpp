@@ -1,0 +1,7 @@
+#include "game/states/TutorialState.h"
+
+namespace game {
+
+GRIMBLE_COMPONENT(TutorialState)
+
+}  // namespace game

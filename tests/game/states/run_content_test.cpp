@@ -1,0 +1,99 @@
+// The run state and the power-ups as the game ships them: the main scene's run state has its
+// whole display, the catalogue lists the four power-ups with their faces, and a run entered
+// there loads the character, counts down and starts the level's play.
+#include <gtest/gtest.h>
+
+#include "engine/core/engine.h"
+#include "game/content/ConsumableDatabase.h"
+#include "game/level/Menu.h"
+#include "game/runner/TrackManager.h"
+#include "game/shell/GameEvents.h"
+#include "game/states/GameState.h"
+#include "support/main_scene_launch.h"
+#include "support/temp_folder.h"
+
+namespace game {
+namespace {
+
+class RunContentTest : public testing::Test {
+  protected:
+    static void SetUpTestSuite() {
+        DropConsumableDatabaseForTesting();
+        data_ = new testing_support::TempFolder();
+        testing_support::LaunchMainScene(data_->path(), engine_);
+    }
+    static void TearDownTestSuite() {
+        engine_.reset();
+        delete data_;
+        DropPlayerDataForTesting();
+        DropConsumableDatabaseForTesting();
+        GameEvents::OnGameOver.RemoveAllListeners();
+        GameEvents::OnGameRestart.RemoveAllListeners();
+    }
+    void SetUp() override {
+        ASSERT_NE(engine_, nullptr);
+        run = engine::FindObjectOfType<GameState>();
+        ASSERT_NE(run, nullptr);
+    }
+
+    static inline testing_support::TempFolder* data_ = nullptr;
+    static inline std::unique_ptr<engine::Engine> engine_;
+    GameState* run = nullptr;
+};
+
+TEST_F(RunContentTest, TheRunStateHasItsWholeDisplayHiddenUntilARun) {
+    EXPECT_FALSE(run->canvas->activeSelf());
+    const bool set[] = {
+        bool(run->coinText),       bool(run->premiumText),         bool(run->scoreText),
+        bool(run->distanceText),   bool(run->multiplierText),      bool(run->countdownText),
+        bool(run->premiumCurrencyOwned), bool(run->powerupZone),   bool(run->pauseMenu),
+        bool(run->wholeUI),        bool(run->pauseButton),         bool(run->inventoryIcon),
+        bool(run->gameOverPopup),  bool(run->premiumForLifeButton), bool(run->adsForLifeButton),
+        bool(run->PowerupIconTemplate), bool(run->gameTheme)};
+    for (size_t i = 0; i < std::size(set); ++i) EXPECT_TRUE(set[i]) << "reference " << i;
+    ASSERT_NE(run->lifeRectTransform.Get(), nullptr);
+    EXPECT_EQ(run->lifeRectTransform->childCount(), GameState::k_MaxLives);
+}
+
+TEST_F(RunContentTest, TheCatalogueHoldsTheFourPowerups) {
+    const std::pair<ConsumableType, const char*> kinds[] = {
+        {ConsumableType::COIN_MAG, "Magnet"},
+        {ConsumableType::SCORE_MULTIPLAYER, "x2"},
+        {ConsumableType::INVINCIBILITY, "Invincible"},
+        {ConsumableType::EXTRALIFE, "Life"}};
+    for (const auto& [kind, name] : kinds) {
+        const Consumable* powerup = ConsumableDatabase::GetConsumbale(kind);
+        ASSERT_NE(powerup, nullptr) << name;
+        EXPECT_EQ(powerup->GetConsumableName(), name);
+        EXPECT_GT(powerup->duration, 0.0f) << name;
+        EXPECT_TRUE(powerup->icon) << name;
+        if (!powerup->ActivatedParticleReference.empty()) {
+            std::string error;
+            EXPECT_NE(engine::GetAssets().Load<engine::Template>(powerup->ActivatedParticleReference,
+                                                                 &error),
+                      nullptr)
+                << error;
+        }
+    }
+}
+
+TEST_F(RunContentTest, ARunCountsDownAndStartsTheLevelsPlay) {
+    Menu* menu = engine::FindObjectOfType<Menu>();
+    ASSERT_NE(menu, nullptr);
+    run->Enter(nullptr);  // as the loadout's switch to "Game" will
+    EXPECT_TRUE(run->canvas->activeSelf());
+    TrackManager* track = TrackManager::instance();
+    for (int i = 0; i < 30 && track->timeToStart() < 0.0f; ++i) engine_->RunFrame(0.1f);
+    EXPECT_GT(track->timeToStart(), 0.0f);
+    EXPECT_FALSE(menu->InGame->activeSelf());
+    for (int i = 0; i < 40 && track->timeToStart() >= 0.0f; ++i) engine_->RunFrame(0.1f);
+    engine_->RunFrame(0.1f);
+    EXPECT_TRUE(menu->InGame->activeSelf());
+    EXPECT_TRUE(track->isMoving());
+    run->Tick();  // the shipped stack does not hold the run state yet
+    EXPECT_EQ(run->countdownText->transform().localScale(), glm::vec3(0.0f));
+    EXPECT_EQ(run->multiplierText->text, "x " + std::to_string(track->multiplier()));
+}
+
+}  // namespace
+}  // namespace game
