@@ -1,9 +1,11 @@
 // The renderer under the software rasteriser: a course of 2,000 meshes in four materials at
 // 540 x 960, against a frame that only clears the screen, in one run. A frame is the engine's
 // frame with its drawing, the swap and a glFinish, so the rasteriser's threads are counted. Needs a
-// display (run it under xvfb-run); without one both benchmarks stop with an error.
+// display (run it under xvfb-run); without one both benchmarks stop with an error. "drawn"
+// counts the pieces drawn, "triangles" what the rasteriser was handed. Pinned to one core,
+// llvmpipe starts no rasteriser threads and the calling thread does all of the work:
 //
-//   xvfb-run -a -s '-screen 0 1024x1024x24' build/release/bench/grimble_bench
+//   taskset -c 3 xvfb-run -a -s '-screen 0 1024x1024x24' build/release/bench/grimble_bench
 //       --benchmark_filter=Render --benchmark_repetitions=7 --benchmark_report_aggregates_only
 #include <filesystem>
 #include <memory>
@@ -73,6 +75,14 @@ void BuildCourse(bool onlyBoxes) {
     }
 }
 
+// What the software rasteriser is bound by: the triangles a camera pass hands it.
+size_t Triangles(const engine::CameraPass& pass) {
+    size_t count = 0;
+    for (const engine::MeshBatch& b : pass.batches)
+        count += b.mesh->indices.size() / 3 * b.instances.size();
+    return count;
+}
+
 void BM_RenderCourse(benchmark::State& state) {
     int64_t course = state.range(0);  // 0: clear only; 1: three shapes; 2: boxes only
     GlWindow window;
@@ -104,7 +114,9 @@ void BM_RenderCourse(benchmark::State& state) {
             SDL_GL_SwapWindow(window.window);
             glFinish();
         }
-        state.counters["drawn"] = static_cast<double>(server.lastFrame().passes.at(0).visible);
+        const engine::CameraPass& pass = server.lastFrame().passes.at(0);
+        state.counters["drawn"] = static_cast<double>(pass.visible);
+        state.counters["triangles"] = static_cast<double>(Triangles(pass));
         server.ReplaceBackend(nullptr);
     }
     fs::remove_all(dataName);

@@ -83,10 +83,12 @@ class Batcher {
   private:
     using Key = std::tuple<const Mesh*, const Material*, bool>;
 
-    // About how many pixels tall a box of this size shows at its distance.
+    // About how many pixels tall a box of this size shows at its distance: its longest side,
+    // as a sphere of diameter 1 shows 1 tall, not the diagonal of its box.
     float PixelHeight(const Bounds& world) const {
         float distance = glm::distance(world.center(), pass_.position);
-        float size = 2.0f * glm::length(world.extents());
+        glm::vec3 e = world.extents();
+        float size = 2.0f * std::max({e.x, e.y, e.z});
         return distance > 1e-4f ? size / distance * pixelsPerUnit_ : 1e9f;
     }
 

@@ -1,5 +1,6 @@
 #include "engine/render/gl_backend.h"
 
+#include <array>
 #include <cstddef>
 #include <unordered_map>
 
@@ -40,9 +41,15 @@ void FloatAttribute(GLuint location, GLint size, GLsizei stride, size_t offset, 
 class GlRenderBackend : public RenderBackend {
   public:
     bool Init(std::string* error) {
-        if (!lit_.Build(LitVertexShader(GlslDialect::Core330),
-                        LitFragmentShader(GlslDialect::Core330), error) ||
-            !effects_.Build(EffectVertexShader(GlslDialect::Core330),
+        for (int i = 0; i < 4; ++i) {
+            LitVariant v{(i & 1) != 0, (i & 2) != 0};
+            if (!lit_[static_cast<size_t>(v.index())].Build(
+                    LitVertexShader(GlslDialect::Core330, v),
+                    LitFragmentShader(GlslDialect::Core330, v), error)) {
+                return false;
+            }
+        }
+        if (!effects_.Build(EffectVertexShader(GlslDialect::Core330),
                             EffectFragmentShader(GlslDialect::Core330), error) ||
             !overlay_.Build(OverlayVertexShader(GlslDialect::Core330),
                             OverlayFragmentShader(GlslDialect::Core330), error)) {
@@ -172,39 +179,52 @@ class GlRenderBackend : public RenderBackend {
         return gpu;
     }
 
-    void SetFrameUniforms(const FramePlan& plan, const CameraPass& pass) {
-        lit_.Use();
-        glUniformMatrix4fv(lit_.Uniform("uViewProjection"), 1, GL_FALSE,
+    // Switches to the lit variant a batch needs, giving it the pass's values on its first use
+    // in the pass.
+    GlProgram& UseLit(const FramePlan& plan, const CameraPass& pass, LitVariant variant) {
+        auto index = static_cast<size_t>(variant.index());
+        GlProgram& lit = lit_[index];
+        lit.Use();
+        if (!(litReady_ & (1u << index))) {
+            litReady_ |= 1u << index;
+            SetPassUniforms(lit, plan, pass);
+        }
+        return lit;
+    }
+
+    static void SetPassUniforms(GlProgram& lit, const FramePlan& plan, const CameraPass& pass) {
+        glUniformMatrix4fv(lit.Uniform("uViewProjection"), 1, GL_FALSE,
                            glm::value_ptr(pass.projection * pass.view));
-        glUniform3fv(lit_.Uniform("uCameraPosition"), 1, glm::value_ptr(pass.position));
-        glUniform1f(lit_.Uniform("uCurveStrength"), plan.curveStrength);
+        glUniform3fv(lit.Uniform("uCameraPosition"), 1, glm::value_ptr(pass.position));
+        glUniform1f(lit.Uniform("uCurveStrength"), plan.curveStrength);
         const LightingData& l = plan.lights;
-        glUniform3fv(lit_.Uniform("uSunDirection"), 1, glm::value_ptr(l.sunDirection));
-        glUniform3fv(lit_.Uniform("uSunColor"), 1, glm::value_ptr(l.sunColor));
-        glUniform3fv(lit_.Uniform("uAmbient"), 1, glm::value_ptr(l.ambient));
-        glUniform1i(lit_.Uniform("uPointCount"), static_cast<GLint>(l.points.size()));
+        glUniform3fv(lit.Uniform("uSunDirection"), 1, glm::value_ptr(l.sunDirection));
+        glUniform3fv(lit.Uniform("uSunColor"), 1, glm::value_ptr(l.sunColor));
+        glUniform3fv(lit.Uniform("uAmbient"), 1, glm::value_ptr(l.ambient));
+        glUniform1i(lit.Uniform("uTexture"), 0);
+        if (l.points.empty()) return;
         std::vector<glm::vec4> positions;
         std::vector<glm::vec3> colors;
         for (const PointLightData& p : l.points) {
             positions.emplace_back(p.position, p.range > 0.0f ? p.range : 0.0001f);
             colors.push_back(p.color);
         }
-        if (!positions.empty()) {
-            auto n = static_cast<GLsizei>(positions.size());
-            glUniform4fv(lit_.Uniform("uPointPositionRange[0]"), n, glm::value_ptr(positions[0]));
-            glUniform3fv(lit_.Uniform("uPointColor[0]"), n, glm::value_ptr(colors[0]));
-        }
-        glUniform1i(lit_.Uniform("uTexture"), 0);
+        auto n = static_cast<GLsizei>(positions.size());
+        glUniform1i(lit.Uniform("uPointCount"), n);
+        glUniform4fv(lit.Uniform("uPointPositionRange[0]"), n, glm::value_ptr(positions[0]));
+        glUniform3fv(lit.Uniform("uPointColor[0]"), n, glm::value_ptr(colors[0]));
     }
 
-    void DrawBatch(const FramePlan& plan, const MeshBatch& batch) {
+    void DrawBatch(const FramePlan& plan, const CameraPass& pass, const MeshBatch& batch) {
         const Material& m = *batch.material;
-        glUniform4f(lit_.Uniform("uColor"), m.color.r, m.color.g, m.color.b, m.color.a);
-        glUniform3f(lit_.Uniform("uEmission"), m.emission.r, m.emission.g, m.emission.b);
-        glUniform1f(lit_.Uniform("uBlink"), m.blinks ? plan.blinkingValue : 0.0f);
-        glUniform1i(lit_.Uniform("uTextured"), m.texture ? 1 : 0);
-        glActiveTexture(GL_TEXTURE0);
-        glBindTexture(GL_TEXTURE_2D, textures_->Get(m.texture.get()));
+        GlProgram& lit = UseLit(plan, pass, {m.texture != nullptr, !plan.lights.points.empty()});
+        glUniform4f(lit.Uniform("uColor"), m.color.r, m.color.g, m.color.b, m.color.a);
+        glUniform3f(lit.Uniform("uEmission"), m.emission.r, m.emission.g, m.emission.b);
+        glUniform1f(lit.Uniform("uBlink"), m.blinks ? plan.blinkingValue : 0.0f);
+        if (m.texture) {
+            glActiveTexture(GL_TEXTURE0);
+            glBindTexture(GL_TEXTURE_2D, textures_->Get(m.texture.get()));
+        }
         const GpuMesh& gpu = Upload(*batch.mesh);
         glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
         glBufferData(GL_ARRAY_BUFFER,
@@ -228,14 +248,14 @@ class GlRenderBackend : public RenderBackend {
         glEnable(GL_CULL_FACE);
         glCullFace(GL_BACK);
         glFrontFace(GL_CCW);
-        SetFrameUniforms(plan, pass);
+        litReady_ = 0;
         for (const MeshBatch& batch : pass.batches) {
             if (batch.transparent) {
                 glEnable(GL_BLEND);
                 glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
                 glDepthMask(GL_FALSE);
             }
-            DrawBatch(plan, batch);
+            DrawBatch(plan, pass, batch);
         }
         DrawEffects(plan, pass);
         glDisable(GL_BLEND);
@@ -307,7 +327,8 @@ class GlRenderBackend : public RenderBackend {
         glBindVertexArray(0);
     }
 
-    GlProgram lit_;
+    std::array<GlProgram, 4> lit_;  // by LitVariant::index()
+    uint32_t litReady_ = 0;         // the variants given this pass's values
     GlProgram effects_;
     GlProgram overlay_;
     std::unique_ptr<GlTextureCache> textures_;

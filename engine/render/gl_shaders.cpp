@@ -9,7 +9,30 @@ std::string Header(GlslDialect dialect) {
                                            : "#version 300 es\nprecision highp float;\n";
 }
 
-// Attribute locations agree with the vertex layout the backend binds.
+std::string Defines(LitVariant v) {
+    return std::string(v.textured ? "#define TEXTURED\n" : "") +
+           (v.pointLights ? "#define POINT_LIGHTS\n" : "");
+}
+
+// Attribute locations agree with the vertex layout the backend binds. The sun and the ambient
+// light are summed at the vertices: the faces are flat, so that is the light a pixel would
+// get. Without a texture or a point light the vertices work out the whole colour and the
+// software rasteriser only interpolates it. Point lights fall off across a face, so they stay
+// per pixel, in a variant used only while one is on.
+constexpr const char* kLitCommon = R"(
+#if defined(TEXTURED) || defined(POINT_LIGHTS)
+#define PER_PIXEL
+#endif
+
+uniform vec3 uEmission;
+uniform float uBlink;
+
+vec4 Shade(vec4 base, vec3 light) {
+    vec3 rgb = base.rgb * light + uEmission;
+    return vec4(mix(rgb, vec3(1.0), 0.6 * uBlink), base.a);
+}
+)";
+
 constexpr const char* kLitVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
@@ -21,49 +44,79 @@ layout(location = 10) in vec4 aTint;
 uniform mat4 uViewProjection;
 uniform vec3 uCameraPosition;
 uniform float uCurveStrength;
+uniform vec4 uColor;
+uniform vec3 uSunDirection;
+uniform vec3 uSunColor;
+uniform vec3 uAmbient;
 
+#ifdef PER_PIXEL
+out vec4 vBase;
+out vec3 vLight;
+#else
+out vec4 vColor;
+#endif
+#ifdef TEXTURED
+out vec2 vUv;
+#endif
+#ifdef POINT_LIGHTS
 out vec3 vWorldPosition;
 out vec3 vNormal;
-out vec2 vUv;
-out vec4 vTint;
+#endif
 
 void main() {
     vec4 world = aModel * vec4(aPosition, 1.0);
+    vec3 n = normalize(aNormalMatrix * aNormal);
+    vec4 base = uColor * aTint;
+    vec3 light = uAmbient + uSunColor * max(dot(n, -uSunDirection), 0.0);
+#ifdef PER_PIXEL
+    vBase = base;
+    vLight = light;
+#else
+    vColor = Shade(base, light);
+#endif
+#ifdef TEXTURED
+    vUv = aUv;
+#endif
+#ifdef POINT_LIGHTS
     vWorldPosition = world.xyz;
+    vNormal = n;
+#endif
     vec2 ground = world.xz - uCameraPosition.xz;
     world.y -= uCurveStrength * dot(ground, ground);
-    vNormal = aNormalMatrix * aNormal;
-    vUv = aUv;
-    vTint = aTint;
     gl_Position = uViewProjection * world;
 }
 )";
 
 constexpr const char* kLitFragment = R"(
+#ifdef PER_PIXEL
+in vec4 vBase;
+in vec3 vLight;
+#else
+in vec4 vColor;
+#endif
+#ifdef TEXTURED
+in vec2 vUv;
+uniform sampler2D uTexture;
+#endif
+#ifdef POINT_LIGHTS
 in vec3 vWorldPosition;
 in vec3 vNormal;
-in vec2 vUv;
-in vec4 vTint;
-
-uniform vec4 uColor;
-uniform vec3 uEmission;
-uniform sampler2D uTexture;
-uniform bool uTextured;
-uniform float uBlink;
-uniform vec3 uSunDirection;
-uniform vec3 uSunColor;
-uniform vec3 uAmbient;
 uniform int uPointCount;
 uniform vec4 uPointPositionRange[8];
 uniform vec3 uPointColor[8];
+#endif
 
 out vec4 fragColor;
 
 void main() {
+#ifdef PER_PIXEL
+    vec4 base = vBase;
+#ifdef TEXTURED
+    base *= texture(uTexture, vUv);
+#endif
+    vec3 light = vLight;
+#ifdef POINT_LIGHTS
     vec3 n = normalize(vNormal);
-    vec4 base = uColor * vTint;
-    if (uTextured) base *= texture(uTexture, vUv);
-    vec3 light = uAmbient + uSunColor * max(dot(n, -uSunDirection), 0.0);
     for (int i = 0; i < uPointCount; ++i) {
         vec3 toLight = uPointPositionRange[i].xyz - vWorldPosition;
         float distance = length(toLight);
@@ -71,8 +124,11 @@ void main() {
         float facing = max(dot(n, toLight / max(distance, 0.0001)), 0.0);
         light += uPointColor[i] * falloff * falloff * facing;
     }
-    vec3 rgb = base.rgb * light + uEmission;
-    fragColor = vec4(mix(rgb, vec3(1.0), 0.6 * uBlink), base.a);
+#endif
+    fragColor = Shade(base, light);
+#else
+    fragColor = vColor;
+#endif
 }
 )";
 
@@ -146,11 +202,11 @@ void main() {
 
 }  // namespace
 
-std::string LitVertexShader(GlslDialect d) {
-    return Header(d) + kLitVertex;
+std::string LitVertexShader(GlslDialect d, LitVariant v) {
+    return Header(d) + Defines(v) + kLitCommon + kLitVertex;
 }
-std::string LitFragmentShader(GlslDialect d) {
-    return Header(d) + kLitFragment;
+std::string LitFragmentShader(GlslDialect d, LitVariant v) {
+    return Header(d) + Defines(v) + kLitCommon + kLitFragment;
 }
 std::string EffectVertexShader(GlslDialect d) {
     return Header(d) + kEffectVertex;

@@ -63,6 +63,25 @@ class FacetBuilder {
         }
     }
 
+    // A flat convex polygon, corners in order around it, sharing one vertex a corner: a fan
+    // from the first corner takes two triangles fewer than one from the centre.
+    void Polygon(const std::vector<glm::vec3>& corners, const std::vector<glm::vec2>& uv,
+                 glm::vec3 outward) {
+        auto base = static_cast<uint32_t>(mesh_.positions.size());
+        glm::vec3 normal = glm::normalize(outward);
+        for (size_t i = 0; i < corners.size(); ++i) {
+            mesh_.positions.push_back(corners[i]);
+            mesh_.normals.push_back(normal);
+            mesh_.uvs.push_back(uv[i]);
+        }
+        for (uint32_t i = 1; i + 1 < corners.size(); ++i) {
+            glm::vec3 a = corners[0], b = corners[i], c = corners[i + 1];
+            bool flip = glm::dot(glm::cross(b - a, c - a), outward) > 0.0f;
+            for (uint32_t k : {0u, flip ? i + 1 : i, flip ? i : i + 1})
+                mesh_.indices.push_back(base + k);
+        }
+    }
+
     Mesh Finish() {
         mesh_.RecalculateBounds();
         return std::move(mesh_);
@@ -82,15 +101,13 @@ float Angle(int i, int segments) {
 
 // A disc of the given radius at height y, facing up or down.
 void Disc(FacetBuilder& b, float radius, float y, int segments, float facing) {
-    glm::vec3 center(0, y, 0);
+    std::vector<glm::vec3> corners;
+    std::vector<glm::vec2> uv;
     for (int i = 0; i < segments; ++i) {
-        float a0 = Angle(i, segments);
-        float a1 = Angle(i + 1, segments);
-        glm::vec3 p0 = Ring(radius, a0, y);
-        glm::vec3 p1 = Ring(radius, a1, y);
-        auto uv = [&](glm::vec3 p) { return glm::vec2(p.x, p.z) / (2.0f * radius) + 0.5f; };
-        b.Triangle(center, p0, p1, {0.5f, 0.5f}, uv(p0), uv(p1), {0, facing, 0});
+        corners.push_back(Ring(radius, Angle(i, segments), y));
+        uv.push_back(glm::vec2(corners.back().x, corners.back().z) / (2.0f * radius) + 0.5f);
     }
+    b.Polygon(corners, uv, {0, facing, 0});
 }
 
 // The band of a lathe between two rings: each ring is (radius, height).

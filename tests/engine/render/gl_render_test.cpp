@@ -14,6 +14,7 @@
 #include "engine/render/gl_backend.h"
 #include "engine/render/gl_program.h"
 #include "engine/render/gl_shaders.h"
+#include "engine/render/light.h"
 #include "engine/render/render_server.h"
 #include "engine/render/renderers.h"
 #include "engine/render/screenshot.h"
@@ -232,16 +233,66 @@ TEST_F(GlWindowTest, BlinkingMaterialsFlashWithTheGlobalValueAndOthersDoNot) {
     EXPECT_NEAR(At(on, right).r, 51, 2);
 }
 
+struct LightCase {
+    const char* what;
+    bool pointLight;
+    bool textured;
+    glm::u8vec3 expected;
+};
+
+class GlWindowLight : public GlWindowTest, public testing::WithParamInterface<LightCase> {};
+
+// The face towards the camera, lit head-on: ambient 0.1 and a sun of 0.3 give 0.4 of the
+// surface's colour; a green point light two units in front of it adds 0.5 x 0.8 squared.
+TEST_P(GlWindowLight, AFaceGetsTheLightOfItsSunPointsAndTexture) {
+    const LightCase& c = GetParam();
+    AddCamera({0, 0, -10}, Color::Black());
+    auto* sun = CreateObject("Sun")->AddComponent<Light>();
+    sun->color = {0.3f, 0.3f, 0.3f, 1};
+    sun->ambientColor = {0.1f, 0.1f, 0.1f, 1};
+    if (c.pointLight) {
+        GameObject* bulb = CreateObject("Bulb");
+        bulb->transform().SetPosition({0, 0, -3});
+        auto* point = bulb->AddComponent<Light>();
+        point->type = LightType::Point;
+        point->color = {0, 1, 0, 1};
+        point->intensity = 0.5f;
+    }
+    GameObject* box = CreateObject("Box");
+    box->transform().SetLocalScale(glm::vec3(2.0f));
+    box->AddComponent<MeshFilter>()->shape = PrimitiveShape::Box;
+    auto material = std::make_shared<Material>();
+    if (c.textured) {
+        auto texture = std::make_shared<Image>();
+        texture->width = 1;
+        texture->height = 1;
+        texture->rgba = {255, 128, 0, 255};
+        material->texture = texture;
+    }
+    box->AddComponent<MeshRenderer>()->SetMaterial(material);
+    glm::u8vec3 seen = At(DrawFrame(), {100, 150});
+    for (int i = 0; i < 3; ++i) EXPECT_NEAR(seen[i], c.expected[i], 2) << c.what << " " << i;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, GlWindowLight,
+                         testing::Values(LightCase{"sun", false, false, {102, 102, 102}},
+                                         LightCase{"point", true, false, {102, 184, 102}},
+                                         LightCase{"texture", false, true, {102, 51, 0}},
+                                         LightCase{"both", true, true, {102, 92, 0}}));
+
 TEST(GlWindowEs, TheShadersBuildAsGlslEs300) {
     if (!InsideXvfbRun()) GTEST_SKIP() << "runs on a virtual display, from GlUnderXvfb";
     GlWindow window(SDL_GL_CONTEXT_PROFILE_ES, 3, 0);
     ASSERT_TRUE(window.context) << SDL_GetError();
     ASSERT_TRUE(epoxy_is_desktop_gl() == false);
     std::string error;
-    GlProgram lit;
-    EXPECT_TRUE(lit.Build(LitVertexShader(GlslDialect::Es300),
-                          LitFragmentShader(GlslDialect::Es300), &error))
-        << error;
+    for (LitVariant v : {LitVariant{false, false}, LitVariant{true, false}, LitVariant{false, true},
+                         LitVariant{true, true}}) {
+        GlProgram lit;
+        EXPECT_TRUE(lit.Build(LitVertexShader(GlslDialect::Es300, v),
+                              LitFragmentShader(GlslDialect::Es300, v), &error))
+            << "variant " << v.index() << ": " << error;
+    }
     GlProgram effects;
     EXPECT_TRUE(effects.Build(EffectVertexShader(GlslDialect::Es300),
                               EffectFragmentShader(GlslDialect::Es300), &error))

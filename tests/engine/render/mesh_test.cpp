@@ -58,6 +58,13 @@ INSTANTIATE_TEST_SUITE_P(
                     ShapeCase{PrimitiveShape::Plane, {-5, 0, -5}, {5, 0, 5}},
                     ShapeCase{PrimitiveShape::Cone, {-0.5f, -0.5f, -0.5f}, {0.5f, 0.5f, 0.5f}}));
 
+// Every triangle costs the software rasteriser its set-up: a flat cap of n corners takes n - 2.
+TEST(MeshBudget, CapsTakeTwoTrianglesFewerThanTheirCorners) {
+    EXPECT_EQ(MakeCylinder(0.5f, 2.0f, 6).indices.size() / 3, 6u * 2 + 2 * 4);
+    EXPECT_EQ(MakeCone(0.5f, 1.0f, 6).indices.size() / 3, 6u + 4);
+    ExpectWholeAndFacingOut(MakeCylinder(0.5f, 2.0f, 3));
+}
+
 TEST(MeshValidity, CatchesIndicesPastTheEndAndBrokenTriangles) {
     Mesh mesh = MakeBox(glm::vec3(1.0f));
     std::string error;

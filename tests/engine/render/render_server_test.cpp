@@ -90,8 +90,8 @@ TEST_F(RenderServerTest, CullingKeepsWhatTheCurveBendsIntoView) {
 
 TEST_F(RenderServerTest, SmallFarShapesDrawWithFewerFaces) {
     json near = Box("near", {0, 0, 0});
-    json far = Box("far", {0, 0, 100});            // about 13 pixels tall
-    json farthest = Box("farthest", {0, 0, 300});  // about 5
+    json far = Box("far", {0, 0, 30});             // about 20 pixels tall, its box 35 across
+    json farthest = Box("farthest", {0, 0, 300});  // about 3
     for (json* o : {&near, &far, &farthest}) (*o)["components"][0]["fields"]["shape"] = "Sphere";
     BootScene({CameraObject("Camera", 0, ~0u), farthest, far, near});
     const CameraPass& pass = Frame().passes.at(0);
@@ -117,8 +117,9 @@ TEST_F(RenderServerTest, SolidPiecesDrawNearFirst) {
 }
 
 TEST_F(RenderServerTest, AtMostEightPointLightsAndOneSun) {
-    std::vector<json> objects = {CameraObject("Camera", 0, ~0u),
-                                 {{"name", "Sun"}, {"rotation", {90, 0, 0}}, {"components", {{{"type", "Light"}}}}}};
+    std::vector<json> objects = {
+        CameraObject("Camera", 0, ~0u),
+        {{"name", "Sun"}, {"rotation", {90, 0, 0}}, {"components", {{{"type", "Light"}}}}}};
     for (int i = 0; i < 10; ++i) {
         objects.push_back({{"name", "Point" + std::to_string(i)},
                            {"components", {{{"type", "Light"}, {"fields", {{"type", "Point"}}}}}}});
