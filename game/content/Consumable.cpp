@@ -87,6 +87,10 @@ void Consumable::Ended(CharacterInputController& c) {
     }
 }
 
+void Consumable::Release() {
+    if (!engine::GetLoader().ReleaseInstance(&gameObject())) engine::Destroy(&gameObject());
+}
+
 engine::Routine Consumable::TimedRelease(engine::Handle<engine::GameObject> obj, float time) {
     co_await engine::WaitSeconds{time};
     if (engine::GameObject* o = obj.Get()) engine::GetLoader().ReleaseInstance(o);

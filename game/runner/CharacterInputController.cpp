@@ -112,7 +112,7 @@ void CharacterInputController::CleanConsumable() {
     for (engine::Handle<Consumable>& active : actives) {
         if (Consumable* c = active.Get()) {
             c->Ended(*this);
-            engine::GetLoader().ReleaseInstance(&c->gameObject());
+            c->Release();
         }
     }
 }
@@ -182,7 +182,7 @@ void CharacterInputController::UseConsumable(Consumable* consumable) {
         Consumable* running = active.Get();
         if (running && typeid(*running) == typeid(*consumable)) {
             running->ResetTime();
-            engine::GetLoader().ReleaseInstance(&consumable->gameObject());
+            consumable->Release();
             return;
         }
     }

@@ -196,7 +196,7 @@ void GameState::TickPowerups(CharacterInputController& runner) {
         PowerupIcon* icon = IconOf(*powerup);
         powerup->Ended(runner);
         runner.RemoveConsumable(powerup);
-        engine::GetLoader().ReleaseInstance(&powerup->gameObject());
+        powerup->Release();
         if (icon) {
             std::erase(m_PowerupIcons, engine::Handle<PowerupIcon>(icon));
             engine::Destroy(&icon->gameObject());

@@ -185,11 +185,14 @@ TEST_F(RunStateTest, SingleLifeRunKeepsOneLife) {
 }
 
 TEST_F(RunStateTest, SeededRunSeedsTheTrackByTheWeek) {
-    const std::pair<int, int> cases[] = {{1, 0}, {6, 0}, {7, 1}};  // January's day, seed
-    for (const auto& [day, seed] : cases) {
+    struct WeekCase {
+        int januaryDay;
+        int seed;
+    };
+    for (WeekCase c : {WeekCase{1, 0}, WeekCase{6, 0}, WeekCase{7, 1}}) {
         engine::GetTime().SetClockForTesting(
-            [day] { return engine::MakeLocalDateTime(2026, 1, day, 12, 0, 0); });
-        EXPECT_EQ(SeededRun().seed(), seed) << "1 January + " << day - 1;
+            [c] { return engine::MakeLocalDateTime(2026, 1, c.januaryDay, 12, 0, 0); });
+        EXPECT_EQ(SeededRun().seed(), c.seed) << c.januaryDay << " January";
     }
     run->currentModifier = std::make_unique<SeededRun>();
     EnterRun();
