@@ -3,6 +3,7 @@
 // included), and the run modifiers' ends.
 #include <gtest/gtest.h>
 
+#include "engine/physics/collider.h"
 #include "game/runner/Modifier.h"
 #include "tests/game/states/run_state_fixture.h"
 
@@ -134,6 +135,19 @@ TEST_F(RunStateTest, PauseWhileMovingStopsTheTrackAndResumeKeepsTheSpeed) {
     EXPECT_TRUE(track->isMoving());
     EXPECT_EQ(engine::GetTime().timeScale(), 1.0f);
     EXPECT_FALSE(engine::FindAudio()->listener().paused());
+}
+
+TEST_F(RunStateTest, TutorialStopPausesTheRunOnTopWithoutTheMenu) {
+    EnterRunAndCountDown();
+    engine::GameObject* stop = engine::CreateObject("Stop");
+    stop->SetTag("FTUEStopTime");
+    stop->transform().SetPosition(collider->transform().position());
+    stop->AddComponent<engine::BoxCollider>()->SetSize(glm::vec3(0.5f));
+    Frames(2, 0.02f);
+    EXPECT_FALSE(stop->activeSelf());
+    EXPECT_EQ(engine::GetTime().timeScale(), 0.0f);
+    EXPECT_FALSE(Shown(run->pauseMenu));
+    EXPECT_FALSE(track->isMoving());
 }
 
 TEST_F(RunStateTest, AFinishedRunOrAnotherTopStateIsNotPaused) {
