@@ -24,8 +24,8 @@ class Consumable : public engine::Behaviour {
   public:
     static void Reflect(engine::ClassBuilder<Consumable>& c);
 
-    float duration = 0.0f;                          // seconds the power-up stays active
-    engine::AssetRef<engine::ui::Sprite> icon;       // shown by the run display, loadout, shop
+    float duration = 0.0f;                               // seconds the power-up stays active
+    engine::AssetRef<engine::ui::Sprite> icon;           // shown by the run display, loadout, shop
     engine::AssetRef<engine::AudioClip> activatedSound;  // looped while active; may be absent
     std::string ActivatedParticleReference;  // template key of the start effect; may be empty
 

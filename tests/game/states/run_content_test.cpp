@@ -43,14 +43,25 @@ class RunContentTest : public testing::Test {
 
 TEST_F(RunContentTest, TheRunStateHasItsWholeDisplayHiddenUntilARun) {
     EXPECT_FALSE(run->canvas->activeSelf());
-    const bool set[] = {
-        bool(run->coinText),       bool(run->premiumText),         bool(run->scoreText),
-        bool(run->distanceText),   bool(run->multiplierText),      bool(run->countdownText),
-        bool(run->premiumCurrencyOwned), bool(run->powerupZone),   bool(run->pauseMenu),
-        bool(run->wholeUI),        bool(run->pauseButton),         bool(run->inventoryIcon),
-        bool(run->gameOverPopup),  bool(run->premiumForLifeButton), bool(run->adsForLifeButton),
-        bool(run->PowerupIconTemplate), bool(run->gameTheme)};
-    for (size_t i = 0; i < std::size(set); ++i) EXPECT_TRUE(set[i]) << "reference " << i;
+    const std::pair<const char*, bool> references[] = {
+        {"coinText", bool(run->coinText)},
+        {"premiumText", bool(run->premiumText)},
+        {"scoreText", bool(run->scoreText)},
+        {"distanceText", bool(run->distanceText)},
+        {"multiplierText", bool(run->multiplierText)},
+        {"countdownText", bool(run->countdownText)},
+        {"premiumCurrencyOwned", bool(run->premiumCurrencyOwned)},
+        {"powerupZone", bool(run->powerupZone)},
+        {"pauseMenu", bool(run->pauseMenu)},
+        {"wholeUI", bool(run->wholeUI)},
+        {"pauseButton", bool(run->pauseButton)},
+        {"inventoryIcon", bool(run->inventoryIcon)},
+        {"gameOverPopup", bool(run->gameOverPopup)},
+        {"premiumForLifeButton", bool(run->premiumForLifeButton)},
+        {"adsForLifeButton", bool(run->adsForLifeButton)},
+        {"PowerupIconTemplate", bool(run->PowerupIconTemplate)},
+        {"gameTheme", bool(run->gameTheme)}};
+    for (const auto& [name, set] : references) EXPECT_TRUE(set) << name;
     ASSERT_NE(run->lifeRectTransform.Get(), nullptr);
     EXPECT_EQ(run->lifeRectTransform->childCount(), GameState::k_MaxLives);
 }
@@ -69,8 +80,8 @@ TEST_F(RunContentTest, TheCatalogueHoldsTheFourPowerups) {
         EXPECT_TRUE(powerup->icon) << name;
         if (!powerup->ActivatedParticleReference.empty()) {
             std::string error;
-            EXPECT_NE(engine::GetAssets().Load<engine::Template>(powerup->ActivatedParticleReference,
-                                                                 &error),
+            EXPECT_NE(engine::GetAssets().Load<engine::Template>(
+                          powerup->ActivatedParticleReference, &error),
                       nullptr)
                 << error;
         }

@@ -52,8 +52,10 @@ TEST_F(RunStateTest, DisplayShowsTheRunsFigures) {
     EXPECT_EQ(run->coinText->text, "7");
     EXPECT_EQ(run->premiumText->text, "4");
     engine::GameObject* hearts = run->lifeRectTransform.Get();
-    EXPECT_EQ(hearts->GetChild(1)->GetComponent<engine::ui::Image>()->color, engine::Color::White());
-    EXPECT_EQ(hearts->GetChild(2)->GetComponent<engine::ui::Image>()->color, engine::Color::Black());
+    EXPECT_EQ(hearts->GetChild(1)->GetComponent<engine::ui::Image>()->color,
+              engine::Color::White());
+    EXPECT_EQ(hearts->GetChild(2)->GetComponent<engine::ui::Image>()->color,
+              engine::Color::Black());
 }
 
 struct SecondChanceCase {
