@@ -68,6 +68,7 @@ void CharacterInputController::Init() {
             model->transform().SetLocalPosition(glm::vec3(0.0f));
         }
         collider->transform().SetLocalPosition(glm::vec3(0.0f));
+        if (!powerupSource) powerupSource = collider->GetComponent<engine::AudioSource>();
     }
     m_CurrentLane = 1;
     m_CurrentLife = maxLife;
