@@ -15,7 +15,11 @@ class PowerupTest : public testing_support::RunStateFixture {
   protected:
     void AddContent() override {
         RunStateFixture::AddContent();
-        AddTemplate("Icon", {{"name", "Icon"}, {"components", {{{"type", "PowerupIcon"}}}}});
+        AddTemplate("Icon", {{"name", "Icon"},
+                             {"components",
+                              {{{"type", "RectTransform"}},
+                               {{"type", "Slider"}, {"id", "bar"}},
+                               {{"type", "PowerupIcon"}, {"fields", {{"slider", {{"ref", "bar"}}}}}}}}});
         AddTemplate("fx/Plain", {{"name", "Plain"}});
         AddPowerup("x2PlainEffect", "Score2Multiplier", 5.0f, "fx/Plain");
         AddPowerup("x2NoEffect", "Score2Multiplier", 5.0f, "fx/Missing");
@@ -49,6 +53,7 @@ TEST_F(PowerupTest, DoublerStartsTheFrameAfterItsEffectAndNeverStacks) {
     EXPECT_EQ(run->powerupIcons()[0]->linkedConsumable.Get(), first);
 
     Frames(20, 0.1f);
+    EXPECT_NEAR(run->powerupIcons()[0]->slider->value, 1.0f - first->timeActive() / 5.0f, 0.03f);
     Consumable* second = MakePowerup("x2");
     engine::Handle<engine::GameObject> secondObject(&second->gameObject());
     controller->UseConsumable(second);
