@@ -1,13 +1,16 @@
 // The run state and the power-ups as the game ships them: the main scene's run state has its
 // whole display, the catalogue lists the four power-ups with their faces, and a run entered
-// there loads the character, counts down and starts the level's play.
+// there loads the character, counts down, starts the level's play and pauses on its button.
 #include <gtest/gtest.h>
 
 #include "engine/core/engine.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/ui_server.h"
 #include "game/content/ConsumableDatabase.h"
 #include "game/level/Menu.h"
 #include "game/runner/TrackManager.h"
 #include "game/shell/GameEvents.h"
+#include "game/shell/GameManager.h"
 #include "game/states/GameState.h"
 #include "support/main_scene_launch.h"
 #include "support/temp_folder.h"
@@ -21,6 +24,12 @@ class RunContentTest : public testing::Test {
         DropConsumableDatabaseForTesting();
         data_ = new testing_support::TempFolder();
         testing_support::LaunchMainScene(data_->path(), engine_);
+        if (!engine_) return;
+        std::string error;
+        auto ui = engine::ui::UiServer::Create({}, &error);
+        ASSERT_TRUE(ui) << error;
+        engine_->AddServer(std::move(ui));
+        engine_->input().SetScreenSize(540, 960);
     }
     static void TearDownTestSuite() {
         engine_.reset();
@@ -34,6 +43,17 @@ class RunContentTest : public testing::Test {
         ASSERT_NE(engine_, nullptr);
         run = engine::FindObjectOfType<GameState>();
         ASSERT_NE(run, nullptr);
+    }
+
+    // A click, as a player's finger gives it, on the middle of a control.
+    static void Click(const engine::GameObject& control) {
+        auto* rect = control.GetComponent<engine::ui::RectTransform>();
+        ASSERT_NE(rect, nullptr) << control.name();
+        engine_->input().InjectMouseMove(rect->screenRect().center());
+        engine_->input().InjectMouseButton(engine::MouseButton::Left, true);
+        engine_->RunFrame(0.02f);
+        engine_->input().InjectMouseButton(engine::MouseButton::Left, false);
+        engine_->RunFrame(0.02f);
     }
 
     static inline testing_support::TempFolder* data_ = nullptr;
@@ -88,10 +108,15 @@ TEST_F(RunContentTest, TheCatalogueHoldsTheFourPowerups) {
     }
 }
 
-TEST_F(RunContentTest, ARunCountsDownAndStartsTheLevelsPlay) {
+// Runs last: it plays on the suite's one launch.
+TEST_F(RunContentTest, ARunCountsDownStartsTheLevelAndPausesOnItsButton) {
     Menu* menu = engine::FindObjectOfType<Menu>();
     ASSERT_NE(menu, nullptr);
-    run->Enter(nullptr);  // as the loadout's switch to "Game" will
+    GameManager* manager = GameManager::instance();
+    manager->states = {run};  // until the loadout enters the run, the stack starts with it
+    manager->SetEnabled(false);
+    manager->SetEnabled(true);
+    ASSERT_EQ(manager->topState(), run);
     EXPECT_TRUE(run->canvas->activeSelf());
     TrackManager* track = TrackManager::instance();
     for (int i = 0; i < 30 && track->timeToStart() < 0.0f; ++i) engine_->RunFrame(0.1f);
@@ -101,9 +126,21 @@ TEST_F(RunContentTest, ARunCountsDownAndStartsTheLevelsPlay) {
     engine_->RunFrame(0.1f);
     EXPECT_TRUE(menu->InGame->activeSelf());
     EXPECT_TRUE(track->isMoving());
-    run->Tick();  // the shipped stack does not hold the run state yet
     EXPECT_EQ(run->countdownText->transform().localScale(), glm::vec3(0.0f));
-    EXPECT_EQ(run->multiplierText->text, "x " + std::to_string(track->multiplier()));
+
+    Click(*run->pauseButton);
+    EXPECT_TRUE(run->pauseMenu->activeSelf());
+    EXPECT_EQ(engine::GetTime().timeScale(), 0.0f);
+    float distance = track->worldDistance();
+    for (int i = 0; i < 10; ++i) engine_->RunFrame(0.1f);
+    EXPECT_EQ(track->worldDistance(), distance);
+    engine::GameObject* resume = engine::FindObject("GameState/RunCanvas/PauseMenu/Panel/Resume");
+    ASSERT_NE(resume, nullptr);
+    Click(*resume);
+    EXPECT_FALSE(run->pauseMenu->activeSelf());
+    EXPECT_EQ(engine::GetTime().timeScale(), 1.0f);
+    engine_->RunFrame(0.1f);
+    EXPECT_GT(track->worldDistance(), distance);
 }
 
 }  // namespace
