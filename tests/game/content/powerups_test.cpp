@@ -15,11 +15,12 @@ class PowerupTest : public testing_support::RunStateFixture {
   protected:
     void AddContent() override {
         RunStateFixture::AddContent();
-        AddTemplate("Icon", {{"name", "Icon"},
-                             {"components",
-                              {{{"type", "RectTransform"}},
-                               {{"type", "Slider"}, {"id", "bar"}},
-                               {{"type", "PowerupIcon"}, {"fields", {{"slider", {{"ref", "bar"}}}}}}}}});
+        AddTemplate("Icon",
+                    {{"name", "Icon"},
+                     {"components",
+                      {{{"type", "RectTransform"}},
+                       {{"type", "Slider"}, {"id", "bar"}},
+                       {{"type", "PowerupIcon"}, {"fields", {{"slider", {{"ref", "bar"}}}}}}}}});
         AddTemplate("fx/Plain", {{"name", "Plain"}});
         AddPowerup("x2PlainEffect", "Score2Multiplier", 5.0f, "fx/Plain");
         AddPowerup("x2NoEffect", "Score2Multiplier", 5.0f, "fx/Missing");
