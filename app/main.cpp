@@ -2,7 +2,7 @@
 //
 //   grimble [--headless] [--frames N] [--data-dir DIR] [--scene NAME] [--window WxH] [--seed N]
 //           [--screenshot FILE [--at-frame N]]
-//           [--font FILE] [--bot [--level N | --levels A-B]]
+//           [--font FILE] [--bot [--level N | --levels A-B] [--shop]]
 //   grimble prefs dump [--data-dir DIR]
 //   grimble prefs set KEY VALUE [--data-dir DIR]
 //   grimble save dump|check|new FILE
@@ -18,6 +18,7 @@
 #include "app/prefs_command.h"
 #include "app/run_game.h"
 #include "app/save_command.h"
+#include "app/shop_bot.h"
 #include "engine/audio/audio_server.h"
 #include "engine/core/engine.h"
 #include "engine/nav/navigation_server.h"
@@ -62,6 +63,7 @@ struct GameOptions {
     bool bot = false;
     std::string level;
     std::string levels;
+    bool shop = false;
 };
 
 int RunGame(const GameOptions& o, const std::filesystem::path& dataFolder) {
@@ -122,6 +124,8 @@ int RunGame(const GameOptions& o, const std::filesystem::path& dataFolder) {
     run.windowSize = *size;
     if (!o.screenshot.empty()) run.screenshot = std::filesystem::path(o.screenshot);
     run.atFrame = o.atFrame;
+    std::optional<game::ShopBot::Result> shopped;
+    if (plan && o.shop) app::StartShopBot(&shopped);
     app::RunResult result;
     if (o.headless) {
         result = app::RunHeadless(engine, run);
@@ -131,7 +135,8 @@ int RunGame(const GameOptions& o, const std::filesystem::path& dataFolder) {
         result = *windowed;
     }
     if (plan) {
-        std::puts(app::BotJson(*plan, played).c_str());
+        std::string line = app::BotJson(*plan, played);
+        std::puts((o.shop ? app::WithShopJson(line, shopped) : line).c_str());
         return played.empty() && o.headless ? 1 : result.exitCode;  // a cut demo is no failure
     }
     if (o.headless) std::puts(app::SummaryJson(engine, result).c_str());
@@ -169,6 +174,8 @@ int main(int argc, char** argv) {
     cli.add_option("--levels", game.levels, "the bot plays levels A-B, as a new player from A")
         ->needs(bot)
         ->excludes(level);
+    cli.add_flag("--shop", game.shop, "the bot shops for what it can afford before it drives")
+        ->needs(bot);
 
     CLI::App* prefs = cli.add_subcommand("prefs", "the preference store");
     prefs->require_subcommand(1);

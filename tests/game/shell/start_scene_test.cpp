@@ -1,5 +1,6 @@
-// The shipped start scene as a player meets it: a click on the Play button, routed by the
-// interface, presses the start button and the main scene loads.
+// The shipped start scene as a player meets it: a new player accepts the user agreement, then a
+// click on the Play button, routed by the interface, presses the start button and the main
+// scene loads.
 #include <gtest/gtest.h>
 
 #include "engine/core/engine.h"
@@ -9,6 +10,17 @@
 #include "support/temp_folder.h"
 
 namespace {
+
+void Click(engine::Engine& engine, const char* path) {
+    engine::GameObject* control = engine::FindObject(path);
+    ASSERT_NE(control, nullptr) << path;
+    glm::vec2 centre = control->GetComponent<engine::ui::RectTransform>()->screenRect().center();
+    engine.input().InjectMouseMove(centre);
+    engine.input().InjectMouseButton(engine::MouseButton::Left, true);
+    engine.RunHeadlessFrame();
+    engine.input().InjectMouseButton(engine::MouseButton::Left, false);
+    engine.RunHeadlessFrame();
+}
 
 TEST(StartScene, ClickingPlayStartsTheGame) {
     game::DropPlayerDataForTesting();
@@ -23,14 +35,13 @@ TEST(StartScene, ClickingPlayStartsTheGame) {
     ASSERT_NE(engine.scenes().LoadNow("start"), nullptr);
     engine.RunHeadlessFrame();
 
-    engine::GameObject* play = engine::FindObject("StartCanvas/StartButton");
-    ASSERT_NE(play, nullptr);
-    glm::vec2 centre = play->GetComponent<engine::ui::RectTransform>()->screenRect().center();
-    engine.input().InjectMouseMove(centre);
-    engine.input().InjectMouseButton(engine::MouseButton::Left, true);
-    engine.RunHeadlessFrame();
-    engine.input().InjectMouseButton(engine::MouseButton::Left, false);
-    engine.RunHeadlessFrame();
+    Click(engine, "StartCanvas/StartButton");  // under the agreement: nothing happens
+    EXPECT_NE(engine.scenes().GetSceneByName("start"), nullptr);
+    EXPECT_EQ(engine.scenes().GetSceneByName("main"), nullptr);
+    Click(engine, "Agreement/Card/Accept");
+    EXPECT_EQ(engine::FindObject("Agreement"), nullptr);
+    EXPECT_TRUE(game::PlayerData::instance()->licenceAccepted);
+    Click(engine, "StartCanvas/StartButton");
     engine.RunHeadlessFrame();
 
     ASSERT_NE(engine.scenes().GetSceneByName("main"), nullptr);

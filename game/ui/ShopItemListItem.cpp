@@ -1,0 +1,7 @@
+#include "game/ui/ShopItemListItem.h"
+
+namespace game {
+
+GRIMBLE_COMPONENT(ShopItemListItem)
+
+}  // namespace game

@@ -1,0 +1,162 @@
+#include "game/ui/ShopList.h"
+
+#include <algorithm>
+#include <random>
+
+#include <fmt/format.h>
+
+#include "engine/core/engine.h"
+#include "engine/core/log.h"
+#include "game/data/PlayerData.h"
+
+namespace game {
+
+using engine::GameObject;
+
+GRIMBLE_COMPONENT(ShopList)
+
+void ShopList::Open() {
+    Populate();
+    gameObject().SetActive(true);
+}
+
+void ShopList::Close() {
+    gameObject().SetActive(false);
+    m_RefreshCallback.clear();
+}
+
+void ShopList::Refresh() {
+    for (const RefreshCallback& redraw : m_RefreshCallback) redraw();
+}
+
+void ShopList::ClearRows() {
+    m_RefreshCallback.clear();
+    GameObject* root = listRoot.Get();
+    if (!root) return;
+    std::vector<GameObject*> rows;
+    for (int i = 0; i < root->childCount(); ++i) rows.push_back(root->GetChild(i));
+    for (GameObject* row : rows) {
+        // Hidden now, so that neither the layout nor a finger meets it before it goes.
+        row->SetActive(false);
+        if (!engine::GetLoader().ReleaseInstance(row)) engine::Destroy(row);
+    }
+}
+
+void ShopList::RequestRow(const std::string& key, std::function<void(GameObject*)> done) {
+    // Without its container a row would land loose in the scene.
+    if (!listRoot.Get()) {
+        engine::Log::Error("A shop list has no listRoot for its rows", id());
+        return;
+    }
+    engine::InstantiateOp op = engine::GetLoader().InstantiateAsync(
+        key, glm::vec3(0.0f), glm::quat(1, 0, 0, 0), listRoot.Get());
+    engine::Handle<ShopList> self(this);
+    // The request runs its callbacks itself, so it outlives them: no need to own it here.
+    engine::InstantiateRequest* request = op.get();
+    op->OnCompleted([self, request, done = std::move(done)] {
+        if (self.Get()) done(request->result());
+    });
+}
+
+ShopItemListItem* ShopList::RowOf(GameObject* row, const std::string& warning) {
+    ShopItemListItem* item = row ? row->GetComponent<ShopItemListItem>() : nullptr;
+    if (!item) {
+        engine::Log::Warning(warning, id());
+        if (row && !engine::GetLoader().ReleaseInstance(row)) engine::Destroy(row);
+    }
+    return item;
+}
+
+void ShopList::SetUpRow(ShopItemListItem& row, const Offer& offer, std::function<void()> buy,
+                        RefreshCallback redraw) {
+    if (auto* name = row.nameText.Get()) name->SetText(offer.name);
+    if (auto* price = row.pricetext.Get()) price->SetText(std::to_string(offer.price));
+    if (auto* icon = row.icon.Get(); icon && offer.icon) {
+        icon->SetSprite(offer.icon);
+        icon->SetColor(engine::Color::White());
+    }
+    engine::ui::Button* button = row.buyButton.Get();
+    if (button && row.buyButtonSprite) {
+        if (auto* picture = button->GetComponent<engine::ui::Image>()) {
+            picture->SetSprite(row.buyButtonSprite);
+        }
+    }
+    if (auto* premium = row.premiumText.Get()) {
+        GameObject* group = premium->gameObject().parent();
+        if (group) group->SetActive(offer.premiumPrice > 0);
+        if (offer.premiumPrice > 0) premium->SetText(std::to_string(offer.premiumPrice));
+    }
+    if (button) button->onClick.AddListener(std::move(buy));
+    m_RefreshCallback.push_back(redraw);
+    redraw();
+}
+
+void ShopList::RedrawPrices(ShopItemListItem& row, const Offer& offer) {
+    const PlayerData* player = PlayerData::instance();
+    if (!player) return;
+    engine::ui::Button* button = row.buyButton.Get();
+    bool coinsShort = player->coins < offer.price;
+    bool premiumShort = player->premium < offer.premiumPrice;
+    if ((coinsShort || premiumShort) && button) button->SetInteractable(false);
+    if (auto* price = row.pricetext.Get()) {
+        price->SetColor(coinsShort ? kPriceRed : engine::Color::Black());
+    }
+    if (auto* premium = row.premiumText.Get()) {
+        premium->SetColor(premiumShort ? kPriceRed : engine::Color::Black());
+    }
+}
+
+void ShopList::ShowOwned(ShopItemListItem& row) {
+    engine::ui::Button* button = row.buyButton.Get();
+    if (!button) return;
+    button->SetInteractable(false);
+    if (auto* picture = button->GetComponent<engine::ui::Image>();
+        picture && row.disabledButtonSprite) {
+        picture->SetSprite(row.disabledButtonSprite);
+    }
+    button->SetCaption("Owned");
+}
+
+bool ShopList::Owns(const std::vector<std::string>& owned, const std::string& name) {
+    return std::find(owned.begin(), owned.end(), name) != owned.end();
+}
+
+void ShopList::ReportPurchase(const std::string& itemId, const std::string& itemType,
+                              const Offer& offer) {
+    const PlayerData* player = PlayerData::instance();
+    if (!player) return;
+    engine::ItemTransaction t;
+    t.currencyType = engine::CurrencyType::Soft;
+    t.transactionContext = "store";
+    t.amount = 1.0f;
+    t.itemId = itemId;
+    t.itemType = itemType;
+    t.level = std::to_string(player->rank);
+    t.transactionId = NewTransactionUuid();
+    engine::Analytics& analytics = engine::GetAnalytics();
+    analytics.ItemAcquired(t);
+    if (offer.price > 0) {
+        t.amount = static_cast<float>(offer.price);
+        t.balance = static_cast<float>(player->coins);
+        analytics.ItemSpent(t);
+    }
+    if (offer.premiumPrice > 0) {
+        t.currencyType = engine::CurrencyType::Premium;
+        t.amount = static_cast<float>(offer.premiumPrice);
+        t.balance = static_cast<float>(player->premium);
+        analytics.ItemSpent(t);
+    }
+}
+
+std::string NewTransactionUuid() {
+    // Seeded by the device, not the engine's generator: identifiers must differ between runs.
+    static std::mt19937_64 generator{std::random_device{}()};
+    uint64_t high = generator();
+    uint64_t low = generator();
+    high = (high & ~0xF000ULL) | 0x4000ULL;                // version 4
+    low = (low & ~(0xC000ULL << 48)) | (0x8000ULL << 48);  // the RFC 4122 variant
+    return fmt::format("{:08x}-{:04x}-{:04x}-{:04x}-{:012x}", high >> 32, (high >> 16) & 0xFFFF,
+                       high & 0xFFFF, low >> 48, low & 0xFFFFFFFFFFFFULL);
+}
+
+}  // namespace game

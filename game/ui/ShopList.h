@@ -1,0 +1,78 @@
+// The base of the shop's lists (power-ups, characters, themes, accessories): a behaviour on the
+// list's object whose rows are made from itemTemplate through the asynchronous asset loader and
+// placed under listRoot in the order their loads complete. Each row shown hangs one redraw
+// callback on the list's chain; Refresh redraws them all, Close drops them.
+//
+// Loads are never cancelled: a row whose load completes after the list was rebuilt is still
+// set up and appended. A redraw only ever disables a buy button; only a rebuild enables it.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/core/color.h"
+#include "engine/core/reflection.h"
+#include "game/ui/ShopItemListItem.h"
+
+namespace game {
+
+class ShopList : public engine::Behaviour {
+  public:
+    using RefreshCallback = std::function<void()>;
+    static constexpr engine::Color kPriceRed{0.86f, 0.12f, 0.12f, 1.0f};  // a price not covered
+
+    static void Reflect(engine::ClassBuilder<ShopList>& c) {
+        c.Field("itemTemplate", &ShopList::itemTemplate)
+            .Field("listRoot", &ShopList::listRoot)
+            .Operation("Open", &ShopList::Open)
+            .Operation("Close", &ShopList::Close)
+            .Operation("Refresh", &ShopList::Refresh);
+    }
+
+    std::string itemTemplate;                     // the asset key of the row template
+    engine::Handle<engine::GameObject> listRoot;  // the rows' container
+
+    void Open();                    // rebuilds the list, then shows it
+    void Close();                   // hides the list and drops every redraw callback
+    void Refresh();                 // every row shown redraws its prices and buy button
+    virtual void Populate() = 0;    // rebuilds the list from its catalogue
+    int rowCallbackCount() const {  // the redraw callbacks chained now, one per row shown
+        return static_cast<int>(m_RefreshCallback.size());
+    }
+
+  protected:
+    // What a row sells: its name, its picture and its two prices, both of which are paid.
+    struct Offer {
+        std::string name;
+        engine::AssetRef<engine::ui::Sprite> icon;  // none: the row keeps its template's
+        int price = 0;                              // in coins
+        int premiumPrice = 0;                       // in premium currency
+    };
+
+    // Empties the redraw chain and destroys every row under listRoot.
+    void ClearRows();
+    // Asks the loader for a row of key under listRoot; done gets it, or null when nothing was
+    // made, in a later frame and only while this list still exists.
+    void RequestRow(const std::string& key, std::function<void(engine::GameObject*)> done);
+    // The row's ShopItemListItem; null, with the list's warning, when there is none.
+    ShopItemListItem* RowOf(engine::GameObject* row, const std::string& warning);
+    // Shows the offer on the row, makes its button call buy, and chains redraw (run once now).
+    void SetUpRow(ShopItemListItem& row, const Offer& offer, std::function<void()> buy,
+                  RefreshCallback redraw);
+    // Disables the button of what the player cannot afford and colours its prices.
+    static void RedrawPrices(ShopItemListItem& row, const Offer& offer);
+    static void ShowOwned(ShopItemListItem& row);  // disabled, the owned picture, "Owned"
+    // True when name is one of owned.
+    static bool Owns(const std::vector<std::string>& owned, const std::string& name);
+    // Reports a purchase just paid for: the item acquired and each currency spent.
+    static void ReportPurchase(const std::string& itemId, const std::string& itemType,
+                               const Offer& offer);
+
+    std::vector<RefreshCallback> m_RefreshCallback;
+};
+
+// A random version-4 UUID in its 36-character text form, such as a transaction's identifier.
+std::string NewTransactionUuid();
+
+}  // namespace game
