@@ -113,9 +113,8 @@ TEST_F(RunContentTest, ARunCountsDownStartsTheLevelAndPausesOnItsButton) {
     Menu* menu = engine::FindObjectOfType<Menu>();
     ASSERT_NE(menu, nullptr);
     GameManager* manager = GameManager::instance();
-    manager->states = {run};  // until the loadout enters the run, the stack starts with it
-    manager->SetEnabled(false);
-    manager->SetEnabled(true);
+    ASSERT_NE(manager->topState(), run);
+    manager->SwitchState("Game");  // as the loadout's run button does
     ASSERT_EQ(manager->topState(), run);
     EXPECT_TRUE(run->canvas->activeSelf());
     TrackManager* track = TrackManager::instance();
