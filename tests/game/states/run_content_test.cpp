@@ -1,12 +1,14 @@
 // The run state and the power-ups as the game ships them: the main scene's run state has its
 // whole display, the catalogue lists the four power-ups with their faces, and a run entered
-// there loads the character, counts down, starts the level's play and pauses on its button.
+// there loads the character, counts down, starts the level's play, pauses on its button, and
+// at the death offers the second chance, whose refusal ends the run.
 #include <gtest/gtest.h>
 
 #include "engine/core/engine.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/ui_server.h"
 #include "game/content/ConsumableDatabase.h"
+#include "game/data/PlayerData.h"
 #include "game/level/Menu.h"
 #include "game/runner/TrackManager.h"
 #include "game/shell/GameEvents.h"
@@ -140,6 +142,24 @@ TEST_F(RunContentTest, ARunCountsDownStartsTheLevelAndPausesOnItsButton) {
     EXPECT_EQ(engine::GetTime().timeScale(), 1.0f);
     engine_->RunFrame(0.1f);
     EXPECT_GT(track->worldDistance(), distance);
+}
+
+// Runs after the pause test, on its run.
+TEST_F(RunContentTest, ADeathOffersTheSecondChanceAndNoThanksEndsTheRun) {
+    GameManager* manager = GameManager::instance();
+    ASSERT_EQ(manager->topState(), run);
+    PlayerData::instance()->premium = 0;
+    GameEvents::GameOver();
+    for (int i = 0; i < 25; ++i) engine_->RunFrame(0.1f);
+    ASSERT_TRUE(run->gameOverPopup->activeSelf());
+    EXPECT_FALSE(run->premiumForLifeButton->interactable);
+    EXPECT_FALSE(run->adsForLifeButton->activeSelf());
+    engine::GameObject* giveUp =
+        engine::FindObject("GameState/RunCanvas/GameOverPopup/Panel/GiveUp");
+    ASSERT_NE(giveUp, nullptr);
+    Click(*giveUp);
+    EXPECT_EQ(manager->topState(), manager->FindState("GameOver"));
+    EXPECT_FALSE(run->canvas->activeSelf());
 }
 
 }  // namespace
