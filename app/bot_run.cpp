@@ -70,8 +70,10 @@ void PrepareBot(engine::Engine& engine, const BotPlan& plan) {
     engine.prefs().SetInt("levelId", plan.first);
 }
 
-void StartBot(const BotPlan& plan, std::vector<game::Bot::Result>* results) {
+void StartBot(const BotPlan& plan, bool window, std::vector<game::Bot::Result>* results) {
+    constexpr float kDemoResultSeconds = 2.5f;
     auto* bot = engine::CreateObject("Bot")->AddComponent<game::Bot>();
+    bot->resultSeconds = window ? kDemoResultSeconds : 0.0f;
     bot->firstLevel = plan.first;
     bot->lastLevel = plan.testing ? plan.first : plan.last;
     bot->onFinished = [results](const std::vector<game::Bot::Result>& r) { *results = r; };

@@ -118,7 +118,7 @@ int RunGame(const GameOptions& o, const std::filesystem::path& dataFolder) {
         return 1;
     }
     std::vector<game::Bot::Result> played;
-    if (plan) app::StartBot(*plan, &played);
+    if (plan) app::StartBot(*plan, !o.headless, &played);
     app::RunOptions run;
     if (o.frames >= 0) run.frames = o.frames;
     run.windowSize = *size;

@@ -78,6 +78,8 @@ void Menu::Reflect(engine::ClassBuilder<Menu>& c) {
         .Field("PremiumScore", &Menu::PremiumScore)
         .Field("LastLevelIDNumber", &Menu::LastLevelIDNumber)
         .Field("charpositionatloadout", &Menu::charpositionatloadout)
+        .Field("StartMenuLevel", &Menu::StartMenuLevel)
+        .Field("InGameStock", &Menu::InGameStock)
         .Operation("OnClick_Play", &Menu::OnClick_Play)
         .Operation("OnClick_Setting", &Menu::OnClick_Setting)
         .Operation("OnClick_Music", &Menu::OnClick_Music)
@@ -121,9 +123,17 @@ void Menu::RefreshInGame() {
     SetLabel(InGameLevelNow, std::to_string(levelId));
     SetLabel(InGameLevelNext, std::to_string(nextLevel));
     SetLabel(LevelScore_InGame, std::to_string(engine::GetPrefs().GetInt("Score")));
+    SetLabel(InGameStock, std::to_string(engine::GetPrefs().GetInt("PlatformsNumber")));
 }
 
+void Menu::ShowStartLevel() {
+    SetLabel(StartMenuLevel, "Level " + std::to_string(engine::GetPrefs().GetInt("levelId")));
+}
+
+// The stored level can change while the start menu shows (set-up, testing mode, a result), so
+// its label follows the key rather than the moments that write it.
 void Menu::Update() {
+    if (Shown(StartMenu)) ShowStartLevel();
     engine::Rigidbody* car = Car_rigidbody.Get();
     engine::AudioSource* engineSound = AirplaneAudioSource.Get();
     if (!car || !engineSound || car->isMarkedForDestroy()) return;

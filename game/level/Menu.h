@@ -71,6 +71,8 @@ class Menu : public DoubleRewardReceiver {
     bool StartEnemySpawn = false;
     int LastLevelIDNumber = 11;
     engine::Handle<engine::GameObject> charpositionatloadout;
+    engine::Handle<engine::ui::Text> StartMenuLevel;  // start menu: "Level " + the stored level
+    engine::Handle<engine::ui::Text> InGameStock;     // in-play: the bridge pieces left
 
     void OnClick_Play();            // starts the level's play at the end of the run's countdown
     void OnClick_Setting();         // opens or closes the settings panel
@@ -99,6 +101,7 @@ class Menu : public DoubleRewardReceiver {
     bool Testing() const;
     void SwapLevel(int unload);
     void RefreshInGame();
+    void ShowStartLevel();
     void ShowSwitch(engine::Handle<engine::ui::Image>& icon, const char* key,
                     const engine::AssetRef<engine::ui::Sprite>& on,
                     const engine::AssetRef<engine::ui::Sprite>& off);

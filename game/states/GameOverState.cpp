@@ -73,8 +73,10 @@ void GameOverState::Enter(AState*) {
         return;
     }
     if (HighscoreUI* row = PlayerRow(miniLeaderboard)) {
-        if (engine::ui::TextInput* input = row->inputName.Get()) input->SetText(player->previousName);
-        if (engine::ui::Text* score = row->score.Get()) score->SetText(std::to_string(track->score()));
+        if (engine::ui::TextInput* input = row->inputName.Get())
+            input->SetText(player->previousName);
+        if (engine::ui::Text* score = row->score.Get())
+            score->SetText(std::to_string(track->score()));
     }
     if (Leaderboard* mini = miniLeaderboard.Get()) mini->Populate();
     CreditCoins();
@@ -160,7 +162,8 @@ void GameOverState::OpenLeaderboard() {
     const engine::ui::TextInput* input = typed ? typed->inputName.Get() : nullptr;
     if (HighscoreUI* row = full->playerEntry.Get()) {
         if (engine::ui::Text* name = row->playerName.Get()) name->SetText(input ? input->text : "");
-        if (engine::ui::Text* score = row->score.Get()) score->SetText(std::to_string(track->score()));
+        if (engine::ui::Text* score = row->score.Get())
+            score->SetText(std::to_string(track->score()));
     }
     full->Open();
 }

@@ -30,8 +30,8 @@ class GameOverState : public AState {
 
     void Enter(AState* from) override;  // shows the screen, the small table, credits the run
     void Exit(AState* to) override;     // hides the screen and files the run
-    void Tick() override {}
-    std::string GetName() override { return "GameOver"; }
+    void Tick() override {}             // nothing: the screen waits for its controls
+    std::string GetName() override { return "GameOver"; }  // the name the stack knows it by
 
     void OpenLeaderboard();  // the full table with the run's score slotted in
     void GoToStore();        // the shop over this screen; the state stays

@@ -39,7 +39,8 @@ bool GroundUnder(glm::vec3 at) {
 void Bot::Reflect(engine::ClassBuilder<Bot>& c) {
     c.Field("firstLevel", &Bot::firstLevel)
         .Field("lastLevel", &Bot::lastLevel)
-        .Field("frameLimit", &Bot::frameLimit);
+        .Field("frameLimit", &Bot::frameLimit)
+        .Field("resultSeconds", &Bot::resultSeconds);
 }
 
 bool Bot::allComplete() const {
@@ -54,6 +55,8 @@ void Bot::Update() {
         Wait();
     else if (phase_ == Phase::Playing)
         Play();
+    else if (phase_ == Phase::Lingering && engine::GetTime().time() - resultSince_ >= resultSeconds)
+        GoOn();
 }
 
 // Presses play once the menu shows its start screen and the level has settled.
@@ -68,7 +71,10 @@ void Bot::Wait() {
     }
     if (waitingSince_ < 0.0f) waitingSince_ = now;
     if (now - waitingSince_ < kSettleSeconds) return;
-    menu_.Get()->OnClick_Play();
+    if (startPlay)
+        startPlay(*menu_.Get());
+    else
+        menu_.Get()->OnClick_Play();
     frames_ = 0;
     phase_ = Phase::Playing;
 }
@@ -82,7 +88,7 @@ void Bot::Play() {
     SetFinger(vehicle_.Get() && ShouldHold());
 }
 
-// Records the level's outcome, then goes on to the next level or stops.
+// Records the level's outcome; the result screen stays up for `resultSeconds`.
 void Bot::Finish(const char* outcome) {
     SetFinger(false);
     bool complete = std::string_view(outcome) == "complete";
@@ -91,7 +97,16 @@ void Bot::Finish(const char* outcome) {
     int level = firstLevel + static_cast<int>(results_.size());
     results_.push_back({level, outcome, multiplier, frames_});
     frames_ = 0;
-    if (complete && menu && level < lastLevel) {
+    resultSince_ = engine::GetTime().time();
+    phase_ = Phase::Lingering;
+    if (resultSeconds <= 0.0f) GoOn();
+}
+
+// Goes on to the next level through the next-level control, or stops.
+void Bot::GoOn() {
+    const Result& last = results_.back();
+    Menu* menu = menu_.Get();
+    if (last.outcome == "complete" && menu && last.level < lastLevel) {
         menu->OnClick_Next();
         waitingSince_ = -1.0f;
         phase_ = Phase::Waiting;

@@ -29,7 +29,11 @@ class Bot : public engine::Behaviour {
     int firstLevel = 1;     // the level loaded when the bot starts
     int lastLevel = 1;      // goes on through the next-level control up to this level
     int frameLimit = 6000;  // frames one level may wait and play before it counts as a timeout
+    float resultSeconds = 0.0f;  // a demo lingers this long on each result screen, as a person
     std::function<void(const std::vector<Result>&)> onFinished;  // then the application quits
+    // Starts play once the start menu has settled; unset, the menu's own play control. A run
+    // started through the run states sets this, and the bot plays on from the same moment.
+    std::function<void(Menu&)> startPlay;
 
     bool finished() const { return phase_ == Phase::Done; }          // every level has an outcome
     const std::vector<Result>& results() const { return results_; }  // in the order played
@@ -39,11 +43,12 @@ class Bot : public engine::Behaviour {
     void Update() override;
 
   private:
-    enum class Phase { Waiting, Playing, Done };
+    enum class Phase { Waiting, Playing, Lingering, Done };
 
     void Wait();
     void Play();
     void Finish(const char* outcome);
+    void GoOn();
     bool ShouldHold();
     float FirstAlong(glm::vec3 from, glm::vec3 facing, float nearest, float farthest,
                      bool ground) const;
@@ -51,6 +56,7 @@ class Bot : public engine::Behaviour {
 
     Phase phase_ = Phase::Waiting;
     float waitingSince_ = -1.0f;
+    float resultSince_ = 0.0f;
     long frames_ = 0;
     bool holding_ = false;
     glm::vec3 farSide_{0.0f};    // where the gap being bridged ends, at the rays' height

@@ -74,18 +74,23 @@ TEST_F(BotCli, HeadlessBotCompletesLevelOneInTestingMode) {
 
 TEST_F(BotCli, ARangeStartsAsANewPlayerAndMovesOn) {
     ASSERT_EQ(Grimble("prefs set Score 900").exitCode, 0);
-    BotRun run = Grimble("--headless --bot --levels 1-1");
+    BotRun run = Grimble("--headless --bot --levels 1-3");
     ASSERT_EQ(run.exitCode, 0) << run.err;
     nlohmann::json line = LastLine(run.out);
     ASSERT_TRUE(line.is_object()) << run.out;
     EXPECT_EQ(line["outcome"], "complete");
-    ASSERT_EQ(line["levels"].size(), 1u);
-    EXPECT_EQ(line["levels"][0]["level"], 1);
+    ASSERT_EQ(line["levels"].size(), 3u);
+    int multipliers = 0;
+    for (int n = 0; n < 3; ++n) {
+        EXPECT_EQ(line["levels"][n]["level"], n + 1);
+        multipliers += line["levels"][n]["multiplier"].get<int>();
+    }
 
     nlohmann::json values = nlohmann::json::parse(Grimble("prefs dump").out, nullptr, false);
-    EXPECT_EQ(values["levelId"], 2);
-    EXPECT_EQ(values["gamesPlayed"], 1);
-    EXPECT_EQ(values["Score"], 50) << "the first-run values replace the old score";
+    EXPECT_EQ(values["levelId"], 4);
+    EXPECT_EQ(values["gamesPlayed"], 3);
+    EXPECT_GE(values["Score"].get<int>(), 150);
+    EXPECT_EQ(values["Score"], 50 * multipliers) << "the first-run values replace the old score";
 }
 
 TEST_F(BotCli, LevelsTheContentLacksAreRefusedInOneLine) {

@@ -32,6 +32,8 @@ class MenuTest : public testing_support::RunnerFixture {
         menu->InGameLevelNow = Label("Now");
         menu->InGameLevelNext = Label("Next");
         menu->LevelScore_InGame = Label("Score");
+        menu->StartMenuLevel = Label("StartLevel");
+        menu->InGameStock = Label("Stock");
         menu->music = engine::CreateObject("MusicIcon")->AddComponent<engine::ui::Image>();
         menu->trackManager = track;
         RunFrames(1);
@@ -85,6 +87,21 @@ TEST_F(MenuTest, PlayStartsTheLevelWithItsKeysAndPanels) {
     EXPECT_EQ(menu->InGameLevelNext.Get()->text, "2");
     EXPECT_EQ(menu->LevelScore_InGame.Get()->text, "250");
     EXPECT_TRUE(track->isMoving());
+}
+
+TEST_F(MenuTest, StartMenuNamesTheStoredLevelAndPlayShowsTheStock) {
+    MakeMenu();
+    EXPECT_EQ(menu->StartMenuLevel.Get()->text, "Level 1");
+    engine().prefs().SetInt("levelId", 7);  // the start menu still shows as the level changes
+    RunFrames(1);
+    EXPECT_EQ(menu->StartMenuLevel.Get()->text, "Level 7");
+    engine().prefs().SetInt("PlatformsNumber", 9);
+    menu->OnClick_Play();
+    RunFrames(1);
+    EXPECT_EQ(menu->InGameStock.Get()->text, "9");
+    engine().prefs().SetInt("PlatformsNumber", 3);
+    RunFrames(1);
+    EXPECT_EQ(menu->InGameStock.Get()->text, "3");
 }
 
 TEST_F(MenuTest, StartSpeedFollowsTheCharacter) {

@@ -1,14 +1,21 @@
-// The built-in player on level 1 of the game's own content, through the main scene and the
-// real physics: it bridges the gap, and it tells a fall and a level that takes too long.
+// The built-in player on the game's own levels, through the main scene and the real physics:
+// it bridges level 1's gap, tells a fall and a level that takes too long, and proves every
+// level by playing them all in order, as a new player would, in one launch.
 #include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 
 #include "engine/core/engine.h"
 #include "engine/physics/physics_server.h"
+#include "engine/render/render_assets.h"
 #include "game/data/PlayerData.h"
 #include "game/shell/GameEvents.h"
 #include "game/util/Bot.h"
 #include "support/main_scene_launch.h"
 #include "support/temp_folder.h"
+#include "support/xvfb.h"
 
 namespace game {
 namespace {
@@ -20,7 +27,7 @@ struct BotCase {
     const char* outcome;
 };
 
-class BotTest : public testing::TestWithParam<BotCase> {
+class BotLaunch : public testing::Test {
   protected:
     void SetUp() override {
         testing_support::LaunchMainScene(data_.path(), engine_);
@@ -36,6 +43,8 @@ class BotTest : public testing::TestWithParam<BotCase> {
     testing_support::TempFolder data_;
     std::unique_ptr<engine::Engine> engine_;
 };
+
+class BotTest : public BotLaunch, public testing::WithParamInterface<BotCase> {};
 
 TEST_P(BotTest, PlaysLevelOneToItsOutcome) {
     const BotCase& c = GetParam();
@@ -70,6 +79,105 @@ INSTANTIATE_TEST_SUITE_P(Outcomes, BotTest,
                          [](const testing::TestParamInfo<BotCase>& info) {
                              return std::string(info.param.name);
                          });
+
+TEST_F(BotLaunch, StartsThroughItsHookAndLingersOnTheResult) {
+    Bot* bot = engine::CreateObject("Bot")->AddComponent<Bot>();
+    int started = 0;
+    bot->startPlay = [&started](Menu& menu) {
+        ++started;
+        menu.OnClick_Play();
+    };
+    bot->resultSeconds = 1.0f;
+    int frame = 0;
+    for (; frame < 3000 && bot->results().empty(); ++frame) engine_->RunFrame(0.02f);
+    ASSERT_EQ(bot->results().size(), 1u);
+    EXPECT_EQ(bot->results()[0].outcome, "complete");
+    EXPECT_EQ(started, 1);
+    for (int i = 0; i < 45; ++i) engine_->RunFrame(0.02f);
+    EXPECT_FALSE(engine_->app().quitRequested()) << "the result screen stays up for a second";
+    for (int i = 0; i < 10; ++i) engine_->RunFrame(0.02f);
+    EXPECT_TRUE(engine_->app().quitRequested());
+}
+
+TEST_F(BotLaunch, CompletesEveryLevelInOrder) {
+    constexpr int kLevels = 11;
+    Bot* bot = engine::CreateObject("Bot")->AddComponent<Bot>();
+    bot->lastLevel = kLevels;
+    bot->frameLimit = 2500;
+    for (int i = 0; i < kLevels * 2500 && !bot->finished(); ++i) engine_->RunFrame(0.02f);
+
+    ASSERT_TRUE(bot->finished());
+    ASSERT_EQ(bot->results().size(), static_cast<size_t>(kLevels));
+    for (int n = 1; n <= kLevels; ++n) {
+        const Bot::Result& r = bot->results()[n - 1];
+        EXPECT_EQ(r.level, n);
+        EXPECT_EQ(r.outcome, "complete") << "level " << n << " after " << r.frames << " frames";
+        EXPECT_GE(r.multiplier, 1) << "level " << n;
+    }
+    EXPECT_EQ(engine_->prefs().GetInt("levelId"), kLevels + 1);
+    ASSERT_NE(PlayerData::instance(), nullptr);
+    EXPECT_GT(PlayerData::instance()->coins, 0) << "the coins stand in the vehicle's lane";
+    EXPECT_GT(PlayerData::instance()->premium, 0);
+}
+
+// Samples of the lower screen, where the course runs under the vehicle, that pass the test.
+int CountBelowTheVehicle(const engine::Image& image, bool (*matches)(int r, int g, int b)) {
+    int count = 0;
+    for (int y = image.height * 5 / 8; y < image.height; y += 8) {
+        for (int x = 0; x < image.width; x += 8) {
+            const uint8_t* p = &image.rgba[(static_cast<size_t>(y) * image.width + x) * 4];
+            count += matches(p[0], p[1], p[2]) ? 1 : 0;
+        }
+    }
+    return count;
+}
+
+// The shipped content with level 1 replaced by a short course whose long gap starts just ahead
+// of the vehicle: a window runs in real time, and its bridge is in view from the first second
+// of play to the fifth, however fast the window draws.
+std::filesystem::path ContentWithAShortLevelOne(const std::filesystem::path& folder) {
+    namespace fs = std::filesystem;
+    fs::path content = folder / "content";
+    fs::path shipped = GRIMBLE_CONTENT_DIR;
+    fs::create_directories(content / "scenes");
+    for (const auto& entry : fs::directory_iterator(shipped))
+        if (entry.path().filename() != "scenes")
+            fs::create_symlink(entry.path(), content / entry.path().filename());
+    for (const auto& entry : fs::directory_iterator(shipped / "scenes"))
+        if (entry.path().filename() != "level1.json")
+            fs::create_symlink(entry.path(), content / "scenes" / entry.path().filename());
+    fs::create_directories(folder / "designs");
+    fs::create_symlink(shipped / "levels" / "kit.json", folder / "designs" / "kit.json");
+    std::ofstream(folder / "designs" / "level1.json")
+        << R"({"stock": 14, "maximumBlocks": 14,
+              "course": [{"road": 7}, {"gap": 12}, {"road": 30}, {"finish": 1}]})";
+    std::string build = std::string(GRIMBLE_LEVELS_BINARY) + " build " +
+                        (folder / "designs").string() + " " + (content / "scenes").string() +
+                        " >/dev/null";
+    return std::system(build.c_str()) == 0 ? content : fs::path();
+}
+
+// In the window the bot holds a bridge of pieces over the gap: the warm wood of the pieces
+// shows below the vehicle, where without a bridge only road and hazard floor would be.
+TEST(BotWindow, BuildsTheBridgeOverTheGap) {
+    if (!testing_support::HaveXvfb()) GTEST_SKIP() << "xvfb-run is not installed";
+    testing_support::TempFolder folder;
+    std::filesystem::path content = ContentWithAShortLevelOne(folder.path());
+    ASSERT_FALSE(content.empty());
+    std::filesystem::path png = folder.path() / "bridge.png";
+    auto run = testing_support::RunUnderXvfb(
+        std::string(GRIMBLE_BINARY) + " --content " + content.string() + " --data-dir " +
+        folder.path().string() + " --bot --level 1 --screenshot " + png.string() +
+        " --at-frame 130");
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    std::string error;
+    auto image = engine::LoadImageFile(png, &error);
+    ASSERT_TRUE(image) << error;
+    int wood = CountBelowTheVehicle(*image, [](int r, int g, int b) {
+        return r > 170 && g > 110 && g < 190 && b < 110 && r > g + 30;
+    });
+    EXPECT_GT(wood, 40) << "bridge pieces below the vehicle; without them there are none";
+}
 
 }  // namespace
 }  // namespace game

@@ -1,0 +1,123 @@
+// grimble_levels: the committed level scenes are exactly what their designs make, every
+// shipped design passes the checks, and an unfair or broken design is refused with a message
+// that names the level and the place.
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include <sys/wait.h>
+
+#include <gtest/gtest.h>
+
+#include "engine/core/durable_file.h"
+#include "support/temp_folder.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct ToolRun {
+    int exitCode = -1;
+    std::string err;
+};
+
+ToolRun Levels(const std::string& args, const fs::path& errFile) {
+    std::string command =
+        std::string(GRIMBLE_LEVELS_BINARY) + " " + args + " >/dev/null 2>" + errFile.string();
+    ToolRun run;
+    int status = std::system(command.c_str());
+    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    auto text = engine::ReadWholeFile(errFile, nullptr);
+    if (text) run.err.assign(text->begin(), text->end());
+    return run;
+}
+
+TEST(LevelsTool, TheCommittedScenesAreWhatTheDesignsMake) {
+    testing_support::TempFolder out;
+    fs::path designs = fs::path(GRIMBLE_CONTENT_DIR) / "levels";
+    ToolRun run =
+        Levels("build " + designs.string() + " " + out.path().string(), out.path() / "stderr");
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    for (int n = 1; n <= 11; ++n) {
+        std::string name = "level" + std::to_string(n) + ".json";
+        auto made = engine::ReadWholeFile(out.path() / name, nullptr);
+        auto kept = engine::ReadWholeFile(fs::path(GRIMBLE_CONTENT_DIR) / "scenes" / name, nullptr);
+        ASSERT_TRUE(made) << name << " was not made from a design";
+        ASSERT_TRUE(kept) << name << " is not committed";
+        EXPECT_TRUE(*made == *kept)
+            << "content/scenes/" << name << " differs from its design: run grimble_levels build";
+    }
+}
+
+struct BadDesign {
+    const char* name;
+    const char* design;
+    const char* message;  // a line of the tool's report
+};
+
+class LevelsToolRefuses : public testing::TestWithParam<BadDesign> {};
+
+TEST_P(LevelsToolRefuses, NamingTheLevelAndThePlace) {
+    testing_support::TempFolder folder;
+    std::ofstream(folder.path() / "level4.json") << GetParam().design;
+    ToolRun run = Levels("check " + folder.path().string(), folder.path() / "stderr");
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_NE(run.err.find(GetParam().message), std::string::npos) << run.err;
+}
+
+constexpr const char* kEnd = R"({"road": 10}, {"bonus": {}}]})";
+
+std::string Design(const char* head, const char* pieces) {
+    return std::string("{") + head + R"(, "course": [)" + pieces + kEnd;
+}
+
+const std::string kCases[] = {
+    Design(R"("stock": 14, "maximumBlocks": 12)", R"({"road": 20},)"),
+    Design(R"("stock": 8, "maximumBlocks": 12)", R"({"road": 20}, {"gap": 7},)"),
+    Design(R"("stock": 8, "maximumBlocks": 12)",
+           R"({"road": 20, "refill": {"at": 5, "add": 4, "cap": 16}},)"),
+    Design(R"("stock": 12, "maximumBlocks": 12)",
+           R"({"road": 20, "speed": {"at": 5, "speed": 8, "interval": 0.2}}, {"gap": 6},)"),
+    Design(R"("stock": 12, "maximumBlocks": 12)", R"({"road": 20, "hazards": [[8, 0.5]]},)"),
+    Design(R"("stock": 12, "maximumBlocks": 12)", R"({"road": 20, "noBuild": 18}, {"gap": 3},)"),
+    R"({"stock": 12, "maximumBlocks": 12, "course": [{"road": 20}, {"gap": 3}]})",
+    Design(R"("stock": 12, "maximumBlocks": 12)", R"({"road": 20, "ramp": 3},)"),
+    Design(R"("stock": 12, "maximumBlocks": 12)", R"({"road": 20, "coins": [25]},)"),
+};
+
+INSTANTIATE_TEST_SUITE_P(
+    Designs, LevelsToolRefuses,
+    testing::Values(
+        BadDesign{"StockOverTheDisplay", kCases[0].c_str(),
+                  "level 4: the stock of 14 does not fit maximumBlocks 12"},
+        BadDesign{"GapWiderThanTheStock", kCases[1].c_str(),
+                  "level 4: piece 2 (gap) at 20.0: 7.0 wide, it needs 9 pieces, the stock "
+                  "there is 8 at most"},
+        BadDesign{"RefillOverTheDisplay", kCases[2].c_str(),
+                  "level 4: piece 1 (road) at 5.0: the refill's cap of 16 exceeds"},
+        BadDesign{"SpeedPadOutrunsTheBridge", kCases[3].c_str(),
+                  "level 4: piece 2 (gap) at 20.0: 6.0 wide: at speed 8.0"},
+        BadDesign{"HazardInTheLane", kCases[4].c_str(),
+                  "level 4: piece 1 (road) at 8.0: a hazard stands in the vehicle's lane"},
+        BadDesign{"GapPastANoBuildZone", kCases[5].c_str(),
+                  "level 4: piece 2 (gap) at 20.0: 3.0 wide, it lies past a no-build zone"},
+        BadDesign{"NoFinish", kCases[6].c_str(), "level 4: the course has no finish"},
+        BadDesign{"UnknownKey", kCases[7].c_str(), "level 4: piece 1: unknown key \"ramp\""},
+        BadDesign{"ItemOffItsPiece", kCases[8].c_str(),
+                  "level 4: piece 1 (road) coins: lies outside its piece"}),
+    [](const testing::TestParamInfo<BadDesign>& info) { return std::string(info.param.name); });
+
+TEST(LevelsTool, ADamagedDesignIsNamedAndNothingIsWritten) {
+    testing_support::TempFolder folder;
+    fs::path designs = folder.path() / "designs";
+    fs::create_directories(designs);
+    fs::copy_file(fs::path(GRIMBLE_CONTENT_DIR) / "levels" / "kit.json", designs / "kit.json");
+    std::ofstream(designs / "level2.json") << "{\"stock\": 3,";
+    ToolRun run = Levels("build " + designs.string() + " " + folder.path().string(),
+                         folder.path() / "stderr");
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_NE(run.err.find("level 2: level2.json is not valid JSON"), std::string::npos) << run.err;
+    EXPECT_FALSE(fs::exists(folder.path() / "level2.json"));
+}
+
+}  // namespace
