@@ -1,6 +1,9 @@
 #include "game/content/Consumable.h"
 
+#include <fmt/format.h>
+
 #include "engine/core/engine.h"
+#include "engine/core/log.h"
 #include "game/runner/CharacterCollider.h"
 #include "game/runner/CharacterInputController.h"
 
@@ -42,13 +45,25 @@ engine::Routine Consumable::Started(CharacterInputController& c) {
         co_return;
     }
     m_Starting = false;
-    if (effect) PlaceEffect(*owner, *effect);
+    if (effect) {
+        PlaceEffect(*owner, *effect);
+    } else {
+        engine::Log::Warning(fmt::format("The start effect '{}' of {} did not load",
+                                         ActivatedParticleReference, GetConsumableName()));
+    }
 }
 
+// An effect without a particle system could never be released: it is refused at once.
 void Consumable::PlaceEffect(CharacterInputController& c, engine::GameObject& effect) {
     m_ParticleSpawned = effect.GetComponent<engine::ParticleSystem>();
-    if (engine::ParticleSystem* system = m_ParticleSpawned.Get(); system && !system->looping)
-        c.StartRoutine(TimedRelease(&effect, system->duration));
+    engine::ParticleSystem* system = m_ParticleSpawned.Get();
+    if (!system) {
+        engine::Log::Warning(fmt::format("The start effect '{}' of {} has no particle system",
+                                         ActivatedParticleReference, GetConsumableName()));
+        engine::GetLoader().ReleaseInstance(&effect);
+        return;
+    }
+    if (!system->looping) c.StartRoutine(TimedRelease(&effect, system->duration));
     if (CharacterCollider* collider = c.characterCollider.Get()) {
         glm::vec3 offset = effect.transform().position();
         effect.SetParent(&collider->gameObject(), true);
@@ -85,6 +100,10 @@ void Consumable::Ended(CharacterInputController& c) {
             source->Play();
         }
     }
+}
+
+void Consumable::Release() {
+    if (!engine::GetLoader().ReleaseInstance(&gameObject())) engine::Destroy(&gameObject());
 }
 
 engine::Routine Consumable::TimedRelease(engine::Handle<engine::GameObject> obj, float time) {

@@ -24,8 +24,8 @@ class Consumable : public engine::Behaviour {
   public:
     static void Reflect(engine::ClassBuilder<Consumable>& c);
 
-    float duration = 0.0f;                          // seconds the power-up stays active
-    engine::AssetRef<engine::ui::Sprite> icon;       // shown by the run display, loadout, shop
+    float duration = 0.0f;                               // seconds the power-up stays active
+    engine::AssetRef<engine::ui::Sprite> icon;           // shown by the run display, loadout, shop
     engine::AssetRef<engine::AudioClip> activatedSound;  // looped while active; may be absent
     std::string ActivatedParticleReference;  // template key of the start effect; may be empty
 
@@ -42,6 +42,8 @@ class Consumable : public engine::Behaviour {
     bool active() const { return m_Active; }           // false once the time is up
     float timeActive() const { return m_SinceStart; }  // seconds since the start
     void ResetTime() { m_SinceStart = 0.0f; }          // the full duration again
+    // Gives the power-up's object back to the asset loader; one a level placed is destroyed.
+    void Release();
     // Waits time seconds of game time, then gives obj back to the asset loader.
     static engine::Routine TimedRelease(engine::Handle<engine::GameObject> obj, float time);
 

@@ -17,7 +17,7 @@ class ExtraLife : public Consumable {
     int GetPrice() const override { return 2000; }
     int GetPremiumCost() const override { return 5; }
 
-    bool CanBeUsed(CharacterInputController& c) override;  // not at full lives
+    bool CanBeUsed(CharacterInputController& c) override;           // not at full lives
     engine::Routine Started(CharacterInputController& c) override;  // a life, or the coins
 };
 

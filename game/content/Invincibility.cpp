@@ -17,7 +17,8 @@ engine::Routine Invincibility::Started(CharacterInputController& c) {
 
 void Invincibility::Tick(CharacterInputController& c) {
     Consumable::Tick(c);
-    if (CharacterCollider* collider = c.characterCollider.Get()) collider->SetInvincibleExplicit(true);
+    if (CharacterCollider* collider = c.characterCollider.Get())
+        collider->SetInvincibleExplicit(true);
 }
 
 void Invincibility::Ended(CharacterInputController& c) {

@@ -15,7 +15,7 @@ class Invincibility : public Consumable {
     int GetPremiumCost() const override { return 5; }
 
     engine::Routine Started(CharacterInputController& c) override;  // blinking for the duration
-    void Tick(CharacterInputController& c) override;  // invincible every frame until the end
+    void Tick(CharacterInputController& c) override;   // invincible every frame until the end
     void Ended(CharacterInputController& c) override;  // vulnerable again
 };
 

@@ -10,9 +10,7 @@ class Score2Multiplier : public Consumable {
   public:
     static void Reflect(engine::ClassBuilder<Score2Multiplier>& c) { c.Inherit<Consumable>(); }
 
-    ConsumableType GetConsumableType() const override {
-        return ConsumableType::SCORE_MULTIPLAYER;
-    }
+    ConsumableType GetConsumableType() const override { return ConsumableType::SCORE_MULTIPLAYER; }
     std::string GetConsumableName() const override { return "x2"; }
     int GetPrice() const override { return 10; }
     int GetPremiumCost() const override { return 0; }

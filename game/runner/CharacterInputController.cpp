@@ -68,6 +68,7 @@ void CharacterInputController::Init() {
             model->transform().SetLocalPosition(glm::vec3(0.0f));
         }
         collider->transform().SetLocalPosition(glm::vec3(0.0f));
+        if (!powerupSource) powerupSource = collider->GetComponent<engine::AudioSource>();
     }
     m_CurrentLane = 1;
     m_CurrentLife = maxLife;
@@ -112,7 +113,7 @@ void CharacterInputController::CleanConsumable() {
     for (engine::Handle<Consumable>& active : actives) {
         if (Consumable* c = active.Get()) {
             c->Ended(*this);
-            engine::GetLoader().ReleaseInstance(&c->gameObject());
+            c->Release();
         }
     }
 }
@@ -182,7 +183,7 @@ void CharacterInputController::UseConsumable(Consumable* consumable) {
         Consumable* running = active.Get();
         if (running && typeid(*running) == typeid(*consumable)) {
             running->ResetTime();
-            engine::GetLoader().ReleaseInstance(&consumable->gameObject());
+            consumable->Release();
             return;
         }
     }

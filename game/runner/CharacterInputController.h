@@ -34,7 +34,7 @@ class CharacterInputController : public engine::Behaviour {
     float slideLength = 2.0f;
     engine::AssetRef<engine::AudioClip> slideSound;
     engine::AssetRef<engine::AudioClip> powerUpUseSound;
-    engine::Handle<engine::AudioSource> powerupSource;
+    engine::Handle<engine::AudioSource> powerupSource;  // power-up loops; unset: the collider's
 
     static constexpr glm::vec3 k_StartingPosition{0.0f, 0.0f, 2.0f};
 
@@ -52,8 +52,8 @@ class CharacterInputController : public engine::Behaviour {
     void Slide();                    // a slide of slideLength in track distance, while running
     void StopSliding();              // ends a slide
     void ChangeLane(int direction);  // -1 left, 1 right; lanes 0..2, others ignored
-    void UseInventory();             // uses the carried power-up once
-    void UseConsumable(Consumable* consumable);  // activates a power-up picked up or carried
+    void UseInventory();             // uses the carried power-up, if it can be used now
+    void UseConsumable(Consumable* consumable);     // activates a power-up picked up or carried
     void RemoveConsumable(Consumable* consumable);  // drops a power-up that has run out
 
     int coins() const { return m_Coins; }

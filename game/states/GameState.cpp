@@ -120,6 +120,7 @@ void GameState::StartGame() {
     TrackManager* track = trackManager.Get();
     CharacterInputController* runner = controller();
     if (track && runner && !track->isRerun()) runner->SetCurrentLife(runner->maxLife);
+    if (!currentModifier) currentModifier = std::make_unique<Modifier>();
     currentModifier->OnRunStart(*this);
     m_Finished = false;
     m_PowerupIcons.clear();
@@ -148,9 +149,11 @@ void GameState::PlayDeath(CharacterInputController& runner) {
     Show(pauseButton, false);
     runner.CleanConsumable();
     if (Character* model = runner.character.Get()) {
-        if (auto* animator = model->GetComponent<engine::Animator>()) animator->SetBool("Dead", true);
+        if (auto* animator = model->GetComponent<engine::Animator>())
+            animator->SetBool("Dead", true);
     }
-    if (CharacterCollider* collider = runner.characterCollider.Get()) Show(collider->koParticle, true);
+    if (CharacterCollider* collider = runner.characterCollider.Get())
+        Show(collider->koParticle, true);
     StartRoutine(WaitForGameOver());
 }
 
@@ -196,7 +199,7 @@ void GameState::TickPowerups(CharacterInputController& runner) {
         PowerupIcon* icon = IconOf(*powerup);
         powerup->Ended(runner);
         runner.RemoveConsumable(powerup);
-        engine::GetLoader().ReleaseInstance(&powerup->gameObject());
+        powerup->Release();
         if (icon) {
             std::erase(m_PowerupIcons, engine::Handle<PowerupIcon>(icon));
             engine::Destroy(&icon->gameObject());
@@ -298,7 +301,8 @@ void GameState::ClearPowerup() {
     }
     m_PowerupIcons.clear();
     CharacterInputController* runner = controller();
-    if (engine::AudioSource* source = runner ? runner->powerupSource.Get() : nullptr) source->Stop();
+    if (engine::AudioSource* source = runner ? runner->powerupSource.Get() : nullptr)
+        source->Stop();
 }
 
 void GameState::Pause(bool displayMenu) {

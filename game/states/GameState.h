@@ -44,7 +44,7 @@ class GameState : public AState {
     engine::Handle<engine::ui::Text> multiplierText;
     engine::Handle<engine::ui::Text> countdownText;
     engine::Handle<engine::ui::Text> premiumCurrencyOwned;
-    engine::Handle<engine::GameObject> powerupZone;       // the active power-ups' icons
+    engine::Handle<engine::GameObject> powerupZone;        // the active power-ups' icons
     engine::Handle<engine::GameObject> lifeRectTransform;  // first three children: the hearts
     engine::Handle<engine::GameObject> pauseMenu;
     engine::Handle<engine::GameObject> wholeUI;
@@ -55,7 +55,7 @@ class GameState : public AState {
     engine::Handle<engine::GameObject> adsForLifeButton;
     engine::AssetRef<engine::Template> PowerupIconTemplate;
 
-    // The rules of the run; the loadout replaces it before it enters this state.
+    // The rules of the run; the loadout replaces it before it enters this state (none: plain).
     std::unique_ptr<Modifier> currentModifier = std::make_unique<Modifier>();
 
     void Enter(AState* from) override;  // sets up the display and starts a run
@@ -63,16 +63,16 @@ class GameState : public AState {
     void Tick() override;               // power-ups, display, lives, the modifier's tick
     std::string GetName() override { return "Game"; }  // both run states are "Game"
 
-    void StartGame();                      // starts the run, or goes on after a second wind
-    void Pause(bool displayMenu = true);   // freezes time and sound; a finished run is not paused
-    void Resume();                         // from the pause menu: time, sound and track go on
-    void QuitToLoadout();                  // ends the run, saves the player, back to the loadout
-    void OpenGameOverPopup();              // offers the second chance
-    void GameOver();                       // on to the game-over state
-    void PremiumForLife();                 // a second chance for 3 premium, once per popup
-    void SecondWind();                     // one life more and a new countdown, in a rerun
-    void ShowRewardedAd();                 // no advertised second chance: on to the game over
-    void ClearPowerup();                   // destroys the power-up icons, stops the power-up sound
+    void StartGame();                     // starts the run, or goes on after a second wind
+    void Pause(bool displayMenu = true);  // freezes time and sound; a finished run is not paused
+    void Resume();                        // from the pause menu: time, sound and track go on
+    void QuitToLoadout();                 // ends the run, saves the player, back to the loadout
+    void OpenGameOverPopup();             // offers the second chance
+    void GameOver();                      // on to the game-over state
+    void PremiumForLife();                // a second chance for 3 premium, once per popup
+    void SecondWind();                    // one life more and a new countdown, in a rerun
+    void ShowRewardedAd();                // no advertised second chance: on to the game over
+    void ClearPowerup();                  // destroys the power-up icons, stops the power-up sound
 
     bool finished() const { return m_Finished; }  // the lives are gone; the run has ended
     const std::vector<engine::Handle<PowerupIcon>>& powerupIcons() const {

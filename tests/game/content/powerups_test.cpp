@@ -15,7 +15,15 @@ class PowerupTest : public testing_support::RunStateFixture {
   protected:
     void AddContent() override {
         RunStateFixture::AddContent();
-        AddTemplate("Icon", {{"name", "Icon"}, {"components", {{{"type", "PowerupIcon"}}}}});
+        AddTemplate("Icon",
+                    {{"name", "Icon"},
+                     {"components",
+                      {{{"type", "RectTransform"}},
+                       {{"type", "Slider"}, {"id", "bar"}},
+                       {{"type", "PowerupIcon"}, {"fields", {{"slider", {{"ref", "bar"}}}}}}}}});
+        AddTemplate("fx/Plain", {{"name", "Plain"}});
+        AddPowerup("x2PlainEffect", "Score2Multiplier", 5.0f, "fx/Plain");
+        AddPowerup("x2NoEffect", "Score2Multiplier", 5.0f, "fx/Missing");
     }
     void SetUp() override {
         RunStateFixture::SetUp();
@@ -46,6 +54,7 @@ TEST_F(PowerupTest, DoublerStartsTheFrameAfterItsEffectAndNeverStacks) {
     EXPECT_EQ(run->powerupIcons()[0]->linkedConsumable.Get(), first);
 
     Frames(20, 0.1f);
+    EXPECT_NEAR(run->powerupIcons()[0]->slider->value, 1.0f - first->timeActive() / 5.0f, 0.03f);
     Consumable* second = MakePowerup("x2");
     engine::Handle<engine::GameObject> secondObject(&second->gameObject());
     controller->UseConsumable(second);
@@ -63,6 +72,24 @@ TEST_F(PowerupTest, DoublerStartsTheFrameAfterItsEffectAndNeverStacks) {
     EXPECT_EQ(run->powerupZone->childCount(), 0);
     engine().RunFrame(0.1f);
     EXPECT_EQ(track->multiplier(), 1);
+}
+
+TEST_F(PowerupTest, DoublerWithABrokenEffectStillDoubles) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"x2PlainEffect", "The start effect 'fx/Plain' of x2 has no particle system"},
+        {"x2NoEffect", "The start effect 'fx/Missing' of x2 did not load"}};
+    EnterRunAndCountDown();
+    const int children = collider->gameObject().childCount();
+    for (const auto& [key, warning] : cases) {
+        log_.Clear();
+        controller->UseConsumable(MakePowerup(key));
+        Frames(5, 0.1f);
+        EXPECT_EQ(track->modifyMultiply.size(), 1u) << key;
+        EXPECT_EQ(collider->gameObject().childCount(), children) << key << ": nothing left";
+        EXPECT_TRUE(log_.Contains(engine::LogLevel::Warning, warning)) << key;
+        controller->CleanConsumable();
+        EXPECT_TRUE(track->modifyMultiply.empty()) << key;
+    }
 }
 
 struct LifeCase {

@@ -1,6 +1,7 @@
-// The state stack with states of the test's own and the run states, placed in a scene as a designer places them:
-// the first entry, the order of Exit and Enter in each transition, the refusals and their
-// messages, the per-frame tick, a re-enable, and the end-of-session event at quit.
+// The state stack with states of the test's own and the run states, placed in a scene as a
+// designer places them: the first entry, the order of Exit and Enter in each transition, the
+// refusals and their messages, the per-frame tick, a re-enable, and the end-of-session event
+// at quit.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 

@@ -1,13 +1,18 @@
 // The run state and the power-ups as the game ships them: the main scene's run state has its
 // whole display, the catalogue lists the four power-ups with their faces, and a run entered
-// there loads the character, counts down and starts the level's play.
+// there loads the character, counts down, starts the level's play, pauses on its button, and
+// at the death offers the second chance, whose refusal ends the run.
 #include <gtest/gtest.h>
 
 #include "engine/core/engine.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/ui_server.h"
 #include "game/content/ConsumableDatabase.h"
+#include "game/data/PlayerData.h"
 #include "game/level/Menu.h"
 #include "game/runner/TrackManager.h"
 #include "game/shell/GameEvents.h"
+#include "game/shell/GameManager.h"
 #include "game/states/GameState.h"
 #include "support/main_scene_launch.h"
 #include "support/temp_folder.h"
@@ -21,6 +26,12 @@ class RunContentTest : public testing::Test {
         DropConsumableDatabaseForTesting();
         data_ = new testing_support::TempFolder();
         testing_support::LaunchMainScene(data_->path(), engine_);
+        if (!engine_) return;
+        std::string error;
+        auto ui = engine::ui::UiServer::Create({}, &error);
+        ASSERT_TRUE(ui) << error;
+        engine_->AddServer(std::move(ui));
+        engine_->input().SetScreenSize(540, 960);
     }
     static void TearDownTestSuite() {
         engine_.reset();
@@ -36,6 +47,17 @@ class RunContentTest : public testing::Test {
         ASSERT_NE(run, nullptr);
     }
 
+    // A click, as a player's finger gives it, on the middle of a control.
+    static void Click(const engine::GameObject& control) {
+        auto* rect = control.GetComponent<engine::ui::RectTransform>();
+        ASSERT_NE(rect, nullptr) << control.name();
+        engine_->input().InjectMouseMove(rect->screenRect().center());
+        engine_->input().InjectMouseButton(engine::MouseButton::Left, true);
+        engine_->RunFrame(0.02f);
+        engine_->input().InjectMouseButton(engine::MouseButton::Left, false);
+        engine_->RunFrame(0.02f);
+    }
+
     static inline testing_support::TempFolder* data_ = nullptr;
     static inline std::unique_ptr<engine::Engine> engine_;
     GameState* run = nullptr;
@@ -43,14 +65,25 @@ class RunContentTest : public testing::Test {
 
 TEST_F(RunContentTest, TheRunStateHasItsWholeDisplayHiddenUntilARun) {
     EXPECT_FALSE(run->canvas->activeSelf());
-    const bool set[] = {
-        bool(run->coinText),       bool(run->premiumText),         bool(run->scoreText),
-        bool(run->distanceText),   bool(run->multiplierText),      bool(run->countdownText),
-        bool(run->premiumCurrencyOwned), bool(run->powerupZone),   bool(run->pauseMenu),
-        bool(run->wholeUI),        bool(run->pauseButton),         bool(run->inventoryIcon),
-        bool(run->gameOverPopup),  bool(run->premiumForLifeButton), bool(run->adsForLifeButton),
-        bool(run->PowerupIconTemplate), bool(run->gameTheme)};
-    for (size_t i = 0; i < std::size(set); ++i) EXPECT_TRUE(set[i]) << "reference " << i;
+    const std::pair<const char*, bool> references[] = {
+        {"coinText", bool(run->coinText)},
+        {"premiumText", bool(run->premiumText)},
+        {"scoreText", bool(run->scoreText)},
+        {"distanceText", bool(run->distanceText)},
+        {"multiplierText", bool(run->multiplierText)},
+        {"countdownText", bool(run->countdownText)},
+        {"premiumCurrencyOwned", bool(run->premiumCurrencyOwned)},
+        {"powerupZone", bool(run->powerupZone)},
+        {"pauseMenu", bool(run->pauseMenu)},
+        {"wholeUI", bool(run->wholeUI)},
+        {"pauseButton", bool(run->pauseButton)},
+        {"inventoryIcon", bool(run->inventoryIcon)},
+        {"gameOverPopup", bool(run->gameOverPopup)},
+        {"premiumForLifeButton", bool(run->premiumForLifeButton)},
+        {"adsForLifeButton", bool(run->adsForLifeButton)},
+        {"PowerupIconTemplate", bool(run->PowerupIconTemplate)},
+        {"gameTheme", bool(run->gameTheme)}};
+    for (const auto& [name, set] : references) EXPECT_TRUE(set) << name;
     ASSERT_NE(run->lifeRectTransform.Get(), nullptr);
     EXPECT_EQ(run->lifeRectTransform->childCount(), GameState::k_MaxLives);
 }
@@ -69,18 +102,22 @@ TEST_F(RunContentTest, TheCatalogueHoldsTheFourPowerups) {
         EXPECT_TRUE(powerup->icon) << name;
         if (!powerup->ActivatedParticleReference.empty()) {
             std::string error;
-            EXPECT_NE(engine::GetAssets().Load<engine::Template>(powerup->ActivatedParticleReference,
-                                                                 &error),
+            EXPECT_NE(engine::GetAssets().Load<engine::Template>(
+                          powerup->ActivatedParticleReference, &error),
                       nullptr)
                 << error;
         }
     }
 }
 
-TEST_F(RunContentTest, ARunCountsDownAndStartsTheLevelsPlay) {
+// Runs last: it plays on the suite's one launch.
+TEST_F(RunContentTest, ARunCountsDownStartsTheLevelAndPausesOnItsButton) {
     Menu* menu = engine::FindObjectOfType<Menu>();
     ASSERT_NE(menu, nullptr);
-    run->Enter(nullptr);  // as the loadout's switch to "Game" will
+    GameManager* manager = GameManager::instance();
+    ASSERT_NE(manager->topState(), run);
+    manager->SwitchState("Game");  // as the loadout's run button does
+    ASSERT_EQ(manager->topState(), run);
     EXPECT_TRUE(run->canvas->activeSelf());
     TrackManager* track = TrackManager::instance();
     for (int i = 0; i < 30 && track->timeToStart() < 0.0f; ++i) engine_->RunFrame(0.1f);
@@ -90,9 +127,39 @@ TEST_F(RunContentTest, ARunCountsDownAndStartsTheLevelsPlay) {
     engine_->RunFrame(0.1f);
     EXPECT_TRUE(menu->InGame->activeSelf());
     EXPECT_TRUE(track->isMoving());
-    run->Tick();  // the shipped stack does not hold the run state yet
     EXPECT_EQ(run->countdownText->transform().localScale(), glm::vec3(0.0f));
-    EXPECT_EQ(run->multiplierText->text, "x " + std::to_string(track->multiplier()));
+
+    Click(*run->pauseButton);
+    EXPECT_TRUE(run->pauseMenu->activeSelf());
+    EXPECT_EQ(engine::GetTime().timeScale(), 0.0f);
+    float distance = track->worldDistance();
+    for (int i = 0; i < 10; ++i) engine_->RunFrame(0.1f);
+    EXPECT_EQ(track->worldDistance(), distance);
+    engine::GameObject* resume = engine::FindObject("GameState/RunCanvas/PauseMenu/Panel/Resume");
+    ASSERT_NE(resume, nullptr);
+    Click(*resume);
+    EXPECT_FALSE(run->pauseMenu->activeSelf());
+    EXPECT_EQ(engine::GetTime().timeScale(), 1.0f);
+    engine_->RunFrame(0.1f);
+    EXPECT_GT(track->worldDistance(), distance);
+}
+
+// Runs after the pause test, on its run.
+TEST_F(RunContentTest, ADeathOffersTheSecondChanceAndNoThanksEndsTheRun) {
+    GameManager* manager = GameManager::instance();
+    ASSERT_EQ(manager->topState(), run);
+    PlayerData::instance()->premium = 0;
+    GameEvents::GameOver();
+    for (int i = 0; i < 25; ++i) engine_->RunFrame(0.1f);
+    ASSERT_TRUE(run->gameOverPopup->activeSelf());
+    EXPECT_FALSE(run->premiumForLifeButton->interactable);
+    EXPECT_FALSE(run->adsForLifeButton->activeSelf());
+    engine::GameObject* giveUp =
+        engine::FindObject("GameState/RunCanvas/GameOverPopup/Panel/GiveUp");
+    ASSERT_NE(giveUp, nullptr);
+    Click(*giveUp);
+    EXPECT_EQ(manager->topState(), manager->FindState("GameOver"));
+    EXPECT_FALSE(run->canvas->activeSelf());
 }
 
 }  // namespace

@@ -61,12 +61,12 @@ class RunStateFixture : public RunnerFixture {
 
     void AddPowerup(const std::string& key, const std::string& type, float duration,
                     const std::string& effect = "") {
-        AddTemplate(key, {{"name", key},
-                          {"components",
-                           {{{"type", type},
-                             {"fields",
-                              {{"duration", duration},
-                               {"ActivatedParticleReference", effect}}}}}}});
+        AddTemplate(
+            key,
+            {{"name", key},
+             {"components",
+              {{{"type", type},
+                {"fields", {{"duration", duration}, {"ActivatedParticleReference", effect}}}}}}});
     }
 
     StubState* AddStub(engine::GameObject& holder, const std::string& name) {

@@ -3,6 +3,7 @@
 // included), and the run modifiers' ends.
 #include <gtest/gtest.h>
 
+#include "engine/physics/collider.h"
 #include "game/runner/Modifier.h"
 #include "tests/game/states/run_state_fixture.h"
 
@@ -51,8 +52,10 @@ TEST_F(RunStateTest, DisplayShowsTheRunsFigures) {
     EXPECT_EQ(run->coinText->text, "7");
     EXPECT_EQ(run->premiumText->text, "4");
     engine::GameObject* hearts = run->lifeRectTransform.Get();
-    EXPECT_EQ(hearts->GetChild(1)->GetComponent<engine::ui::Image>()->color, engine::Color::White());
-    EXPECT_EQ(hearts->GetChild(2)->GetComponent<engine::ui::Image>()->color, engine::Color::Black());
+    EXPECT_EQ(hearts->GetChild(1)->GetComponent<engine::ui::Image>()->color,
+              engine::Color::White());
+    EXPECT_EQ(hearts->GetChild(2)->GetComponent<engine::ui::Image>()->color,
+              engine::Color::Black());
 }
 
 struct SecondChanceCase {
@@ -136,6 +139,19 @@ TEST_F(RunStateTest, PauseWhileMovingStopsTheTrackAndResumeKeepsTheSpeed) {
     EXPECT_FALSE(engine::FindAudio()->listener().paused());
 }
 
+TEST_F(RunStateTest, TutorialStopPausesTheRunOnTopWithoutTheMenu) {
+    EnterRunAndCountDown();
+    engine::GameObject* stop = engine::CreateObject("Stop");
+    stop->SetTag("FTUEStopTime");
+    stop->transform().SetPosition(collider->transform().position());
+    stop->AddComponent<engine::BoxCollider>()->SetSize(glm::vec3(0.5f));
+    Frames(2, 0.02f);
+    EXPECT_FALSE(stop->activeSelf());
+    EXPECT_EQ(engine::GetTime().timeScale(), 0.0f);
+    EXPECT_FALSE(Shown(run->pauseMenu));
+    EXPECT_FALSE(track->isMoving());
+}
+
 TEST_F(RunStateTest, AFinishedRunOrAnotherTopStateIsNotPaused) {
     engine().NotifyFocus(false);  // on the loadout
     EXPECT_EQ(engine::GetTime().timeScale(), 1.0f);
@@ -185,11 +201,14 @@ TEST_F(RunStateTest, SingleLifeRunKeepsOneLife) {
 }
 
 TEST_F(RunStateTest, SeededRunSeedsTheTrackByTheWeek) {
-    const std::pair<int, int> cases[] = {{1, 0}, {6, 0}, {7, 1}};  // January's day, seed
-    for (const auto& [day, seed] : cases) {
+    struct WeekCase {
+        int januaryDay;
+        int seed;
+    };
+    for (WeekCase c : {WeekCase{1, 0}, WeekCase{6, 0}, WeekCase{7, 1}}) {
         engine::GetTime().SetClockForTesting(
-            [day] { return engine::MakeLocalDateTime(2026, 1, day, 12, 0, 0); });
-        EXPECT_EQ(SeededRun().seed(), seed) << "1 January + " << day - 1;
+            [c] { return engine::MakeLocalDateTime(2026, 1, c.januaryDay, 12, 0, 0); });
+        EXPECT_EQ(SeededRun().seed(), c.seed) << c.januaryDay << " January";
     }
     run->currentModifier = std::make_unique<SeededRun>();
     EnterRun();
