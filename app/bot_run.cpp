@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/engine.h"
+#include "game/data/PlayerData.h"
 #include "game/shell/StartUp.h"
 
 namespace app {
@@ -70,13 +71,15 @@ void PrepareBot(engine::Engine& engine, const BotPlan& plan) {
     engine.prefs().SetInt("levelId", plan.first);
 }
 
-void StartBot(const BotPlan& plan, bool window, std::vector<game::Bot::Result>* results) {
+game::Bot* StartBot(const BotPlan& plan, bool window, std::vector<game::Bot::Result>* results) {
     constexpr float kDemoResultSeconds = 2.5f;
     auto* bot = engine::CreateObject("Bot")->AddComponent<game::Bot>();
     bot->resultSeconds = window ? kDemoResultSeconds : 0.0f;
     bot->firstLevel = plan.first;
     bot->lastLevel = plan.testing ? plan.first : plan.last;
+    bot->attempts = plan.testing ? 1 : 2;  // a run of levels retries a level once after a death
     bot->onFinished = [results](const std::vector<game::Bot::Result>& r) { *results = r; };
+    return bot;
 }
 
 std::string BotJson(const BotPlan& plan, const std::vector<game::Bot::Result>& results) {
@@ -98,6 +101,19 @@ std::string BotJson(const BotPlan& plan, const std::vector<game::Bot::Result>& r
     line["multiplier"] = last ? last->multiplier : 0;
     line["frames"] = frames;
     if (!plan.testing) line["levels"] = each;
+    if (const game::PlayerData* player = game::PlayerData::instance()) {
+        nlohmann::ordered_json record;
+        record["coins"] = player->coins;
+        record["premium"] = player->premium;
+        record["rank"] = player->rank;
+        nlohmann::ordered_json scores = nlohmann::ordered_json::array();
+        for (const game::HighscoreEntry& entry : player->highscores)
+            scores.push_back({{"name", entry.name}, {"score", entry.score}});
+        record["highscores"] = scores;
+        engine::PreferenceStore& prefs = engine::GetPrefs();
+        for (const char* key : {"Score", "gamesPlayed", "levelId"}) record[key] = prefs.GetInt(key);
+        line["player"] = record;
+    }
     return line.dump();
 }
 

@@ -26,11 +26,11 @@ std::optional<BotPlan> PlanBot(engine::Engine& engine, const std::string& level,
                                const std::string& levels, std::string* error);
 // Before the main scene loads: testing mode at the level, or first-run values and "levelId".
 void PrepareBot(engine::Engine& engine, const BotPlan& plan);
-// After it loads: the bot itself, handing its results to `results` when it is done; in the
-// window it lingers on each result screen, as a demo.
-void StartBot(const BotPlan& plan, bool window, std::vector<game::Bot::Result>* results);
+// After the first scene loads: the bot itself, handing its results to `results` when it is
+// done; in the window it lingers on each result screen, as a demo.
+game::Bot* StartBot(const BotPlan& plan, bool window, std::vector<game::Bot::Result>* results);
 // The last level played, its outcome ("timeout" when none was seen), its multiplier, the frames
-// of every level together, and with a range each level's own record.
+// of every level together, with a range each level's own record, and the player's record.
 std::string BotJson(const BotPlan& plan, const std::vector<game::Bot::Result>& results);
 
 }  // namespace app

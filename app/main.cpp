@@ -111,21 +111,22 @@ int RunGame(const GameOptions& o, const std::filesystem::path& dataFolder) {
         }
         app::PrepareBot(engine, *plan);
     }
-    // The bot plays levels, which the main scene leads.
-    const std::string scene = o.bot ? "main" : o.scene;
+    // The bot holding one level starts in the main scene, which leads the levels; a run of
+    // levels starts where a player does, at the start scene.
+    const std::string scene = !plan ? o.scene : plan->testing ? "main" : "start";
     if (!engine.scenes().LoadNow(scene)) {
         std::fprintf(stderr, "grimble: the scene \"%s\" could not be loaded\n", scene.c_str());
         return 1;
     }
     std::vector<game::Bot::Result> played;
-    if (plan) app::StartBot(*plan, !o.headless, &played);
+    game::Bot* bot = plan ? app::StartBot(*plan, !o.headless, &played) : nullptr;
     app::RunOptions run;
     if (o.frames >= 0) run.frames = o.frames;
     run.windowSize = *size;
     if (!o.screenshot.empty()) run.screenshot = std::filesystem::path(o.screenshot);
     run.atFrame = o.atFrame;
     std::optional<game::ShopBot::Result> shopped;
-    if (plan && o.shop) app::StartShopBot(&shopped);
+    if (bot && o.shop) bot->atLoadout = [&shopped] { app::StartShopBot(&shopped); };
     app::RunResult result;
     if (o.headless) {
         result = app::RunHeadless(engine, run);

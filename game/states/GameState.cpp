@@ -14,6 +14,7 @@
 #include "game/content/CoroutineHandler.h"
 #include "game/content/PowerupIcon.h"
 #include "game/data/PlayerData.h"
+#include "game/level/Menu.h"
 #include "game/runner/CharacterCollider.h"
 #include "game/runner/CharacterInputController.h"
 #include "game/runner/TrackManager.h"
@@ -131,6 +132,18 @@ void GameState::StartGame() {
     }
 }
 
+namespace {
+
+// The countdown starts play itself: the level's own start menu, shown again when a level is
+// reloaded, would offer a second start under it.
+void HideLevelStartMenu(TrackManager& track) {
+    Menu* menu = track.menu.Get();
+    engine::GameObject* startMenu = menu ? menu->StartMenu.Get() : nullptr;
+    if (startMenu && startMenu->activeSelf()) startMenu->SetActive(false);
+}
+
+}  // namespace
+
 void GameState::Tick() {
     if (m_Finished) {
         Show(adsForLifeButton, false);
@@ -138,6 +151,7 @@ void GameState::Tick() {
     }
     TrackManager* track = trackManager.Get();
     CharacterInputController* runner = controller();
+    if (track && track->timeToStart() >= 0.0f) HideLevelStartMenu(*track);
     if (!track || !runner || !track->isLoaded()) return;
     if (runner->currentLife() <= 0) PlayDeath(*runner);
     TickPowerups(*runner);

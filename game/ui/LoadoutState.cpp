@@ -146,6 +146,16 @@ void LoadoutState::Tick() {
         Show(charSelect, player->characters.size() > 1);
         Show(themeSelect, player->themes.size() > 1);
     }
+    HideLevelStartMenu();
+}
+
+// The level's own start menu would show through the loadout; the run's countdown starts play,
+// and between levels of a run that menu is shown again by the level flow.
+void LoadoutState::HideLevelStartMenu() {
+    if (!m_LevelMenu.Get()) m_LevelMenu = engine::FindObjectOfType<Menu>();
+    Menu* menu = m_LevelMenu.Get();
+    engine::GameObject* startMenu = menu ? menu->StartMenu.Get() : nullptr;
+    if (startMenu && startMenu->activeSelf()) startMenu->SetActive(false);
 }
 
 // The theme is redrawn too, so that the screen never opens on an empty theme row, nor keeps

@@ -18,6 +18,7 @@
 #include "engine/core/reflection.h"
 #include "engine/core/routine.h"
 #include "game/data/ConsumableType.h"
+#include "game/level/Menu.h"
 #include "game/shell/AState.h"
 
 namespace engine {
@@ -100,6 +101,7 @@ class LoadoutState : public AState {
     int usedAccessoryPosition() const { return m_UsedAccessory; }  // in the owned list; -1 none
 
   private:
+    void HideLevelStartMenu();  // the level waits under the loadout, its start menu unseen
     void PlaceCharacterAnchor();
     void ShowModel(engine::GameObject& model);
     void HandOverTo(GameState& run);
@@ -107,6 +109,7 @@ class LoadoutState : public AState {
     engine::Handle<engine::Camera> m_MainCamera;
     ConsumableType m_PowerupToUse = ConsumableType::NONE;
     engine::Handle<engine::GameObject> m_Character;
+    engine::Handle<Menu> m_LevelMenu;  // the level flow's menu, found once
     std::vector<int32_t> m_OwnedAccesories;  // indices into the shown character's accessories
     int32_t m_UsedAccessory = -1;            // position in m_OwnedAccesories; -1 none
     int32_t m_UsedPowerupIndex = 0;          // the kind the power-up chooser stopped at

@@ -1,8 +1,13 @@
 #include "game/util/Bot.h"
 
+#include <algorithm>
+#include <iterator>
+
 #include "engine/core/engine.h"
 #include "engine/physics/physics.h"
+#include "engine/ui/text_input.h"
 #include "game/level/DeadPlatform.h"
+#include "game/shell/GameManager.h"
 
 namespace game {
 
@@ -11,6 +16,7 @@ GRIMBLE_COMPONENT(Bot)
 namespace {
 
 constexpr float kSettleSeconds = 1.2f;  // the level's camera and runner settle after a load
+constexpr float kReadSeconds = 0.3f;    // a screen is read before its control is pressed
 constexpr float kRayHeight = 1.0f;      // above the vehicle's centre, clear of its own body
 constexpr float kRayDepth = 2.5f;       // deeper than a bridge piece, short of a hazard floor
 constexpr float kNearest = 1.5f;        // just past the vehicle's nose
@@ -34,49 +40,108 @@ bool GroundUnder(glm::vec3 at) {
     return hit.collider && !hit.collider->gameObject().GetComponent<DeadPlatform>();
 }
 
+bool GameManagerIsAt(std::string_view state) {
+    GameManager* manager = GameManager::instance();
+    AState* top = manager ? manager->topState() : nullptr;
+    return top && top->GetName() == state;
+}
+
 }  // namespace
 
 void Bot::Reflect(engine::ClassBuilder<Bot>& c) {
     c.Field("firstLevel", &Bot::firstLevel)
         .Field("lastLevel", &Bot::lastLevel)
         .Field("frameLimit", &Bot::frameLimit)
-        .Field("resultSeconds", &Bot::resultSeconds);
+        .Field("attempts", &Bot::attempts)
+        .Field("resultSeconds", &Bot::resultSeconds)
+        .Field("name", &Bot::name);
 }
 
 bool Bot::allComplete() const {
     if (!finished() || results_.empty()) return false;
+    std::vector<int> proven;
     for (const Result& r : results_)
-        if (r.outcome != "complete") return false;
+        if (r.outcome == "complete") proven.push_back(r.level);
+    for (int level = firstLevel; level <= lastLevel; ++level)
+        if (std::find(proven.begin(), proven.end(), level) == proven.end()) return false;
     return true;
 }
 
+void Bot::Awake() { engine::DontDestroyOnLoad(&gameObject()); }
+
 void Bot::Update() {
-    if (phase_ == Phase::Waiting)
-        Wait();
+    if (phase_ == Phase::Navigating)
+        Navigate();
     else if (phase_ == Phase::Playing)
         Play();
     else if (phase_ == Phase::Lingering && engine::GetTime().time() - resultSince_ >= resultSeconds)
         GoOn();
 }
 
-// Presses play once the menu shows its start screen and the level has settled.
-void Bot::Wait() {
+// The controls the bot answers on its way to a level, in the order it prefers them: a screen
+// over the level comes first. "Back to loadout" only once the bot has given up.
+engine::ui::Button* Bot::FindControl(bool givingUp) const {
+    static constexpr std::string_view kOrder[] = {"Accept", "No thanks", "Back to loadout",
+                                                  "Run again", "Drive!", "Play"};
+    engine::ui::Button* best = nullptr;
+    size_t bestRank = std::size(kOrder);
+    for (engine::ui::Button* button : engine::FindObjectsOfType<engine::ui::Button>()) {
+        if (!button->interactable || !button->gameObject().activeInHierarchy()) continue;
+        engine::ui::Text* caption = button->caption();
+        if (!caption) continue;
+        for (size_t rank = 0; rank < bestRank; ++rank) {
+            if (caption->text != kOrder[rank]) continue;
+            bool wanted = kOrder[rank] == "Back to loadout" ? givingUp
+                          : kOrder[rank] == "Run again"     ? !givingUp
+                                                            : true;
+            if (wanted) best = button, bestRank = rank;
+        }
+    }
+    return best;
+}
+
+// Reads the screen and answers it; play begins when the level's display runs.
+void Bot::Navigate() {
     if (++frames_ > frameLimit) return Finish("timeout");
     menu_ = engine::FindObjectOfType<Menu>();
     vehicle_ = engine::FindWithTag("Player1");
-    float now = engine::GetTime().time();
-    if (!menu_.Get() || !vehicle_.Get() || !Shown(menu_.Get()->StartMenu)) {
-        waitingSince_ = -1.0f;
+    Menu* menu = menu_.Get();
+    if (menu && vehicle_.Get() && Shown(menu->InGame) && engine::GetPrefs().GetInt("IsStart") == 1) {
+        ++tries_;
+        level_ = menu->levelId;
+        frames_ = 0;
+        phase_ = Phase::Playing;
         return;
     }
-    if (waitingSince_ < 0.0f) waitingSince_ = now;
-    if (now - waitingSince_ < kSettleSeconds) return;
-    if (startPlay)
-        startPlay(*menu_.Get());
-    else
-        menu_.Get()->OnClick_Play();
-    frames_ = 0;
-    phase_ = Phase::Playing;
+    if (givingUp_ && GameManagerIsAt("Loadout")) return Stop();
+    engine::ui::Button* control = FindControl(givingUp_);
+    std::string caption = control ? control->caption()->text : std::string();
+    float now = engine::GetTime().time();
+    if (caption != seen_) {
+        seen_ = caption;
+        seenSince_ = now;
+        return;
+    }
+    if (!control || now - seenSince_ < (caption == "Play" ? kSettleSeconds : kReadSeconds)) return;
+    if (caption == "No thanks") sawSecondChance_ = true;
+    if ((caption == "Run again" || caption == "Back to loadout") && !TypeName()) return;
+    if (caption == "Drive!" && !calledAtLoadout_) {
+        calledAtLoadout_ = true;
+        if (atLoadout) return atLoadout();
+    }
+    control->onClick.Invoke();
+    seen_.clear();
+}
+
+// The game over's name box gets the bot's name before the run is filed.
+bool Bot::TypeName() {
+    sawGameOver_ = true;
+    for (engine::ui::TextInput* box : engine::FindObjectsOfType<engine::ui::TextInput>()) {
+        if (!box->gameObject().activeInHierarchy() || box->text == name) continue;
+        box->SetText(name);
+        return false;  // pressed on a later frame, as a person would after typing
+    }
+    return true;
 }
 
 void Bot::Play() {
@@ -94,24 +159,33 @@ void Bot::Finish(const char* outcome) {
     bool complete = std::string_view(outcome) == "complete";
     Menu* menu = menu_.Get();
     int multiplier = complete && menu ? menu->xScore : engine::GetPrefs().GetInt("xScore");
-    int level = firstLevel + static_cast<int>(results_.size());
-    results_.push_back({level, outcome, multiplier, frames_});
+    results_.push_back({phase_ == Phase::Playing ? level_ : firstLevel, outcome, multiplier, frames_});
     frames_ = 0;
     resultSince_ = engine::GetTime().time();
     phase_ = Phase::Lingering;
     if (resultSeconds <= 0.0f) GoOn();
 }
 
-// Goes on to the next level through the next-level control, or stops.
+// On to the next level through its control, a retry after a death, or the end.
 void Bot::GoOn() {
     const Result& last = results_.back();
     Menu* menu = menu_.Get();
-    if (last.outcome == "complete" && menu && last.level < lastLevel) {
-        menu->OnClick_Next();
-        waitingSince_ = -1.0f;
-        phase_ = Phase::Waiting;
-        return;
+    phase_ = Phase::Navigating;
+    seen_.clear();
+    if (last.outcome == "complete") {
+        tries_ = 0;
+        if (menu && last.level < lastLevel) return menu->OnClick_Next();
+        return Stop();
     }
+    if (last.outcome == "dead") {
+        givingUp_ = tries_ >= attempts;
+        return;  // through the second chance and the game over, to a retry or the loadout
+    }
+    Stop();
+}
+
+void Bot::Stop() {
+    SetFinger(false);
     phase_ = Phase::Done;
     if (onFinished) onFinished(results_);
     engine::GetApp().Quit(allComplete() ? 0 : 1);

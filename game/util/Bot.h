@@ -1,7 +1,10 @@
-// The built-in player: plays the loaded level as a person would, pressing the menu's controls
-// and holding a finger (an injected touch) while the road ahead of the vehicle has a gap,
-// letting go once the bridge reaches the far side. It judges the road only by looking at it:
-// rays cast down ahead of the vehicle that meet nothing solid, or only a hazard floor, are a gap.
+// The built-in player: goes through the game's screens as a person would, pressing the
+// controls it reads (the agreement's "Accept", the start "Play", the loadout's "Drive!", the
+// level's "Play" and "Next", the second chance's "No thanks", the game over's name box and
+// "Run again"), and plays each level by holding a finger (an injected touch) while the road
+// ahead of the vehicle has a gap, letting go once the bridge reaches the far side. It judges
+// the road only by looking at it: rays cast down ahead of the vehicle that meet nothing solid,
+// or only a hazard floor, are a gap.
 #pragma once
 
 #include <functional>
@@ -11,6 +14,7 @@
 #include <glm/vec3.hpp>
 
 #include "engine/core/reflection.h"
+#include "engine/ui/button.h"
 #include "game/level/Menu.h"
 
 namespace game {
@@ -21,44 +25,57 @@ class Bot : public engine::Behaviour {
         int level = 0;
         std::string outcome;  // "complete", "dead" or "timeout"
         int multiplier = 0;
-        long frames = 0;  // frames from pressing play to the outcome (or of waiting for it)
+        long frames = 0;  // frames from the start of play to the outcome (or of waiting for it)
     };
 
     static void Reflect(engine::ClassBuilder<Bot>& c);
 
-    int firstLevel = 1;     // the level loaded when the bot starts
+    int firstLevel = 1;     // the level the bot starts on
     int lastLevel = 1;      // goes on through the next-level control up to this level
     int frameLimit = 6000;  // frames one level may wait and play before it counts as a timeout
-    float resultSeconds = 0.0f;  // a demo lingers this long on each result screen, as a person
+    int attempts = 1;       // plays of one level, retries after a death included
+    float resultSeconds = 0.0f;    // a demo lingers this long on each result screen, as a person
+    std::string name = "Bot";      // typed into the game over's name box
     std::function<void(const std::vector<Result>&)> onFinished;  // then the application quits
-    // Starts play once the start menu has settled; unset, the menu's own play control. A run
-    // started through the run states sets this, and the bot plays on from the same moment.
-    std::function<void(Menu&)> startPlay;
+    std::function<void()> atLoadout;  // once, the first time the loadout is ready to drive
 
     bool finished() const { return phase_ == Phase::Done; }          // every level has an outcome
     const std::vector<Result>& results() const { return results_; }  // in the order played
     bool allComplete() const;  // finished, and every level played ended "complete"
+    bool sawSecondChance() const { return sawSecondChance_; }  // the popup came up after a death
+    bool sawGameOver() const { return sawGameOver_; }          // and then the game-over screen
 
   protected:
+    void Awake() override;  // the bot goes with the player from scene to scene
     void Update() override;
 
   private:
-    enum class Phase { Waiting, Playing, Lingering, Done };
+    enum class Phase { Navigating, Playing, Lingering, Done };
 
-    void Wait();
+    void Navigate();
+    engine::ui::Button* FindControl(bool givingUp) const;
+    bool TypeName();
     void Play();
     void Finish(const char* outcome);
     void GoOn();
+    void Stop();
     bool ShouldHold();
     float FirstAlong(glm::vec3 from, glm::vec3 facing, float nearest, float farthest,
                      bool ground) const;
     void SetFinger(bool down);
 
-    Phase phase_ = Phase::Waiting;
-    float waitingSince_ = -1.0f;
+    Phase phase_ = Phase::Navigating;
+    std::string seen_;          // the control the bot is about to press
+    float seenSince_ = 0.0f;    // since when it has shown
     float resultSince_ = 0.0f;
     long frames_ = 0;
+    int tries_ = 0;             // plays of the current level
+    int level_ = 0;             // the level being played
     bool holding_ = false;
+    bool calledAtLoadout_ = false;
+    bool givingUp_ = false;     // the last try failed: file the run and stop at the loadout
+    bool sawSecondChance_ = false;
+    bool sawGameOver_ = false;
     glm::vec3 farSide_{0.0f};    // where the gap being bridged ends, at the rays' height
     engine::Handle<Menu> menu_;  // in the main scene, which outlives the levels
     engine::Handle<engine::GameObject> vehicle_;  // goes with its level

@@ -47,6 +47,15 @@ class RunContentTest : public testing::Test {
         ASSERT_NE(run, nullptr);
     }
 
+    // As the loadout's run button does; then the countdown runs out and play begins.
+    static void EnterTheRunAndPlay() {
+        GameManager::instance()->SwitchState("Game");
+        TrackManager* track = TrackManager::instance();
+        for (int i = 0; i < 30 && track->timeToStart() < 0.0f; ++i) engine_->RunFrame(0.1f);
+        for (int i = 0; i < 40 && track->timeToStart() >= 0.0f; ++i) engine_->RunFrame(0.1f);
+        engine_->RunFrame(0.1f);
+    }
+
     // A click, as a player's finger gives it, on the middle of a control.
     static void Click(const engine::GameObject& control) {
         auto* rect = control.GetComponent<engine::ui::RectTransform>();
@@ -144,9 +153,10 @@ TEST_F(RunContentTest, ARunCountsDownStartsTheLevelAndPausesOnItsButton) {
     EXPECT_GT(track->worldDistance(), distance);
 }
 
-// Runs after the pause test, on its run.
+// On the pause test's run when it ran first; alone, on a run of its own.
 TEST_F(RunContentTest, ADeathOffersTheSecondChanceAndNoThanksEndsTheRun) {
     GameManager* manager = GameManager::instance();
+    if (manager->topState() != run) EnterTheRunAndPlay();
     ASSERT_EQ(manager->topState(), run);
     PlayerData::instance()->premium = 0;
     GameEvents::GameOver();

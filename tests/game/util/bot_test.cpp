@@ -3,6 +3,7 @@
 // level by playing them all in order, as a new player would, in one launch.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -44,6 +45,14 @@ class BotLaunch : public testing::Test {
     std::unique_ptr<engine::Engine> engine_;
 };
 
+std::string Describe(const std::vector<Bot::Result>& results) {
+    std::string text;
+    for (const Bot::Result& r : results)
+        text += " level " + std::to_string(r.level) + " " + r.outcome + " after " +
+                std::to_string(r.frames) + " frames;";
+    return text;
+}
+
 class BotTest : public BotLaunch, public testing::WithParamInterface<BotCase> {};
 
 TEST_P(BotTest, PlaysLevelOneToItsOutcome) {
@@ -80,23 +89,43 @@ INSTANTIATE_TEST_SUITE_P(Outcomes, BotTest,
                              return std::string(info.param.name);
                          });
 
-TEST_F(BotLaunch, StartsThroughItsHookAndLingersOnTheResult) {
+TEST_F(BotLaunch, DrivesFromTheLoadoutAndLingersOnTheResult) {
     Bot* bot = engine::CreateObject("Bot")->AddComponent<Bot>();
-    int started = 0;
-    bot->startPlay = [&started](Menu& menu) {
-        ++started;
-        menu.OnClick_Play();
-    };
+    int atLoadout = 0;
+    bot->atLoadout = [&atLoadout] { ++atLoadout; };
     bot->resultSeconds = 1.0f;
     int frame = 0;
     for (; frame < 3000 && bot->results().empty(); ++frame) engine_->RunFrame(0.02f);
     ASSERT_EQ(bot->results().size(), 1u);
     EXPECT_EQ(bot->results()[0].outcome, "complete");
-    EXPECT_EQ(started, 1);
+    EXPECT_EQ(atLoadout, 1) << "the loadout's hook runs once, before the first drive";
     for (int i = 0; i < 45; ++i) engine_->RunFrame(0.02f);
     EXPECT_FALSE(engine_->app().quitRequested()) << "the result screen stays up for a second";
     for (int i = 0; i < 10; ++i) engine_->RunFrame(0.02f);
     EXPECT_TRUE(engine_->app().quitRequested());
+}
+
+// A death goes through the second chance and the game over, where the run is filed under the
+// name the bot typed; with one try the bot then stops at the loadout.
+TEST_F(BotLaunch, ADeathIsFiledUnderTheTypedName) {
+    Bot* bot = engine::CreateObject("Bot")->AddComponent<Bot>();
+    bot->name = "Tester";
+    engine_->RunFrame(0.02f);
+    for (int i = 0; i < 3000 && engine_->prefs().GetInt("IsStart") != 1; ++i)
+        engine_->RunFrame(0.02f);
+    engine_->prefs().SetInt("PlatformsNumber", 0);
+    for (int i = 0; i < 6000 && !bot->finished(); ++i) engine_->RunFrame(0.02f);
+
+    ASSERT_TRUE(bot->finished());
+    ASSERT_EQ(bot->results().size(), 1u) << Describe(bot->results());
+    EXPECT_EQ(bot->results()[0].outcome, "dead");
+    EXPECT_TRUE(bot->sawSecondChance());
+    EXPECT_TRUE(bot->sawGameOver());
+    ASSERT_NE(PlayerData::instance(), nullptr);
+    const auto& scores = PlayerData::instance()->highscores;
+    EXPECT_TRUE(std::any_of(scores.begin(), scores.end(),
+                            [](const HighscoreEntry& e) { return e.name == "Tester"; }))
+        << "the run is filed under the typed name";
 }
 
 TEST_F(BotLaunch, CompletesEveryLevelInOrder) {
@@ -107,7 +136,7 @@ TEST_F(BotLaunch, CompletesEveryLevelInOrder) {
     for (int i = 0; i < kLevels * 2500 && !bot->finished(); ++i) engine_->RunFrame(0.02f);
 
     ASSERT_TRUE(bot->finished());
-    ASSERT_EQ(bot->results().size(), static_cast<size_t>(kLevels));
+    ASSERT_EQ(bot->results().size(), static_cast<size_t>(kLevels)) << Describe(bot->results());
     for (int n = 1; n <= kLevels; ++n) {
         const Bot::Result& r = bot->results()[n - 1];
         EXPECT_EQ(r.level, n);
@@ -134,7 +163,8 @@ int CountBelowTheVehicle(const engine::Image& image, bool (*matches)(int r, int 
 
 // The shipped content with level 1 replaced by a short course whose long gap starts just ahead
 // of the vehicle: a window runs in real time, and its bridge is in view from the first second
-// of play to the fifth, however fast the window draws.
+// of play to the fifth; play begins after the loadout and the run's countdown of 3.3 seconds,
+// so frame 330 falls within it at any rate from 40 to 60 frames a second.
 std::filesystem::path ContentWithAShortLevelOne(const std::filesystem::path& folder) {
     namespace fs = std::filesystem;
     fs::path content = folder / "content";
@@ -168,7 +198,7 @@ TEST(BotWindow, BuildsTheBridgeOverTheGap) {
     auto run = testing_support::RunUnderXvfb(
         std::string(GRIMBLE_BINARY) + " --content " + content.string() + " --data-dir " +
         folder.path().string() + " --bot --level 1 --screenshot " + png.string() +
-        " --at-frame 130");
+        " --at-frame 330");
     ASSERT_EQ(run.exitCode, 0) << run.output;
     std::string error;
     auto image = engine::LoadImageFile(png, &error);
