@@ -104,7 +104,14 @@ void GameManager::SwitchState(const std::string& newState) {
     m_StateStack.push_back(next);
 }
 
+// Coins and premium picked up are added to the record as they are collected; a phone may end a
+// paused game without telling it, so the record is written whenever the game is paused or quits.
+void GameManager::OnApplicationPause(bool paused) {
+    if (paused && PlayerData::instance()) PlayerData::instance()->Save();
+}
+
 void GameManager::OnApplicationQuit() {
+    if (PlayerData::instance()) PlayerData::instance()->Save();
     if (m_StateStack.empty()) return;
     AState* top = topState();
     engine::GetAnalytics().CustomEvent(

@@ -38,7 +38,8 @@ class GameManager : public engine::Behaviour {
   protected:
     void OnEnable() override;  // restarts the stack with states[0] as its only state
     void Update() override;
-    void OnApplicationQuit() override;
+    void OnApplicationPause(bool paused) override;  // a pause saves the player's record
+    void OnApplicationQuit() override;              // saves the record, reports the session
 
   private:
     bool RegisterStates();

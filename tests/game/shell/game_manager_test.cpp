@@ -226,4 +226,20 @@ TEST_F(GameManagerTest, QuitWithAnEmptyStackSendsNothing) {
     EXPECT_TRUE(engine().analytics().recorded().empty());
 }
 
+// Pick-ups go into the record as they are collected: a pause or a quit keeps them on disk.
+TEST_F(GameManagerTest, PauseAndQuitWriteThePlayersRecord) {
+    StartStandard();
+    game::PlayerData::instance()->coins = 77;
+    engine().NotifyPause(true);
+    game::DropPlayerDataForTesting();
+    game::PlayerData::Create();
+    EXPECT_EQ(game::PlayerData::instance()->coins, 77) << "saved on pause";
+
+    game::PlayerData::instance()->premium = 5;
+    engine().Shutdown();
+    game::DropPlayerDataForTesting();
+    game::PlayerData::Create();
+    EXPECT_EQ(game::PlayerData::instance()->premium, 5) << "saved on quit";
+}
+
 }  // namespace
