@@ -109,6 +109,11 @@ class EngineFixture : public testing::Test {
         assets_.push_back({{"key", key}, {"kind", "template"}, {"file", file}, {"labels", labels}});
     }
 
+    // Lists an asset of any kind; the test writes its file.
+    void AddAsset(const std::string& key, const std::string& kind, const std::string& file) {
+        assets_.push_back({{"key", key}, {"kind", kind}, {"file", file}});
+    }
+
     void WriteContentFile(const std::string& relative, const std::string& text) {  // any file
         std::filesystem::path file = content_ / relative;
         std::filesystem::create_directories(file.parent_path());
