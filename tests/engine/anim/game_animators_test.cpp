@@ -48,9 +48,9 @@ class GameAnimatorsTest : public testing::Test {
 };
 
 TEST_F(GameAnimatorsTest, TheRunnerRunsJumpsIsHitAndDies) {
-    Animator* runner = Make("animator_runner", {"Body", "Body/Torso", "Body/Torso/Head",
-                                                "Body/Torso/ArmL", "Body/Torso/ArmR",
-                                                "Body/LegL", "Body/LegR"});
+    Animator* runner =
+        Make("animator_runner", {"Body", "Body/Torso", "Body/Torso/Head", "Body/Torso/ArmL",
+                                 "Body/Torso/ArmR", "Body/LegL", "Body/LegR"});
     runner->Play("runStart");
     runner->SetBool("Moving", true);
     Steps(runner, 0.6f);

@@ -9,6 +9,7 @@
 #include "game/level/LookAtCamera.h"
 #include "game/level/StayInsideCamera.h"
 #include "game/level/WorldToScreen.h"
+#include "support/temp_folder.h"
 #include "tests/engine/core/engine_fixture.h"
 
 namespace game {
@@ -135,6 +136,17 @@ TEST_F(CamerasTest, TheCrossFollowsItsObjectAndTheMarkerStaysUnderTheCross) {
     EXPECT_NEAR(marker.z, camera->nearClipPlane, 1e-3f);  // on the near plane, on the same ray
     EXPECT_NEAR(marker.x / marker.z, 1.0f / 8.0f, 1e-3f);
     EXPECT_NEAR(marker.y / marker.z, 0.5f / 8.0f, 1e-3f);
+}
+
+TEST(LevelCamera, KeepsADepthTexture) {  // every level scene is made from the same kit
+    ::testing_support::TempFolder folder;
+    engine::Engine engine{{folder.path(), GRIMBLE_CONTENT_DIR, true, 1}};
+    std::string error;
+    ASSERT_TRUE(engine.LoadContent(&error)) << error;
+    ASSERT_NE(engine.scenes().LoadNow("level1"), nullptr);
+    engine::GameObject* camera = engine::FindWithTag("MainCamera");
+    ASSERT_NE(camera, nullptr);
+    EXPECT_EQ(camera->GetComponent<engine::Camera>()->depthTextureMode & 1, 1);
 }
 
 }  // namespace

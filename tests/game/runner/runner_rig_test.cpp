@@ -1,6 +1,7 @@
 // The shipped characters on the runner animator: each model carries the joints its clips move,
 // and through the run driver, the controller and the collider the run plays "Run" while it
-// moves, a survived hit stops it until the stumble ends, and a dead runner stays down.
+// moves, a survived hit stops it until the stumble ends, and a dead runner stays down; in the
+// shipped main scene the run's runner is the chosen character alone, and its pick-ups are heard.
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -10,7 +11,11 @@
 
 #include "engine/anim/animator.h"
 #include "engine/core/assets.h"
+#include "engine/render/renderers.h"
 #include "game/content/Character.h"
+#include "game/shell/GameEvents.h"
+#include "game/shell/GameManager.h"
+#include "support/main_scene_launch.h"
 #include "support/temp_folder.h"
 #include "tests/game/runner/runner_fixture.h"
 
@@ -124,6 +129,48 @@ TEST_F(RunnerRigRunTest, ADeadRunnerStaysStopped) {
     Frames(60, 1.0f / 60.0f);
     EXPECT_FALSE(track->isMoving());
     EXPECT_EQ(RunnerAnimator()->CurrentStateName(), "Death");
+}
+
+bool Under(const engine::GameObject* object, const engine::GameObject* root) {
+    for (; object; object = object->parent()) {
+        if (object == root) return true;
+    }
+    return false;
+}
+
+class RunnerRigMainSceneTest : public testing::Test {
+  protected:
+    void SetUp() override { ::testing_support::LaunchMainScene(data_.path(), engine); }
+    void TearDown() override {
+        engine.reset();
+        DropPlayerDataForTesting();
+        GameEvents::OnGameOver.RemoveAllListeners();
+        GameEvents::OnGameRestart.RemoveAllListeners();
+    }
+
+    ::testing_support::TempFolder data_;
+    std::unique_ptr<engine::Engine> engine;
+};
+
+TEST_F(RunnerRigMainSceneTest, TheRunnerIsTheChosenCharacterAloneWithItsSounds) {
+    engine::GameObject* runner = engine::FindWithTag("GrimbleCatCollider");
+    ASSERT_NE(runner, nullptr);
+    auto* controller = runner->GetComponent<CharacterInputController>();
+    CharacterCollider* collider = controller->characterCollider.Get();
+    ASSERT_NE(collider, nullptr);
+    EXPECT_TRUE(controller->slideSound && controller->powerUpUseSound);
+    EXPECT_TRUE(collider->coinSound && collider->premiumSound);
+
+    GameManager::instance()->SwitchState("Game");  // as the loadout's run button does
+    TrackManager* track = TrackManager::instance();
+    for (int i = 0; i < 80 && !track->isMoving(); ++i) engine->RunFrame(0.1f);
+    ASSERT_TRUE(track->isMoving());
+    for (int i = 0; i < 10; ++i) engine->RunFrame(0.05f);
+    Character* model = controller->character.Get();
+    ASSERT_NE(model, nullptr);
+    EXPECT_EQ(model->GetComponent<engine::Animator>()->CurrentStateName(), "Run");
+    for (engine::MeshRenderer* part : runner->GetComponentsInChildren<engine::MeshRenderer>())
+        EXPECT_TRUE(Under(&part->gameObject(), &model->gameObject())) << part->name();
 }
 
 }  // namespace
