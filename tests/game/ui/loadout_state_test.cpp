@@ -312,4 +312,16 @@ TEST_F(LoadoutStateTest, StartingTheRunMovesTheFirstRunOnOnlyAfterTheTutorial) {
     }
 }
 
+// Driving off while the model is still on its way: it must not turn up in the level.
+TEST_F(LoadoutStateTest, AModelThatArrivesAfterTheRunBeganIsGivenBack) {
+    Start(nullptr, false);
+    RunFrames(2);  // the catalogue is in; the model is being made
+    loadout->StartGame();
+    RunFrames(90);
+    engine::GameObject* anchor = loadout->charPosition.Get();
+    ASSERT_NE(anchor, nullptr);
+    EXPECT_EQ(anchor->childCount(), 0);
+    EXPECT_TRUE(engine::FindObjectsOfType<game::Character>().empty());
+}
+
 }  // namespace
