@@ -110,6 +110,7 @@ std::string LoadoutState::GetName() {
 }
 
 void LoadoutState::Enter(AState*) {
+    m_OnScreen = true;
     ShowObjectOf(inventoryCanvas, true);
     Write(charNameDisplay, "");
     Write(themeNameDisplay, "");
@@ -242,6 +243,7 @@ void LoadoutState::StartGame() {
 }
 
 void LoadoutState::Exit(AState* to) {
+    m_OnScreen = false;
     ShowObjectOf(inventoryCanvas, false);
     if (engine::GameObject* model = m_Character.Get()) engine::GetLoader().ReleaseInstance(model);
     m_Character = nullptr;
@@ -376,6 +378,10 @@ engine::Routine LoadoutState::PopulateCharacters() {
         engine::GameObject* model = load->result();
         if (!model) {
             engine::Log::Warning(fmt::format("Unable to load character {}.", name), id());
+            break;
+        }
+        if (!m_OnScreen) {  // the run began while the model loaded: it would stand in the level
+            engine::GetLoader().ReleaseInstance(model);
             break;
         }
         ShowModel(*model);

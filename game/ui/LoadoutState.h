@@ -109,7 +109,8 @@ class LoadoutState : public AState {
     engine::Handle<engine::Camera> m_MainCamera;
     ConsumableType m_PowerupToUse = ConsumableType::NONE;
     engine::Handle<engine::GameObject> m_Character;
-    engine::Handle<Menu> m_LevelMenu;  // the level flow's menu, found once
+    engine::Handle<Menu> m_LevelMenu;
+    bool m_OnScreen = false;  // between Enter and Exit  // the level flow's menu, found once
     std::vector<int32_t> m_OwnedAccesories;  // indices into the shown character's accessories
     int32_t m_UsedAccessory = -1;            // position in m_OwnedAccesories; -1 none
     int32_t m_UsedPowerupIndex = 0;          // the kind the power-up chooser stopped at

@@ -50,7 +50,7 @@ GRIMBLE_COMPONENT(LoadoutTestPowerup)
 
 Json Widget(const std::string& id, const std::string& type, Json children = Json::array()) {
     return {{"name", id},
-            {"components", {{{"type", type}, {"id", id}}}},
+            {"components", Json::array({{{"type", type}, {"id", id}}})},
             {"children", std::move(children)}};
 }
 
@@ -61,9 +61,9 @@ Json Panel(const std::string& id) {
 Json Accessory(const std::string& name) {
     return {{"name", name},
             {"components",
-             {{{"type", "CharacterAccessories"},
-               {"id", name},
-               {"fields", {{"accessoryName", name}}}}}}};
+             Json::array({{{"type", "CharacterAccessories"},
+                           {"id", name},
+                           {"fields", {{"accessoryName", name}}}}})}};
 }
 
 Json CharacterWith(const std::string& name, std::vector<std::string> accessories) {
@@ -83,7 +83,7 @@ Json CharacterWith(const std::string& name, std::vector<std::string> accessories
 
 Json Theme(const std::string& name) {
     return {{"name", name},
-            {"components", {{{"type", "ThemeData"}, {"fields", {{"themeName", name}}}}}}};
+            {"components", Json::array({{{"type", "ThemeData"}, {"fields", {{"themeName", name}}}}})}};
 }
 
 class LoadoutStateTest : public engine::testing_support::EngineFixture {
@@ -97,7 +97,7 @@ class LoadoutStateTest : public engine::testing_support::EngineFixture {
         AddTemplate("Day", Theme("Day"), {"themeData"});
         AddTemplate("Night", Theme("Night"), {"themeData"});
         AddTemplate("Magnet",
-                    {{"name", "Magnet"}, {"components", {{{"type", "LoadoutTestPowerup"}}}}});
+                    {{"name", "Magnet"}, {"components", Json::array({{{"type", "LoadoutTestPowerup"}}})}});
         Json loadoutFields = {{"inventoryCanvas", {{"ref", "canvas"}}},
                               {"charNameDisplay", {{"ref", "charName"}}},
                               {"charSelect", {{"ref", "charSelect"}}},
@@ -111,10 +111,10 @@ class LoadoutStateTest : public engine::testing_support::EngineFixture {
                               {"accesoryNameDisplay", {{"ref", "accessoryName"}}},
                               {"accessoryIconDisplay", {{"ref", "accessoryIcon"}}},
                               {"runButton", {{"ref", "runButton"}}}};
-        Json caption = {{"name", "Caption"}, {"components", {{{"type", "Text"}}}}};
+        Json caption = {{"name", "Caption"}, {"components", Json::array({{{"type", "Text"}}})}};
         AddObjects(
             "main",
-            {{{"name", "Camera"}, {"tag", "MainCamera"}, {"components", {{{"type", "Camera"}}}}},
+            {{{"name", "Camera"}, {"tag", "MainCamera"}, {"components", Json::array({{{"type", "Camera"}}})}},
              {{"name", "Loadout"},
               {"components",
                {{{"type", "LoadoutState"}, {"id", "loadout"}, {"fields", loadoutFields}},
@@ -124,7 +124,7 @@ class LoadoutStateTest : public engine::testing_support::EngineFixture {
                      Widget("themeName", "Text"), Panel("themeSelect"), Panel("powerupSelect"),
                      Widget("powerupIcon", "Image"), Widget("powerupCount", "Text"),
                      Panel("accessories"), Widget("accessoryName", "Text"),
-                     Widget("accessoryIcon", "Image"), Widget("runButton", "Button", {caption})}),
+                     Widget("accessoryIcon", "Image"), Widget("runButton", "Button", Json::array({caption}))}),
              {{"name", "GameManager"},
               {"components",
                {{{"type", "GameManager"},
@@ -310,6 +310,18 @@ TEST_F(LoadoutStateTest, StartingTheRunMovesTheFirstRunOnOnlyAfterTheTutorial) {
         EXPECT_EQ(player().ftueLevel, c.ftueAfter) << "saved";
         EXPECT_FALSE(Shown("canvas"));
     }
+}
+
+// Driving off while the model is still on its way: it must not turn up in the level.
+TEST_F(LoadoutStateTest, AModelThatArrivesAfterTheRunBeganIsGivenBack) {
+    Start(nullptr, false);
+    RunFrames(2);  // the catalogue is in; the model is being made
+    loadout->StartGame();
+    RunFrames(90);
+    engine::GameObject* anchor = loadout->charPosition.Get();
+    ASSERT_NE(anchor, nullptr);
+    EXPECT_EQ(anchor->childCount(), 0);
+    EXPECT_TRUE(engine::FindObjectsOfType<game::Character>().empty());
 }
 
 }  // namespace
