@@ -9,34 +9,13 @@
 
 #include <nlohmann/json.hpp>
 
+#include "support/command.h"
 #include "support/temp_folder.h"
 
 namespace {
 
-struct CommandResult {
-    int exitCode;
-    std::string out;  // stdout
-    std::string err;  // stderr
-};
-
-CommandResult Grimble(const std::string& args, const std::string& env = "") {
-    testing_support::TempFolder scratch;
-    std::string errFile = (scratch.path() / "stderr").string();
-    std::string command = env + " " GRIMBLE_BINARY " " + args + " 2>" + errFile + " </dev/null";
-    CommandResult run{-1, {}, {}};
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) return run;
-    std::array<char, 4096> buffer{};
-    size_t n;
-    while ((n = fread(buffer.data(), 1, buffer.size(), pipe)) > 0) run.out.append(buffer.data(), n);
-    int status = pclose(pipe);
-    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    if (FILE* f = fopen(errFile.c_str(), "r")) {
-        while ((n = fread(buffer.data(), 1, buffer.size(), f)) > 0) run.err.append(buffer.data(), n);
-        fclose(f);
-    }
-    return run;
-}
+using ::testing_support::CommandResult;
+using ::testing_support::Grimble;
 
 std::string LastLine(const std::string& text) {
     size_t end = text.find_last_not_of('\n');

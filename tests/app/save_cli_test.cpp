@@ -13,31 +13,13 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/durable_file.h"
+#include "support/command.h"
 #include "support/temp_folder.h"
 
 namespace {
 
-struct CommandResult {
-    int exitCode;
-    std::string out;
-    std::string err;
-};
-
-CommandResult Grimble(const std::string& args) {
-    testing_support::TempFolder scratch;
-    std::string errFile = (scratch.path() / "stderr").string();
-    std::string command = GRIMBLE_BINARY " " + args + " 2>" + errFile + " </dev/null";
-    CommandResult run{-1, {}, {}};
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) return run;
-    std::array<char, 4096> buffer{};
-    size_t n;
-    while ((n = fread(buffer.data(), 1, buffer.size(), pipe)) > 0) run.out.append(buffer.data(), n);
-    int status = pclose(pipe);
-    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    run.err = engine::ReadWholeFile(errFile, nullptr).value_or("");
-    return run;
-}
+using ::testing_support::CommandResult;
+using ::testing_support::Grimble;
 
 class SaveCli : public ::testing::Test {
   protected:

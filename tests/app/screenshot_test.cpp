@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/render/render_assets.h"
+#include "support/image_probe.h"
 #include "support/temp_folder.h"
 #include "support/xvfb.h"
 
@@ -36,15 +37,8 @@ json RedBoxScene() {
     return {{"objects", {camera, sun, box}}};
 }
 
-struct Pixel {
-    int r, g, b;
-};
-
-Pixel At(const engine::Image& image, int x, int y) {  // y from the top
-    size_t i =
-        (static_cast<size_t>(y) * static_cast<size_t>(image.width) + static_cast<size_t>(x)) * 4;
-    return {image.rgba[i], image.rgba[i + 1], image.rgba[i + 2]};
-}
+using ::testing_support::At;
+using ::testing_support::Pixel;
 
 class Screenshot : public testing::Test {
   protected:

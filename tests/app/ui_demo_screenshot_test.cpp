@@ -3,19 +3,14 @@
 #include <gtest/gtest.h>
 
 #include "engine/render/render_assets.h"
+#include "support/image_probe.h"
 #include "support/temp_folder.h"
 #include "support/xvfb.h"
 
 namespace {
 
-struct Pixel {
-    int r, g, b;
-};
-
-Pixel At(const engine::Image& image, int x, int y) {  // y from the top
-    size_t i = (static_cast<size_t>(y) * static_cast<size_t>(image.width) + static_cast<size_t>(x)) * 4;
-    return {image.rgba[i], image.rgba[i + 1], image.rgba[i + 2]};
-}
+using ::testing_support::At;
+using ::testing_support::Pixel;
 
 TEST(UiDemoScreenshot, TheWidgetsAreDrawnWhereTheSceneSays) {
     if (!testing_support::HaveXvfb()) GTEST_SKIP() << "xvfb-run is not installed";

@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <string>
 
+#include "support/temp_folder.h"
+
 namespace testing_support {
 
 inline bool HaveXvfb() {
@@ -21,10 +23,14 @@ struct XvfbRun {
 
 // Runs command (a shell line) on a fresh virtual display of 1024 x 1024. Leak checks are off
 // in there: the system's GL and D-Bus libraries leave allocations at exit, in modules unloaded
-// before a sanitizer could name them in a suppression.
+// before a sanitizer could name them in a suppression. The display's authority file lives in a
+// folder of ours: xvfb-run's own temporary folder, when it fails to go at the end on a busy
+// machine, replaces the command's exit code with 5.
 inline XvfbRun RunUnderXvfb(const std::string& command) {
+    TempFolder auth;
     std::string line = "ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0\" "
-                       "xvfb-run -a -s '-screen 0 1024x1024x24' " + command + " 2>&1 </dev/null";
+                       "xvfb-run -a -f " + (auth.path() / "Xauthority").string() +
+                       " -s '-screen 0 1024x1024x24' " + command + " 2>&1 </dev/null";
     XvfbRun run;
     FILE* pipe = popen(line.c_str(), "r");
     if (!pipe) return run;

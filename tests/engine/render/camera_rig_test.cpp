@@ -4,6 +4,7 @@
 
 #include "engine/render/camera_rig.h"
 #include "tests/engine/core/engine_fixture.h"
+#include "support/glm_expect.h"
 
 namespace engine {
 namespace {
@@ -43,11 +44,7 @@ class CameraRigTest : public testing_support::EngineFixture {
     GameObject* player_ = nullptr;
 };
 
-void ExpectNear(glm::vec3 a, glm::vec3 b, float tolerance = 1e-4f) {
-    EXPECT_NEAR(a.x, b.x, tolerance);
-    EXPECT_NEAR(a.y, b.y, tolerance);
-    EXPECT_NEAR(a.z, b.z, tolerance);
-}
+using ::testing_support::ExpectNear;
 
 TEST_F(CameraRigTest, TheAutomaticDollyStandsOnThePathBesideTheTargetAndLooksAtIt) {
     TrackedDolly* dolly = rig_->GetBody<TrackedDolly>();

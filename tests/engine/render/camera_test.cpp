@@ -6,6 +6,7 @@
 
 #include "engine/render/camera.h"
 #include "tests/engine/core/engine_fixture.h"
+#include "support/glm_expect.h"
 
 namespace engine {
 namespace {
@@ -29,11 +30,7 @@ class CameraTest : public EngineFixture {
     }
 };
 
-void ExpectNear(glm::vec3 actual, glm::vec3 expected, float tolerance) {
-    EXPECT_NEAR(actual.x, expected.x, tolerance) << "x";
-    EXPECT_NEAR(actual.y, expected.y, tolerance) << "y";
-    EXPECT_NEAR(actual.z, expected.z, tolerance) << "z";
-}
+using ::testing_support::ExpectNear;
 
 TEST_F(CameraTest, KnownPointsLandWhereThePerspectiveSays) {
     Camera& c = MakeCamera({0, 0, 0}, {0, 0, 0}, 90.0f, {540, 960});

@@ -16,7 +16,7 @@ namespace {
 class LevelOneTest : public testing::Test {
   protected:
     void SetUp() override {
-        testing_support::LaunchMainScene(data_.path(), engine_);
+        ::testing_support::LaunchMainScene(data_.path(), engine_);
         if (HasFatalFailure()) return;
         Steps(10);
         menu = engine::FindObjectOfType<Menu>();
@@ -51,7 +51,7 @@ class LevelOneTest : public testing::Test {
         }
     }
 
-    testing_support::TempFolder data_;
+    ::testing_support::TempFolder data_;
     std::unique_ptr<engine::Engine> engine_;
     Menu* menu = nullptr;
     engine::GameObject* vehicle = nullptr;

@@ -24,8 +24,8 @@ class RunContentTest : public testing::Test {
   protected:
     static void SetUpTestSuite() {
         DropConsumableDatabaseForTesting();
-        data_ = new testing_support::TempFolder();
-        testing_support::LaunchMainScene(data_->path(), engine_);
+        data_ = new ::testing_support::TempFolder();
+        ::testing_support::LaunchMainScene(data_->path(), engine_);
         if (!engine_) return;
         std::string error;
         auto ui = engine::ui::UiServer::Create({}, &error);
@@ -67,7 +67,7 @@ class RunContentTest : public testing::Test {
         engine_->RunFrame(0.02f);
     }
 
-    static inline testing_support::TempFolder* data_ = nullptr;
+    static inline ::testing_support::TempFolder* data_ = nullptr;
     static inline std::unique_ptr<engine::Engine> engine_;
     GameState* run = nullptr;
 };
