@@ -65,30 +65,16 @@ void ShopAccessoriesList::SetUpAccessory(engine::GameObject* made, const std::st
     std::string compound = character + ":" + accessory->accessoryName;
     Offer offer{accessory->accessoryName, accessory->accessoryIcon, accessory->cost,
                 accessory->premiumCost};
-    engine::Handle<ShopItemListItem> handle(row);
     engine::Handle<ShopAccessoriesList> self(this);
     auto buy = [self, compound, offer] {
         if (self.Get()) self.Get()->Buy(compound, offer.price, offer.premiumPrice);
     };
-    auto redraw = [handle, offer, compound] {
-        ShopItemListItem* shown = handle.Get();
-        const PlayerData* player = PlayerData::instance();
-        if (!shown || !player) return;
-        RedrawPrices(*shown, offer);
-        if (Owns(player->characterAccessories, compound)) ShowOwned(*shown);
-    };
-    SetUpRow(*row, offer, buy, redraw);
+    SetUpOwnedOnceRow(*row, offer, &PlayerData::characterAccessories, compound, buy);
 }
 
 void ShopAccessoriesList::Buy(const std::string& name, int cost, int premiumCost) {
-    PlayerData* player = PlayerData::instance();
-    if (!player) return;
-    player->coins -= cost;
-    player->premium -= premiumCost;
-    player->AddAccessory(name);
-    player->Save();
-    ReportPurchase(name, "non_consumable", {name, {}, cost, premiumCost});
-    Refresh();
+    auto add = [&name](PlayerData& player) { player.AddAccessory(name); };
+    if (Pay({name, {}, cost, premiumCost}, name, "non_consumable", add)) Refresh();
 }
 
 }  // namespace game

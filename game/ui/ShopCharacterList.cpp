@@ -21,33 +21,19 @@ void ShopCharacterList::SetUp(engine::GameObject* made, const std::string& name)
     ShopItemListItem* row = RowOf(made, "Unable to load character shop list " + itemTemplate + ".");
     const Character* c = CharacterDatabase::GetCharacter(name);
     if (!row || !c) return;
-    engine::Handle<ShopItemListItem> handle(row);
     engine::Handle<ShopCharacterList> self(this);
-    Offer offer{c->characterName, c->icon, c->cost, c->premiumCost};
     auto buy = [self, name] {
         const Character* item = CharacterDatabase::GetCharacter(name);
         if (self.Get() && item) self.Get()->Buy(*item);
     };
-    auto redraw = [handle, offer] {
-        ShopItemListItem* shown = handle.Get();
-        const PlayerData* player = PlayerData::instance();
-        if (!shown || !player) return;
-        RedrawPrices(*shown, offer);
-        if (Owns(player->characters, offer.name)) ShowOwned(*shown);
-    };
-    SetUpRow(*row, offer, buy, redraw);
+    SetUpOwnedOnceRow(*row, {c->characterName, c->icon, c->cost, c->premiumCost},
+                      &PlayerData::characters, c->characterName, buy);
 }
 
 void ShopCharacterList::Buy(const Character& c) {
-    PlayerData* player = PlayerData::instance();
-    if (!player) return;
     Offer offer{c.characterName, c.icon, c.cost, c.premiumCost};
-    player->coins -= offer.price;
-    player->premium -= offer.premiumPrice;
-    player->AddCharacter(c.characterName);
-    player->Save();
-    ReportPurchase(c.characterName, "non_consumable", offer);
-    Populate();
+    auto add = [&c](PlayerData& player) { player.AddCharacter(c.characterName); };
+    if (Pay(offer, c.characterName, "non_consumable", add)) Populate();
 }
 
 }  // namespace game

@@ -45,15 +45,8 @@ void ShopItemList::SetUp(engine::GameObject* made, ConsumableType type) {
 }
 
 void ShopItemList::Buy(const Consumable& c) {
-    PlayerData* player = PlayerData::instance();
-    if (!player) return;
-    Offer offer = OfferOf(c);
-    player->coins -= offer.price;
-    player->premium -= offer.premiumPrice;
-    player->Add(c.GetConsumableType());
-    player->Save();
-    ReportPurchase(c.GetConsumableName(), "consumable", offer);
-    Refresh();
+    auto add = [&c](PlayerData& player) { player.Add(c.GetConsumableType()); };
+    if (Pay(OfferOf(c), c.GetConsumableName(), "consumable", add)) Refresh();
 }
 
 ShopList::Offer ShopItemList::OfferOf(const Consumable& c) {

@@ -121,6 +121,32 @@ bool ShopList::Owns(const std::vector<std::string>& owned, const std::string& na
     return std::find(owned.begin(), owned.end(), name) != owned.end();
 }
 
+bool ShopList::Pay(const Offer& offer, const std::string& itemId, const std::string& itemType,
+                   const std::function<void(PlayerData&)>& add) {
+    PlayerData* player = PlayerData::instance();
+    if (!player) return false;
+    player->coins -= offer.price;
+    player->premium -= offer.premiumPrice;
+    add(*player);
+    player->Save();
+    ReportPurchase(itemId, itemType, offer);
+    return true;
+}
+
+void ShopList::SetUpOwnedOnceRow(ShopItemListItem& row, const Offer& offer,
+                                 std::vector<std::string> PlayerData::*owned,
+                                 std::string ownedName, std::function<void()> buy) {
+    engine::Handle<ShopItemListItem> handle(&row);
+    auto redraw = [handle, offer, owned, ownedName] {
+        ShopItemListItem* shown = handle.Get();
+        const PlayerData* player = PlayerData::instance();
+        if (!shown || !player) return;
+        RedrawPrices(*shown, offer);
+        if (Owns(player->*owned, ownedName)) ShowOwned(*shown);
+    };
+    SetUpRow(row, offer, std::move(buy), redraw);
+}
+
 void ShopList::ReportPurchase(const std::string& itemId, const std::string& itemType,
                               const Offer& offer) {
     const PlayerData* player = PlayerData::instance();

@@ -13,6 +13,7 @@
 
 #include "engine/core/color.h"
 #include "engine/core/reflection.h"
+#include "game/data/PlayerData.h"
 #include "game/ui/ShopItemListItem.h"
 
 namespace game {
@@ -68,6 +69,15 @@ class ShopList : public engine::Behaviour {
     // Reports a purchase just paid for: the item acquired and each currency spent.
     static void ReportPurchase(const std::string& itemId, const std::string& itemType,
                                const Offer& offer);
+    // Takes both prices from the record, lets add put the item in, saves and reports the
+    // purchase of itemId; false, with nothing changed, when there is no record.
+    static bool Pay(const Offer& offer, const std::string& itemId, const std::string& itemType,
+                    const std::function<void(PlayerData&)>& add);
+    // SetUpRow for an item bought once: its prices, and "Owned" once the record's list owned
+    // holds ownedName.
+    void SetUpOwnedOnceRow(ShopItemListItem& row, const Offer& offer,
+                           std::vector<std::string> PlayerData::*owned, std::string ownedName,
+                           std::function<void()> buy);
 
     std::vector<RefreshCallback> m_RefreshCallback;
 };
