@@ -31,9 +31,12 @@ TEST(MainSceneScreenshot, TheLoadoutStandsOverTheCourse) {
     EXPECT_GT(drive.g, 150);
     EXPECT_LT(drive.r, 100);
     EXPECT_LT(drive.b, 140);
-    Pixel shirt = At(*image, 250, 500);  // the boy's red shirt
-    EXPECT_GT(shirt.r, 200);
-    EXPECT_LT(shirt.g, 120);
+    // The boy's red shirt; the model turns with real time, so its shade depends on how fast the
+    // window drew its first frames: red it stays.
+    Pixel shirt = At(*image, 250, 500);
+    EXPECT_GT(shirt.r, 150);
+    EXPECT_GT(shirt.r, shirt.g + 80);
+    EXPECT_GT(shirt.r, shirt.b + 80);
     Pixel sky = At(*image, 100, 400);  // the day sky beside the character
     EXPECT_GT(sky.b, 200);
     EXPECT_GT(sky.g, 200);
