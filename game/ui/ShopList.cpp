@@ -106,13 +106,19 @@ void ShopList::RedrawPrices(ShopItemListItem& row, const Offer& offer) {
     }
 }
 
+namespace {
+constexpr engine::Color kOwnedColor{0.36f, 0.42f, 0.51f, 1.0f};  // slate, beside the green of Buy
+}  // namespace
+
 void ShopList::ShowOwned(ShopItemListItem& row) {
     engine::ui::Button* button = row.buyButton.Get();
     if (!button) return;
+    // Solid, not faded as a price the player cannot pay yet: owned is a state, not a lack.
+    button->disabledColor = engine::Color::White();
     button->SetInteractable(false);
-    if (auto* picture = button->GetComponent<engine::ui::Image>();
-        picture && row.disabledButtonSprite) {
-        picture->SetSprite(row.disabledButtonSprite);
+    if (auto* picture = button->GetComponent<engine::ui::Image>()) {
+        if (row.disabledButtonSprite) picture->SetSprite(row.disabledButtonSprite);
+        picture->SetColor(kOwnedColor);
     }
     button->SetCaption("Owned");
 }
