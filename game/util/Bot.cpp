@@ -78,24 +78,23 @@ void Bot::Update() {
         GoOn();
 }
 
-// The controls the bot answers on its way to a level, in the order it prefers them: a screen
-// over the level comes first. "Back to loadout" only once the bot has given up.
-engine::ui::Button* Bot::FindControl(bool givingUp) const {
-    static constexpr std::string_view kOrder[] = {"Accept", "No thanks", "Back to loadout",
-                                                  "Run again", "Drive!", "Play"};
+// The control the bot answers on its way to a level, by the caption a player reads, in the
+// order it prefers them (a screen over the level first). After a death it runs again, or once
+// it has given up, goes back to the loadout.
+engine::ui::Button* Bot::FindControl() const {
+    static constexpr std::string_view kOrder[] = {"Accept",    "No thanks", "Back to loadout",
+                                                  "Run again", "Drive!",    "Play"};
+    const std::string_view notTaken = givingUp_ ? "Run again" : "Back to loadout";
     engine::ui::Button* best = nullptr;
-    size_t bestRank = std::size(kOrder);
+    const std::string_view* bestRank = std::end(kOrder);
     for (engine::ui::Button* button : engine::FindObjectsOfType<engine::ui::Button>()) {
-        if (!button->interactable || !button->gameObject().activeInHierarchy()) continue;
-        engine::ui::Text* caption = button->caption();
-        if (!caption) continue;
-        for (size_t rank = 0; rank < bestRank; ++rank) {
-            if (caption->text != kOrder[rank]) continue;
-            bool wanted = kOrder[rank] == "Back to loadout" ? givingUp
-                          : kOrder[rank] == "Run again"     ? !givingUp
-                                                            : true;
-            if (wanted) best = button, bestRank = rank;
-        }
+        const engine::ui::Text* caption = button->caption();
+        if (!caption || !button->interactable || !button->gameObject().activeInHierarchy())
+            continue;
+        const std::string_view* rank = std::find(std::begin(kOrder), bestRank, caption->text);
+        if (rank == bestRank || *rank == notTaken) continue;
+        best = button;
+        bestRank = rank;
     }
     return best;
 }
@@ -114,7 +113,7 @@ void Bot::Navigate() {
         return;
     }
     if (givingUp_ && GameManagerIsAt("Loadout")) return Stop();
-    engine::ui::Button* control = FindControl(givingUp_);
+    engine::ui::Button* control = FindControl();
     std::string caption = control ? control->caption()->text : std::string();
     float now = engine::GetTime().time();
     if (caption != seen_) {

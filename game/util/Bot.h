@@ -53,7 +53,7 @@ class Bot : public engine::Behaviour {
     enum class Phase { Navigating, Playing, Lingering, Done };
 
     void Navigate();
-    engine::ui::Button* FindControl(bool givingUp) const;
+    engine::ui::Button* FindControl() const;
     bool TypeName();
     void Play();
     void Finish(const char* outcome);
