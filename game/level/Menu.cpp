@@ -13,6 +13,7 @@
 #include "game/services/OrrinAds.h"
 #include "game/shell/GameEvents.h"
 #include "game/shell/StartUp.h"
+#include "game/ui/ScreenParts.h"
 
 namespace game {
 
@@ -23,17 +24,9 @@ namespace {
 constexpr float kFirstTimeHintDelay = 10.0f;
 constexpr float kEngineVolume = 0.4f;
 
-void Show(engine::Handle<engine::GameObject>& object, bool shown) {
-    if (engine::GameObject* o = object.Get()) o->SetActive(shown);
-}
-
 bool Shown(const engine::Handle<engine::GameObject>& object) {
     engine::GameObject* o = object.Get();
     return o && o->activeSelf();
-}
-
-void SetLabel(engine::Handle<engine::ui::Text>& label, const std::string& text) {
-    if (engine::ui::Text* t = label.Get()) t->SetText(text);
 }
 
 void SetMasterVolume(float volume) {
@@ -120,14 +113,18 @@ void Menu::FixedUpdate() {
 
 void Menu::RefreshInGame() {
     if (TrackManager* track = trackManager.Get()) track->StartMove(true);
-    SetLabel(InGameLevelNow, std::to_string(levelId));
-    SetLabel(InGameLevelNext, std::to_string(nextLevel));
-    SetLabel(LevelScore_InGame, std::to_string(engine::GetPrefs().GetInt("Score")));
-    SetLabel(InGameStock, std::to_string(engine::GetPrefs().GetInt("PlatformsNumber")));
+    SetText(InGameLevelNow, std::to_string(levelId));
+    SetText(InGameLevelNext, std::to_string(nextLevel));
+    SetText(LevelScore_InGame, std::to_string(engine::GetPrefs().GetInt("Score")));
+    SetText(InGameStock, std::to_string(engine::GetPrefs().GetInt("PlatformsNumber")));
+}
+
+void Menu::HideStartMenu() {
+    if (Shown(StartMenu)) Show(StartMenu, false);
 }
 
 void Menu::ShowStartLevel() {
-    SetLabel(StartMenuLevel, "Level " + std::to_string(engine::GetPrefs().GetInt("levelId")));
+    SetText(StartMenuLevel, "Level " + std::to_string(engine::GetPrefs().GetInt("levelId")));
 }
 
 // The stored level can change while the start menu shows (set-up, testing mode, a result), so
@@ -230,7 +227,7 @@ void Menu::CompleteLevel() {
     engine::PreferenceStore& prefs = engine::GetPrefs();
     xScore = prefs.GetInt("xScore");
     if (track) {
-        SetLabel(RealScore, "Total score: " + std::to_string(xScore * track->score()));
+        SetText(RealScore, "Total score: " + std::to_string(xScore * track->score()));
         track->SetScore(track->score() * xScore);
     }
     ShowTotals();
@@ -248,13 +245,13 @@ void Menu::CompleteLevel() {
 
 void Menu::ShowCompletion() {
     engine::PreferenceStore& prefs = engine::GetPrefs();
-    SetLabel(xscore, "x" + std::to_string(xScore));
-    SetLabel(score, "Total score: " + std::to_string(Score));
+    SetText(xscore, "x" + std::to_string(xScore));
+    SetText(score, "Total score: " + std::to_string(Score));
     gamesPlayed = prefs.GetInt("gamesPlayed") + 1;
     prefs.SetInt("gamesPlayed", gamesPlayed);
-    SetLabel(LevelNow, std::to_string(levelId));
-    SetLabel(LevelNext, std::to_string(nextLevel));
-    SetLabel(LevelScore_LevelComplete, std::to_string(prefs.GetInt("Score")));
+    SetText(LevelNow, std::to_string(levelId));
+    SetText(LevelNext, std::to_string(nextLevel));
+    SetText(LevelScore_LevelComplete, std::to_string(prefs.GetInt("Score")));
     engine::GameObject* particle = engine::FindObject("Particle");
     if (particle && particle->childCount() > 0) {
         if (auto* effect = particle->GetChild(0)->GetComponent<engine::ParticleSystem>())
@@ -266,8 +263,8 @@ void Menu::ShowCompletion() {
 void Menu::ShowTotals() {
     PlayerData* player = PlayerData::instance();
     if (!player) return;
-    SetLabel(CoinScore, "Total Coins: " + std::to_string(player->coins));
-    SetLabel(PremiumScore, "Total Premium: " + std::to_string(player->premium));
+    SetText(CoinScore, "Total Coins: " + std::to_string(player->coins));
+    SetText(PremiumScore, "Total Premium: " + std::to_string(player->premium));
 }
 
 // The interstitial is due at the results counted before this death of 7, 10, 13 and so on.

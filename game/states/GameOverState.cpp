@@ -15,6 +15,7 @@
 #include "game/runner/TrackManager.h"
 #include "game/shell/GameEvents.h"
 #include "game/shell/GameManager.h"
+#include "game/ui/ScreenParts.h"
 
 namespace game {
 
@@ -37,10 +38,6 @@ std::string NewGuid() {
 HighscoreUI* PlayerRow(const engine::Handle<Leaderboard>& board) {
     Leaderboard* b = board.Get();
     return b ? b->playerEntry.Get() : nullptr;
-}
-
-void Show(const engine::Handle<engine::GameObject>& object, bool shown) {
-    if (engine::GameObject* o = object.Get()) o->SetActive(shown);
 }
 
 }  // namespace

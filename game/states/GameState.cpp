@@ -19,6 +19,7 @@
 #include "game/runner/CharacterInputController.h"
 #include "game/runner/TrackManager.h"
 #include "game/shell/GameManager.h"
+#include "game/ui/ScreenParts.h"
 
 namespace game {
 
@@ -28,14 +29,6 @@ namespace {
 
 constexpr int kPremiumForLife = 3;
 constexpr float kGameOverWait = 2.0f;
-
-void Show(const engine::Handle<engine::GameObject>& object, bool shown) {
-    if (engine::GameObject* o = object.Get()) o->SetActive(shown);
-}
-
-void SetText(const engine::Handle<engine::ui::Text>& text, std::string value) {
-    if (engine::ui::Text* t = text.Get()) t->SetText(std::move(value));
-}
 
 void SetAudioPaused(bool paused) {
     if (engine::AudioServer* audio = engine::FindAudio()) audio->listener().SetPaused(paused);
@@ -132,18 +125,6 @@ void GameState::StartGame() {
     }
 }
 
-namespace {
-
-// The countdown starts play itself: the level's own start menu, shown again when a level is
-// reloaded, would offer a second start under it.
-void HideLevelStartMenu(TrackManager& track) {
-    Menu* menu = track.menu.Get();
-    engine::GameObject* startMenu = menu ? menu->StartMenu.Get() : nullptr;
-    if (startMenu && startMenu->activeSelf()) startMenu->SetActive(false);
-}
-
-}  // namespace
-
 void GameState::Tick() {
     if (m_Finished) {
         Show(adsForLifeButton, false);
@@ -151,7 +132,10 @@ void GameState::Tick() {
     }
     TrackManager* track = trackManager.Get();
     CharacterInputController* runner = controller();
-    if (track && track->timeToStart() >= 0.0f) HideLevelStartMenu(*track);
+    // The countdown starts play itself: the level's start menu, shown again when a level is
+    // reloaded, would offer a second start under it.
+    Menu* levelMenu = track ? track->menu.Get() : nullptr;
+    if (levelMenu && track->timeToStart() >= 0.0f) levelMenu->HideStartMenu();
     if (!track || !runner || !track->isLoaded()) return;
     if (runner->currentLife() <= 0) PlayDeath(*runner);
     TickPowerups(*runner);

@@ -5,16 +5,13 @@
 
 #include "engine/core/log.h"
 #include "game/data/PlayerData.h"
+#include "game/ui/ScreenParts.h"
 
 namespace game {
 
 GRIMBLE_COMPONENT(Leaderboard)
 
 namespace {
-
-void SetText(const engine::Handle<engine::ui::Text>& text, std::string value) {
-    if (engine::ui::Text* t = text.Get()) t->SetText(std::move(value));
-}
 
 // Reads the score text as a whole number; false when it is not one.
 bool ParseScore(const HighscoreUI& entry, int32_t& out) {

@@ -26,6 +26,7 @@
 #include "game/shell/GameManager.h"
 #include "game/states/GameState.h"
 #include "game/ui/Leaderboard.h"
+#include "game/ui/ScreenParts.h"
 
 namespace game {
 
@@ -33,17 +34,9 @@ GRIMBLE_COMPONENT(LoadoutState)
 
 namespace {
 
-void Show(const engine::Handle<engine::GameObject>& object, bool shown) {
-    if (object) object->SetActive(shown);
-}
-
 template <class T>
 void ShowObjectOf(const engine::Handle<T>& component, bool shown) {
     if (component) component->gameObject().SetActive(shown);
-}
-
-void Write(const engine::Handle<engine::ui::Text>& text, std::string value) {
-    if (text) text->SetText(std::move(value));
 }
 
 bool HasAnyStock(const PlayerData& player) {
@@ -112,8 +105,8 @@ std::string LoadoutState::GetName() {
 void LoadoutState::Enter(AState*) {
     m_OnScreen = true;
     ShowObjectOf(inventoryCanvas, true);
-    Write(charNameDisplay, "");
-    Write(themeNameDisplay, "");
+    SetText(charNameDisplay, "");
+    SetText(themeNameDisplay, "");
     k_UILayer = engine::Layers::NameToLayer("UI");
     ShowObjectOf(skyMeshFilter, true);
     ShowObjectOf(UIGroundFilter, true);
@@ -154,9 +147,7 @@ void LoadoutState::Tick() {
 // and between levels of a run that menu is shown again by the level flow.
 void LoadoutState::HideLevelStartMenu() {
     if (!m_LevelMenu.Get()) m_LevelMenu = engine::FindObjectOfType<Menu>();
-    Menu* menu = m_LevelMenu.Get();
-    engine::GameObject* startMenu = menu ? menu->StartMenu.Get() : nullptr;
-    if (startMenu && startMenu->activeSelf()) startMenu->SetActive(false);
+    if (Menu* menu = m_LevelMenu.Get()) menu->HideStartMenu();
 }
 
 // The theme is redrawn too, so that the screen never opens on an empty theme row, nor keeps
@@ -284,10 +275,10 @@ void LoadoutState::PopulatePowerup() {
     Show(powerupSelect, true);
     if (const Consumable* powerup = ConsumableDatabase::GetConsumbale(m_PowerupToUse)) {
         if (powerupIcon) powerupIcon->SetSprite(powerup->icon);
-        Write(powerupCount, fmt::format("{}", StockOf(*player, m_PowerupToUse)));
+        SetText(powerupCount, fmt::format("{}", StockOf(*player, m_PowerupToUse)));
     } else {
         if (powerupIcon) powerupIcon->SetSprite(noItemIcon);
-        Write(powerupCount, "");
+        SetText(powerupCount, "");
     }
 }
 
@@ -303,7 +294,7 @@ void LoadoutState::SetupAccessory() {
         accessory = character->accessories[static_cast<size_t>(used)].Get();
     }
     if (!accessory) {
-        Write(accesoryNameDisplay, "None");
+        SetText(accesoryNameDisplay, "None");
         if (accessoryIconDisplay) accessoryIconDisplay->SetEnabled(false);
         return;
     }
@@ -311,7 +302,7 @@ void LoadoutState::SetupAccessory() {
         accessoryIconDisplay->SetEnabled(true);
         accessoryIconDisplay->SetSprite(accessory->accessoryIcon);
     }
-    Write(accesoryNameDisplay, accessory->accessoryName);
+    SetText(accesoryNameDisplay, accessory->accessoryName);
 }
 
 // The model is placed at the camera, then moved down, aside and away along the anchor's own
@@ -334,7 +325,7 @@ void LoadoutState::ShowModel(engine::GameObject& model) {
     }
     m_Character = &model;
     if (Character* character = model.GetComponent<Character>()) {
-        Write(charNameDisplay, character->characterName);
+        SetText(charNameDisplay, character->characterName);
     }
 }
 
@@ -406,7 +397,7 @@ engine::Routine LoadoutState::PopulateTheme() {
         co_await engine::NextFrame{};
         if (theme) break;
     }
-    Write(themeNameDisplay, theme->themeName);
+    SetText(themeNameDisplay, theme->themeName);
     if (themeIcon) themeIcon->SetSprite(theme->themeIcon);
     if (skyMeshFilter) skyMeshFilter->mesh = theme->skyMesh;
     if (UIGroundFilter) UIGroundFilter->mesh = theme->UIGroundMesh;
