@@ -53,7 +53,7 @@ class BotCli : public testing::Test {
         return nlohmann::json::parse(text.substr(start, end - start + 1), nullptr, false);
     }
 
-    testing_support::TempFolder folder_;
+    ::testing_support::TempFolder folder_;
 };
 
 TEST_F(BotCli, HeadlessBotCompletesLevelOneInTestingMode) {
@@ -111,8 +111,8 @@ TEST_F(BotCli, ALevelNeedsTheBot) {
 }
 
 TEST_F(BotCli, InTheWindowTheBotStartsAsADemo) {
-    if (!testing_support::HaveXvfb()) GTEST_SKIP() << "xvfb-run is not installed";
-    testing_support::XvfbRun run = testing_support::RunUnderXvfb(
+    if (!::testing_support::HaveXvfb()) GTEST_SKIP() << "xvfb-run is not installed";
+    ::testing_support::XvfbRun run = ::testing_support::RunUnderXvfb(
         std::string(GRIMBLE_BINARY) + " --data-dir " + data() + " --bot --frames 30");
     ASSERT_EQ(run.exitCode, 0) << run.output;
     nlohmann::json line = LastLine(run.output);

@@ -31,7 +31,7 @@ nlohmann::json Dump(const std::string& dataDir) {
 }
 
 TEST(Cli, HeadlessRunWritesFirstRunValuesAndASecondRunKeepsProgress) {
-    testing_support::TempFolder data;
+    ::testing_support::TempFolder data;
     const std::string dir = data.path().string();
     CommandResult first = Grimble("--headless --frames 300 --scene main --data-dir " + dir);
     ASSERT_EQ(first.exitCode, 0) << first.err;
@@ -69,7 +69,7 @@ TEST(Cli, HeadlessRunWritesFirstRunValuesAndASecondRunKeepsProgress) {
 }
 
 TEST(Cli, PrefsSetRefusesWhatDoesNotFit) {
-    testing_support::TempFolder data;
+    ::testing_support::TempFolder data;
     const std::string dir = " --data-dir " + data.path().string();
     ASSERT_EQ(Grimble("prefs set levelId 2" + dir).exitCode, 0);
     ASSERT_EQ(Grimble("prefs set PlayerZ 1.5" + dir).exitCode, 0);
@@ -87,7 +87,7 @@ TEST(Cli, PrefsSetRefusesWhatDoesNotFit) {
 }
 
 TEST(Cli, TheInterfaceDemoRunsHeadlessAndDrawsItsOverlay) {
-    testing_support::TempFolder data;
+    ::testing_support::TempFolder data;
     std::string dir = data.path().string();
     CommandResult run = Grimble("--headless --frames 3 --scene ui-demo --data-dir " + dir);
     ASSERT_EQ(run.exitCode, 0) << run.err;
@@ -97,7 +97,7 @@ TEST(Cli, TheInterfaceDemoRunsHeadlessAndDrawsItsOverlay) {
 }
 
 TEST(Cli, BadArgumentsAndNoDisplayGiveOneLineAndNonZeroExit) {
-    testing_support::TempFolder data;
+    ::testing_support::TempFolder data;
     const std::string dir = " --data-dir " + data.path().string();
     for (const std::string args : {"--frames -3 --headless", "--no-such-flag", "--window 12 --headless",
                                    "--headless --frames 5 --scene nowhere",

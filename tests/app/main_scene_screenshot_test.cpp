@@ -14,10 +14,10 @@ using ::testing_support::At;
 using ::testing_support::Pixel;
 
 TEST(MainSceneScreenshot, TheLoadoutStandsOverTheCourse) {
-    if (!testing_support::HaveXvfb()) GTEST_SKIP() << "xvfb-run is not installed";
-    testing_support::TempFolder folder;
+    if (!::testing_support::HaveXvfb()) GTEST_SKIP() << "xvfb-run is not installed";
+    ::testing_support::TempFolder folder;
     std::filesystem::path png = folder.path() / "main.png";
-    auto run = testing_support::RunUnderXvfb(std::string(GRIMBLE_BINARY) +
+    auto run = ::testing_support::RunUnderXvfb(std::string(GRIMBLE_BINARY) +
                                              " --scene main --data-dir " + folder.path().string() +
                                              " --screenshot " + png.string() + " --at-frame 90");
     ASSERT_EQ(run.exitCode, 0) << run.output;

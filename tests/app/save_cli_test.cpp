@@ -31,7 +31,7 @@ class SaveCli : public ::testing::Test {
         ASSERT_TRUE(engine::WriteFileDurably(file, bytes, nullptr));
     }
 
-    testing_support::TempFolder folder_;
+    ::testing_support::TempFolder folder_;
 };
 
 TEST_F(SaveCli, NewThenDumpShowsANewPlayer) {

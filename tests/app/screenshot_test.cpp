@@ -43,7 +43,7 @@ using ::testing_support::Pixel;
 class Screenshot : public testing::Test {
   protected:
     void SetUp() override {
-        if (!testing_support::HaveXvfb()) GTEST_SKIP() << "xvfb-run is not installed";
+        if (!::testing_support::HaveXvfb()) GTEST_SKIP() << "xvfb-run is not installed";
         WriteFile(content() / "manifest.json",
                   json{{"scenes", {{{"name", "box"}, {"file", "scenes/box.json"}}}},
                        {"assets", json::array()}}
@@ -54,13 +54,13 @@ class Screenshot : public testing::Test {
     std::filesystem::path content() const { return folder_.path() / "content"; }
     // The system's GL driver and D-Bus keep some memory to the end of the process, which a
     // sanitizer build would count as the game's leaks.
-    testing_support::XvfbRun Grimble(const std::string& args) const {
-        return testing_support::RunUnderXvfb("env ASAN_OPTIONS=\"$ASAN_OPTIONS:detect_leaks=0\" " +
+    ::testing_support::XvfbRun Grimble(const std::string& args) const {
+        return ::testing_support::RunUnderXvfb("env ASAN_OPTIONS=\"$ASAN_OPTIONS:detect_leaks=0\" " +
                                              std::string(GRIMBLE_BINARY) + " --content " +
                                              content().string() + " --scene box --data-dir " +
                                              (folder_.path() / "data").string() + " " + args);
     }
-    testing_support::TempFolder folder_;
+    ::testing_support::TempFolder folder_;
 };
 
 TEST_F(Screenshot, ShowsTheRedBoxInTheMiddleAndTheSkyInTheCorner) {

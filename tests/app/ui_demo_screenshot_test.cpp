@@ -13,10 +13,10 @@ using ::testing_support::At;
 using ::testing_support::Pixel;
 
 TEST(UiDemoScreenshot, TheWidgetsAreDrawnWhereTheSceneSays) {
-    if (!testing_support::HaveXvfb()) GTEST_SKIP() << "xvfb-run is not installed";
-    testing_support::TempFolder folder;
+    if (!::testing_support::HaveXvfb()) GTEST_SKIP() << "xvfb-run is not installed";
+    ::testing_support::TempFolder folder;
     std::filesystem::path png = folder.path() / "demo.png";
-    auto run = testing_support::RunUnderXvfb(std::string(GRIMBLE_BINARY) + " --scene ui-demo --data-dir " +
+    auto run = ::testing_support::RunUnderXvfb(std::string(GRIMBLE_BINARY) + " --scene ui-demo --data-dir " +
                                              folder.path().string() + " --screenshot " + png.string() +
                                              " --at-frame 5");
     ASSERT_EQ(run.exitCode, 0) << run.output;

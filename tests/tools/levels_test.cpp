@@ -33,7 +33,7 @@ ToolRun Levels(const std::string& args, const fs::path& errFile) {
 }
 
 TEST(LevelsTool, TheCommittedScenesAreWhatTheDesignsMake) {
-    testing_support::TempFolder out;
+    ::testing_support::TempFolder out;
     fs::path designs = fs::path(GRIMBLE_CONTENT_DIR) / "levels";
     ToolRun run =
         Levels("build " + designs.string() + " " + out.path().string(), out.path() / "stderr");
@@ -58,7 +58,7 @@ struct BadDesign {
 class LevelsToolRefuses : public testing::TestWithParam<BadDesign> {};
 
 TEST_P(LevelsToolRefuses, NamingTheLevelAndThePlace) {
-    testing_support::TempFolder folder;
+    ::testing_support::TempFolder folder;
     std::ofstream(folder.path() / "level4.json") << GetParam().design;
     ToolRun run = Levels("check " + folder.path().string(), folder.path() / "stderr");
     EXPECT_EQ(run.exitCode, 1);
@@ -108,7 +108,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<BadDesign>& info) { return std::string(info.param.name); });
 
 TEST(LevelsTool, ADamagedDesignIsNamedAndNothingIsWritten) {
-    testing_support::TempFolder folder;
+    ::testing_support::TempFolder folder;
     fs::path designs = folder.path() / "designs";
     fs::create_directories(designs);
     fs::copy_file(fs::path(GRIMBLE_CONTENT_DIR) / "levels" / "kit.json", designs / "kit.json");

@@ -12,7 +12,7 @@
 namespace {
 
 TEST(SynthTest, WritesTheCommittedSoundsAgainByteForByte) {
-    testing_support::TempFolder out;
+    ::testing_support::TempFolder out;
     std::string command =
         std::string(GRIMBLE_SYNTH_BINARY) + " " + out.path().string() + " > /dev/null";
     ASSERT_EQ(std::system(command.c_str()), 0);
@@ -31,7 +31,7 @@ TEST(SynthTest, WritesTheCommittedSoundsAgainByteForByte) {
 }
 
 TEST(SynthTest, RefusesAFolderThatIsNotThere) {
-    testing_support::TempFolder out;
+    ::testing_support::TempFolder out;
     std::string missing = (out.path() / "missing").string();
     std::string command = std::string(GRIMBLE_SYNTH_BINARY) + " " + missing + " 2> /dev/null";
     EXPECT_NE(std::system(command.c_str()), 0);

@@ -160,7 +160,7 @@ TEST_F(CatalogueTest, ACatalogueThatOutlivesItsEngineFindsNothing) {
 // The content as it ships holds what a new player owns.
 TEST(ShippedCatalogues, HoldWhatANewPlayerOwns) {
     DropEverything();
-    testing_support::TempFolder data;
+    ::testing_support::TempFolder data;
     engine::Engine engine({data.path(), GRIMBLE_CONTENT_DIR, true, 1});
     std::string error;
     ASSERT_TRUE(engine.LoadContent(&error)) << error;

@@ -47,7 +47,7 @@ class PlayerDataTest : public ::testing::Test {
     }
     PlayerData& Data() { return *PlayerData::instance(); }
 
-    testing_support::TempFolder data_;
+    ::testing_support::TempFolder data_;
     engine::Engine engine_;
 };
 

@@ -36,7 +36,7 @@ protected:
         return l;
     }
 
-    testing_support::TempFolder data_;
+    ::testing_support::TempFolder data_;
     engine::Engine engine_{{data_.path(), GRIMBLE_CONTENT_DIR, true, 1}};
 };
 

@@ -50,8 +50,8 @@ protected:
         return names;
     }
 
-    testing_support::TempFolder content_;
-    testing_support::TempFolder data_;
+    ::testing_support::TempFolder content_;
+    ::testing_support::TempFolder data_;
     engine::Engine engine_{{data_.path(), content_.path(), true, 1}};
 };
 

@@ -54,7 +54,7 @@ class StartButtonTest : public ::testing::Test {
         return n;
     }
 
-    testing_support::TempFolder data_;
+    ::testing_support::TempFolder data_;
     engine::Engine engine_{{data_.path(), GRIMBLE_CONTENT_DIR, true, 1}};
 };
 

@@ -24,7 +24,7 @@ void Click(engine::Engine& engine, const char* path) {
 
 TEST(StartScene, ClickingPlayStartsTheGame) {
     game::DropPlayerDataForTesting();
-    testing_support::TempFolder data;
+    ::testing_support::TempFolder data;
     engine::Engine engine({data.path(), GRIMBLE_CONTENT_DIR, true, 1});
     std::string error;
     auto ui = engine::ui::UiServer::Create({}, &error);

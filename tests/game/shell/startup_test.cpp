@@ -31,7 +31,7 @@ private:
 };
 
 TEST(StartUp, FirstLaunchWritesDefaultsAndAddsLevelOne) {
-    testing_support::TempFolder data;
+    ::testing_support::TempFolder data;
     Launch launch(data.path());
     launch.LoadMain();
     launch.Frames(3);
@@ -51,7 +51,7 @@ TEST(StartUp, FirstLaunchWritesDefaultsAndAddsLevelOne) {
 }
 
 TEST(StartUp, LaterLaunchKeepsProgressAndResetsLevelKeys) {
-    testing_support::TempFolder data;
+    ::testing_support::TempFolder data;
     {
         Launch first(data.path());
         first.LoadMain();
@@ -108,9 +108,9 @@ void WriteTestingContent(const std::filesystem::path& folder) {
 }
 
 TEST(StartUp, TestingModeForcesTheLevelOnEveryLaunch) {
-    testing_support::TempFolder content;
+    ::testing_support::TempFolder content;
     WriteTestingContent(content.path());
-    testing_support::TempFolder data;
+    ::testing_support::TempFolder data;
     for (int launchNumber = 1; launchNumber <= 2; ++launchNumber) {
         engine::Engine engine({data.path(), content.path(), true, 1});
         std::string error;

@@ -22,9 +22,9 @@ void Click(GameOverState& state, const char* path) {
 }
 
 TEST(GameOverScreen, ShowsTheRunInTheSmallTableAndItsControlsLeadOn) {
-    testing_support::TempFolder folder;
+    ::testing_support::TempFolder folder;
     std::unique_ptr<engine::Engine> engine;
-    testing_support::LaunchMainScene(folder.path(), engine);
+    ::testing_support::LaunchMainScene(folder.path(), engine);
     auto* state = engine::FindObjectOfType<GameOverState>(true);
     ASSERT_NE(state, nullptr);
     ASSERT_FALSE(state->canvas->activeSelf());

@@ -34,7 +34,7 @@ class LoadoutScreenTest : public testing::Test {
         DropCatalogues();
         std::filesystem::copy_file(std::string(GRIMBLE_FIXTURES_DIR) + "/saves/collector.bin",
                                    data_.path() / "save.bin");
-        testing_support::LaunchMainScene(data_.path(), engine_);
+        ::testing_support::LaunchMainScene(data_.path(), engine_);
         RunFrames(70);  // the catalogues arrive, then the model one second later at most
     }
     void TearDown() override {
@@ -62,7 +62,7 @@ class LoadoutScreenTest : public testing::Test {
         object->GetComponent<engine::ui::Button>()->onClick.Invoke();
     }
 
-    testing_support::TempFolder data_;
+    ::testing_support::TempFolder data_;
     std::unique_ptr<engine::Engine> engine_;
 };
 

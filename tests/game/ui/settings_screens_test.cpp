@@ -61,7 +61,7 @@ class SettingsScreensTest : public testing::Test {
 
     SettingPopup* popup() const { return engine::FindObjectOfType<SettingPopup>(true); }
 
-    testing_support::TempFolder data_;
+    ::testing_support::TempFolder data_;
     std::unique_ptr<engine::Engine> engine_;
     engine::AudioServer* audio_ = nullptr;
 };

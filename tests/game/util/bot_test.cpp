@@ -31,7 +31,7 @@ struct BotCase {
 class BotLaunch : public testing::Test {
   protected:
     void SetUp() override {
-        testing_support::LaunchMainScene(data_.path(), engine_);
+        ::testing_support::LaunchMainScene(data_.path(), engine_);
         if (HasFatalFailure()) return;
     }
     void TearDown() override {
@@ -41,7 +41,7 @@ class BotLaunch : public testing::Test {
         GameEvents::OnGameRestart.RemoveAllListeners();
     }
 
-    testing_support::TempFolder data_;
+    ::testing_support::TempFolder data_;
     std::unique_ptr<engine::Engine> engine_;
 };
 
@@ -190,12 +190,12 @@ std::filesystem::path ContentWithAShortLevelOne(const std::filesystem::path& fol
 // In the window the bot holds a bridge of pieces over the gap: the warm wood of the pieces
 // shows below the vehicle, where without a bridge only road and hazard floor would be.
 TEST(BotWindow, BuildsTheBridgeOverTheGap) {
-    if (!testing_support::HaveXvfb()) GTEST_SKIP() << "xvfb-run is not installed";
-    testing_support::TempFolder folder;
+    if (!::testing_support::HaveXvfb()) GTEST_SKIP() << "xvfb-run is not installed";
+    ::testing_support::TempFolder folder;
     std::filesystem::path content = ContentWithAShortLevelOne(folder.path());
     ASSERT_FALSE(content.empty());
     std::filesystem::path png = folder.path() / "bridge.png";
-    auto run = testing_support::RunUnderXvfb(
+    auto run = ::testing_support::RunUnderXvfb(
         std::string(GRIMBLE_BINARY) + " --content " + content.string() + " --data-dir " +
         folder.path().string() + " --bot --level 1 --screenshot " + png.string() +
         " --at-frame 330");
