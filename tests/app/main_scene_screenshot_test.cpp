@@ -3,10 +3,9 @@
 // the theme's pale sky, under the dark bar with the character's name.
 #include <gtest/gtest.h>
 
-#include "engine/render/render_assets.h"
+#include "support/game_screenshot.h"
 #include "support/image_probe.h"
 #include "support/temp_folder.h"
-#include "support/xvfb.h"
 
 namespace {
 
@@ -16,16 +15,9 @@ using ::testing_support::Pixel;
 TEST(MainSceneScreenshot, TheLoadoutStandsOverTheCourse) {
     if (!::testing_support::HaveXvfb()) GTEST_SKIP() << "xvfb-run is not installed";
     ::testing_support::TempFolder folder;
-    std::filesystem::path png = folder.path() / "main.png";
-    auto run = ::testing_support::RunUnderXvfb(std::string(GRIMBLE_BINARY) +
-                                             " --scene main --data-dir " + folder.path().string() +
-                                             " --screenshot " + png.string() + " --at-frame 90");
-    ASSERT_EQ(run.exitCode, 0) << run.output;
-    std::string error;
-    auto image = engine::LoadImageFile(png, &error);
-    ASSERT_TRUE(image) << error;
-    ASSERT_EQ(image->width, 540);
-    ASSERT_EQ(image->height, 960);
+    std::string why;
+    auto image = ::testing_support::GameScreenshot("main", folder.path(), 90, &why);
+    ASSERT_TRUE(image) << why;
 
     Pixel drive = At(*image, 270, 870);  // the run button, below its caption's middle
     EXPECT_GT(drive.g, 150);

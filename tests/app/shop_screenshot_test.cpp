@@ -3,19 +3,16 @@
 // full green only where the player's record covers the price, and the advertisement buttons
 // in their colours below.
 #include <cstdint>
-#include <fstream>
-#include <iterator>
+#include <optional>
 #include <string>
 
 #include <gtest/gtest.h>
 
 #include "engine/core/durable_file.h"
 #include "support/command.h"
-
-#include "engine/render/render_assets.h"
+#include "support/game_screenshot.h"
 #include "support/image_probe.h"
 #include "support/temp_folder.h"
-#include "support/xvfb.h"
 
 namespace {
 
@@ -39,22 +36,16 @@ TEST_P(ShopScreenshot, ShowsThePowerUpRowsAndWhatThePlayerCanAfford) {
     ::testing_support::TempFolder folder;
     std::filesystem::path save = folder.path() / "save.bin";
     ASSERT_EQ(::testing_support::Grimble("save new " + save.string()).exitCode, 0);
-    std::ifstream in(save, std::ios::binary);
-    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    ASSERT_GT(bytes.size(), 8u);
+    std::string error;
+    std::optional<std::string> read = engine::ReadWholeFile(save, &error);
+    ASSERT_TRUE(read && read->size() > 8) << error;
+    std::string bytes = *read;
     for (int i = 0; i < 4; ++i)  // the coins follow the version, little-endian
         bytes[static_cast<size_t>(4 + i)] = static_cast<char>((GetParam().coins >> (8 * i)) & 0xff);
     ASSERT_TRUE(engine::WriteFileDurably(save, bytes, nullptr));
-    std::filesystem::path png = folder.path() / "shop.png";
-    auto run = ::testing_support::RunUnderXvfb(std::string(GRIMBLE_BINARY) +
-                                             " --scene shop --data-dir " + folder.path().string() +
-                                             " --screenshot " + png.string() + " --at-frame 60");
-    ASSERT_EQ(run.exitCode, 0) << run.output;
-    std::string error;
-    auto image = engine::LoadImageFile(png, &error);
-    ASSERT_TRUE(image) << error;
-    ASSERT_EQ(image->width, 540);
-    ASSERT_EQ(image->height, 960);
+    std::string why;
+    auto image = ::testing_support::GameScreenshot("shop", folder.path(), 60, &why);
+    ASSERT_TRUE(image) << why;
 
     Pixel title = At(*image, 270, 20);
     EXPECT_GT(title.b, 200);

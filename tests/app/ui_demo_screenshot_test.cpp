@@ -2,10 +2,9 @@
 // the green run button and the white name field stand where the scene puts them.
 #include <gtest/gtest.h>
 
-#include "engine/render/render_assets.h"
+#include "support/game_screenshot.h"
 #include "support/image_probe.h"
 #include "support/temp_folder.h"
-#include "support/xvfb.h"
 
 namespace {
 
@@ -15,16 +14,9 @@ using ::testing_support::Pixel;
 TEST(UiDemoScreenshot, TheWidgetsAreDrawnWhereTheSceneSays) {
     if (!::testing_support::HaveXvfb()) GTEST_SKIP() << "xvfb-run is not installed";
     ::testing_support::TempFolder folder;
-    std::filesystem::path png = folder.path() / "demo.png";
-    auto run = ::testing_support::RunUnderXvfb(std::string(GRIMBLE_BINARY) + " --scene ui-demo --data-dir " +
-                                             folder.path().string() + " --screenshot " + png.string() +
-                                             " --at-frame 5");
-    ASSERT_EQ(run.exitCode, 0) << run.output;
-    std::string error;
-    auto image = engine::LoadImageFile(png, &error);
-    ASSERT_TRUE(image) << error;
-    ASSERT_EQ(image->width, 540);
-    ASSERT_EQ(image->height, 960);
+    std::string why;
+    auto image = ::testing_support::GameScreenshot("ui-demo", folder.path(), 5, &why);
+    ASSERT_TRUE(image) << why;
 
     Pixel title = At(*image, 270, 90);  // the blue bar behind the title, below its text
     EXPECT_GT(title.b, 200);
