@@ -58,9 +58,15 @@ class PlayedGame {
     }
 
     // Loads scene as the app starts it, with the player record made from the data folder.
-    bool Launch(const std::string& scene = "main") {
+    // record, when given, changes the new player's record first (and it is saved).
+    bool Launch(const std::string& scene = "main",
+                const std::function<void(game::PlayerData&)>& record = {}) {
         if (!loaded_) return false;
         game::PlayerData::Create();
+        if (record) {
+            record(*game::PlayerData::instance());
+            game::PlayerData::instance()->Save();
+        }
         return engine_->scenes().LoadNow(scene) != nullptr;
     }
 
@@ -95,13 +101,16 @@ class PlayedGame {
     testing::AssertionResult Press(std::string_view caption, int maxFrames = 600) {
         if (!RunUntil([&] { return Control(caption) != nullptr; }, maxFrames))
             return testing::AssertionFailure() << "no control \"" << caption << "\" on screen";
-        engine::ui::Button* button = Control(caption);
-        auto* rect = button->GetComponent<engine::ui::RectTransform>();
-        glm::vec2 at = rect->screenRect().center();
-        if (!Covers(*button, at))
-            return testing::AssertionFailure() << "\"" << caption << "\" is covered";
-        TapAt(at);
-        return testing::AssertionSuccess();
+        return Tap(*Control(caption), caption);
+    }
+
+    // Taps the control at path ("root/child/..."), for controls that show a picture only.
+    testing::AssertionResult PressAt(std::string_view path) {
+        engine::GameObject* object = engine::FindObject(std::string(path));
+        engine::ui::Button* button = object ? object->GetComponent<engine::ui::Button>() : nullptr;
+        if (!button || !object->activeInHierarchy())
+            return testing::AssertionFailure() << "no control at " << path;
+        return Tap(*button, path);
     }
 
     void TapAt(glm::vec2 at) {
@@ -140,6 +149,15 @@ class PlayedGame {
     }
 
   private:
+    testing::AssertionResult Tap(engine::ui::Button& button, std::string_view name) {
+        auto* rect = button.GetComponent<engine::ui::RectTransform>();
+        glm::vec2 at = rect->screenRect().center();
+        if (!Covers(button, at))
+            return testing::AssertionFailure() << "\"" << name << "\" is covered";
+        TapAt(at);
+        return testing::AssertionSuccess();
+    }
+
     static bool GroundAt(glm::vec3 at) {
         engine::RaycastHit hit;
         if (!engine::Physics::Raycast(at, {0.0f, -1.0f, 0.0f}, &hit, 2.5f,
