@@ -78,6 +78,7 @@ game::Bot* StartBot(const BotPlan& plan, bool window, std::vector<game::Bot::Res
     bot->firstLevel = plan.first;
     bot->lastLevel = plan.testing ? plan.first : plan.last;
     bot->attempts = plan.testing ? 1 : 2;  // a run of levels retries a level once after a death
+    bot->rounds = plan.rounds;
     bot->onFinished = [results](const std::vector<game::Bot::Result>& r) { *results = r; };
     return bot;
 }

@@ -2,7 +2,7 @@
 //
 //   grimble [--headless] [--frames N] [--data-dir DIR] [--scene NAME] [--window WxH] [--seed N]
 //           [--screenshot FILE [--at-frame N]]
-//           [--font FILE] [--verbose] [--bot [--level N | --levels A-B] [--shop]]
+//           [--font FILE] [--verbose] [--bot [--level N | --levels A-B [--rounds N]] [--shop]]
 //   grimble prefs dump [--data-dir DIR]
 //   grimble prefs set KEY VALUE [--data-dir DIR]
 //   grimble save dump|check|new FILE
@@ -65,6 +65,7 @@ struct GameOptions {
     std::string level;
     std::string levels;
     bool shop = false;
+    int rounds = 1;
     bool verbose = false;
 };
 
@@ -121,6 +122,7 @@ int RunGame(const GameOptions& o, const std::filesystem::path& dataFolder) {
             std::fprintf(stderr, "grimble: %s\n", error.c_str());
             return 2;
         }
+        plan->rounds = plan->testing ? 1 : o.rounds;
         app::PrepareBot(engine, *plan);
     }
     // The bot holding one level starts in the main scene, which leads the levels; a run of
@@ -191,6 +193,9 @@ int main(int argc, char** argv) {
         ->excludes(level);
     cli.add_flag("--shop", game.shop, "the bot shops for what it can afford before it drives")
         ->needs(bot);
+    cli.add_option("--rounds", game.rounds, "the bot plays the levels of --levels N times over")
+        ->needs(bot)
+        ->check(CLI::Range(1, 1000000));
 
     CLI::App* prefs = cli.add_subcommand("prefs", "the preference store");
     prefs->require_subcommand(1);

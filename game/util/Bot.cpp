@@ -54,6 +54,7 @@ void Bot::Reflect(engine::ClassBuilder<Bot>& c) {
         .Field("lastLevel", &Bot::lastLevel)
         .Field("frameLimit", &Bot::frameLimit)
         .Field("attempts", &Bot::attempts)
+        .Field("rounds", &Bot::rounds)
         .Field("resultSeconds", &Bot::resultSeconds)
         .Field("name", &Bot::name);
 }
@@ -177,6 +178,10 @@ void Bot::GoOn() {
     if (last.outcome == "complete") {
         tries_ = 0;
         if (menu && last.level < lastLevel) return menu->OnClick_Next();
+        if (menu && round_ < rounds) {
+            ++round_;
+            return menu->OnClick_Next();
+        }
         return Stop();
     }
     if (last.outcome == "dead") {

@@ -34,6 +34,7 @@ class Bot : public engine::Behaviour {
 
     int firstLevel = 1;     // the level the bot starts on
     int lastLevel = 1;      // goes on through the next-level control up to this level
+    int rounds = 1;         // times through them; past the last level the game goes on at 1
     int frameLimit = 6000;  // frames one level may wait and play before it counts as a timeout
     int attempts = 1;       // plays of one level, retries after a death included
     float resultSeconds = 0.0f;    // a demo lingers this long on each result screen, as a person
@@ -75,6 +76,7 @@ class Bot : public engine::Behaviour {
     int level_ = 0;             // the level being played
     bool holding_ = false;
     bool calledAtLoadout_ = false;
+    int round_ = 1;
     bool givingUp_ = false;     // the last try failed: file the run and stop at the loadout
     bool sawSecondChance_ = false;
     bool sawGameOver_ = false;
