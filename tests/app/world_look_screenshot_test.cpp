@@ -102,12 +102,12 @@ TEST(WorldLookScreenshot, EachGroupAndEachThemeHasItsOwnMeanColour) {
         look.data = folder.path() / ("look" + std::to_string(i));
         fs::create_directories(look.data);
         if (!look.theme.empty()) WriteRecordWithTheme(look.data, look.theme);
-        command += "(ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0\" xvfb-run -a -f " +
-                   (look.data / "Xauthority").string() + " -s '-screen 0 1024x1024x24' " +
-                   GRIMBLE_BINARY + " --data-dir " + look.data.string() + " --bot --level " +
-                   std::to_string(look.level) + " --screenshot " +
-                   (look.data / "shot.png").string() +
-                   " --at-frame 200 >/dev/null 2>&1 </dev/null) & ";
+        command +=
+            "(ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0\" xvfb-run -a -f " +
+            (look.data / "Xauthority").string() + " -s '-screen 0 1024x1024x24' " + GRIMBLE_BINARY +
+            " --data-dir " + look.data.string() + " --bot --level " + std::to_string(look.level) +
+            " --screenshot " + (look.data / "shot.png").string() +
+            " --at-frame 200 >/dev/null 2>&1 </dev/null) & ";
     }
     ASSERT_EQ(std::system((command + "wait").c_str()), 0);
     for (Look& look : looks) {
