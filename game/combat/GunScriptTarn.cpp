@@ -68,6 +68,10 @@ void GunScriptTarn::Start() {
     if (engine::AudioSource* shot = shootAudioSource.Get()) shot->clip = SoundClips.shootSound;
 }
 
+void GunScriptTarn::OnEnable() {
+    if (started()) Show(totalAmmoText, std::to_string(ammo));
+}
+
 // The model trails the pointer a little and settles back where it rests.
 void GunScriptTarn::LateUpdate() {
     if (!weaponSway) return;

@@ -122,6 +122,7 @@ class GunScriptTarn : public engine::Behaviour {
   protected:
     void Awake() override;
     void Start() override;
+    void OnEnable() override;    // a weapon taken out again shows its own magazine size
     void LateUpdate() override;  // the sway
 
     void ReadAnimationState();   // isReloading and isInspecting from layer 0
