@@ -83,7 +83,7 @@ class Menu : public DoubleRewardReceiver {
     engine::GameObject* doubleRewardButton() const override { return DoubleRewardButton.Get(); }
     void OnClick_Next();        // from the level-complete screen to the next level
     void OnClick_NextOfOver();  // retry after a death, or go on after a completion
-    void HideStartMenu();  // while another screen starts play: the loadout, a run's countdown
+    void HideStartMenu();       // while another screen starts play: the loadout, a run's countdown
 
   protected:
     void Start() override;
@@ -94,6 +94,7 @@ class Menu : public DoubleRewardReceiver {
   private:
     engine::Routine ShowFirstTimeHint();
     engine::Routine Settle();
+    void EnemiesCelebrate(bool activeOnly);
     void CompleteLevel();
     void ShowCompletion();
     void Die();
