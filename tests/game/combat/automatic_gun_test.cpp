@@ -262,6 +262,7 @@ TEST_F(AutomaticGun, AimingWhileRunningIsRefused) {
 TEST_F(AutomaticGun, AShotThroughATriggerVolumeMarksTheTargetBehindIt) {
     GameObject* target = Box("Enemy", "Target", {0.0f, 0.0f, 20.0f});
     auto* script = target->AddComponent<TargetScript>();
+    script->minTime = script->maxTime = 10.0f;  // it stays down, and marked, meanwhile
     Box("NoBuild", "Untagged", {0.0f, 0.0f, 10.0f}, true);
     Frame();
     Hold(true);
