@@ -9,7 +9,7 @@ PACKAGES=(
   libsdl2-dev libepoxy-dev libgl1 libglx-mesa0 libgl1-mesa-dri
   libbullet-dev librecast-dev
   libopenal-dev
-  libstb-dev fonts-dejavu-core
+  libstb-dev libfreetype-dev libvorbis-dev fonts-dejavu-core
   libglm-dev nlohmann-json3-dev libsimdjson-dev libfmt-dev libcli11-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth

@@ -39,7 +39,10 @@ void Camera::Reflect(ClassBuilder<Camera>& c) {
         .Field("cullingMask", &Camera::cullingMask)
         .Field("clearFlags", &Camera::clearFlags)
         .Field("backgroundColor", &Camera::backgroundColor)
-        .Field("depthTextureMode", &Camera::depthTextureMode);
+        .Field("depthTextureMode", &Camera::depthTextureMode)
+        .Field("fogColor", &Camera::fogColor)
+        .Field("fogStart", &Camera::fogStart)
+        .Field("fogEnd", &Camera::fogEnd);
 }
 GRIMBLE_COMPONENT(Camera)
 

@@ -33,6 +33,11 @@ class Camera : public Behaviour {
     CameraClear clearFlags = CameraClear::SolidColor;
     Color backgroundColor{0.55f, 0.78f, 0.95f, 1.0f};  // the sky, with SolidColor
     int depthTextureMode = 0;  // bit 0: the camera also keeps a depth texture
+    // Fog: lit surfaces fade into fogColor from fogStart to fogEnd units from the camera; none
+    // while fogEnd is not beyond fogStart.
+    Color fogColor{0.55f, 0.78f, 0.95f, 1.0f};
+    float fogStart = 0.0f;
+    float fogEnd = 0.0f;
 
     static Camera* main();  // the first enabled camera tagged "MainCamera", or null
 

@@ -153,6 +153,9 @@ CameraPass PassOf(const Camera& camera, float curve) {
     pass.position = camera.transform().position();
     pass.clear = camera.clearFlags;
     pass.background = camera.backgroundColor;
+    pass.fogColor = camera.fogColor;
+    pass.fogStart = camera.fogStart;
+    pass.fogEnd = camera.fogEnd;
     Batcher batcher(camera, pass, curve);
     for (MeshRenderer* r : ActiveSet<MeshRenderer>::Items()) {
         if (!Drawable(*r) || !batcher.Wants(r->gameObject())) continue;

@@ -38,6 +38,9 @@ struct CameraPass {
     glm::vec3 position{0.0f};
     CameraClear clear = CameraClear::SolidColor;
     Color background;
+    Color fogColor;
+    float fogStart = 0.0f;
+    float fogEnd = 0.0f;               // not beyond fogStart: no fog
     std::vector<MeshBatch> batches;    // solid ones first, then transparent ones
     std::vector<EffectBatch> effects;  // particles and trails, drawn last, none empty
     int visible = 0;                   // instances drawn

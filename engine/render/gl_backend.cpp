@@ -201,6 +201,10 @@ class GlRenderBackend : public RenderBackend {
         glUniform3fv(lit.Uniform("uSunDirection"), 1, glm::value_ptr(l.sunDirection));
         glUniform3fv(lit.Uniform("uSunColor"), 1, glm::value_ptr(l.sunColor));
         glUniform3fv(lit.Uniform("uAmbient"), 1, glm::value_ptr(l.ambient));
+        float fogSpan = pass.fogEnd - pass.fogStart;
+        glUniform3f(lit.Uniform("uFogColor"), pass.fogColor.r, pass.fogColor.g, pass.fogColor.b);
+        glUniform2f(lit.Uniform("uFogRange"), pass.fogStart,
+                    fogSpan > 0.0f ? 1.0f / fogSpan : 0.0f);
         glUniform1i(lit.Uniform("uTexture"), 0);
         if (l.points.empty()) return;
         std::vector<glm::vec4> positions;

@@ -26,9 +26,10 @@ constexpr const char* kLitCommon = R"(
 
 uniform vec3 uEmission;
 uniform float uBlink;
+uniform vec3 uFogColor;
 
-vec4 Shade(vec4 base, vec3 light) {
-    vec3 rgb = base.rgb * light + uEmission;
+vec4 Shade(vec4 base, vec3 light, float fog) {
+    vec3 rgb = mix(base.rgb * light + uEmission, uFogColor, fog);
     return vec4(mix(rgb, vec3(1.0), 0.6 * uBlink), base.a);
 }
 )";
@@ -48,10 +49,12 @@ uniform vec4 uColor;
 uniform vec3 uSunDirection;
 uniform vec3 uSunColor;
 uniform vec3 uAmbient;
+uniform vec2 uFogRange;  // start, and 1 / (end - start); 0 there: no fog
 
 #ifdef PER_PIXEL
 out vec4 vBase;
 out vec3 vLight;
+out float vFog;
 #else
 out vec4 vColor;
 #endif
@@ -68,11 +71,13 @@ void main() {
     vec3 n = normalize(aNormalMatrix * aNormal);
     vec4 base = uColor * aTint;
     vec3 light = uAmbient + uSunColor * max(dot(n, -uSunDirection), 0.0);
+    float fog = clamp((distance(world.xyz, uCameraPosition) - uFogRange.x) * uFogRange.y, 0.0, 1.0);
 #ifdef PER_PIXEL
     vBase = base;
     vLight = light;
+    vFog = fog;
 #else
-    vColor = Shade(base, light);
+    vColor = Shade(base, light, fog);
 #endif
 #ifdef TEXTURED
     vUv = aUv;
@@ -91,6 +96,7 @@ constexpr const char* kLitFragment = R"(
 #ifdef PER_PIXEL
 in vec4 vBase;
 in vec3 vLight;
+in float vFog;
 #else
 in vec4 vColor;
 #endif
@@ -125,7 +131,7 @@ void main() {
         light += uPointColor[i] * falloff * falloff * facing;
     }
 #endif
-    fragColor = Shade(base, light);
+    fragColor = Shade(base, light, vFog);
 #else
     fragColor = vColor;
 #endif

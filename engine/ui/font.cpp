@@ -1,21 +1,15 @@
 #include "engine/ui/font.h"
 
+#include <algorithm>
 #include <cmath>
-#include <fstream>
+#include <cstdlib>
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
 
 #include <fmt/format.h>
 
-#define STBTT_STATIC
-#define STB_TRUETYPE_IMPLEMENTATION
-#if defined(__GNUC__)
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wunused-function"
-#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
-#endif
-#include <stb/stb_truetype.h>
-#if defined(__GNUC__)
-#pragma GCC diagnostic pop
-#endif
+#include "engine/core/durable_file.h"
 
 namespace engine::ui {
 namespace {
@@ -24,26 +18,67 @@ constexpr int kAtlasWidth = 1024;
 constexpr int kFirstAtlasHeight = 512;
 constexpr int kMaxAtlasHeight = 8192;
 constexpr int kPadding = 1;  // between glyphs, so linear filtering never bleeds
+constexpr int kMaxPixelSize = 2048;
+
+// The letters every text of the game is written in; a font without them cannot show it.
+bool HasLatinLetters(FT_Face face) {
+    for (char c = 'A'; c <= 'Z'; ++c) {
+        if (FT_Get_Char_Index(face, static_cast<FT_ULong>(c)) == 0) return false;
+        if (FT_Get_Char_Index(face, static_cast<FT_ULong>(c - 'A' + 'a')) == 0) return false;
+    }
+    return true;
+}
 
 }  // namespace
 
 struct Font::Impl {
-    stbtt_fontinfo info;
+    FT_Library library = nullptr;
+    FT_Face face = nullptr;
+    mutable int size = 0;  // the pixel size the face is set to
+    ~Impl() {
+        if (face) FT_Done_Face(face);
+        if (library) FT_Done_FreeType(library);
+    }
 };
 
 std::unique_ptr<Font> Font::Load(const std::filesystem::path& file, std::string* error) {
-    std::ifstream in(file, std::ios::binary | std::ios::ate);
-    std::streamoff size = in ? static_cast<std::streamoff>(in.tellg()) : -1;
-    std::vector<uint8_t> data(size > 0 ? static_cast<size_t>(size) : 0);
-    in.seekg(0);
-    if (size < 0 || !in.read(reinterpret_cast<char*>(data.data()), size)) {
-        *error = fmt::format("the font {} cannot be read", file.string());
+    std::string readError;
+    std::optional<std::string> bytes = ReadWholeFile(file, &readError);
+    if (!bytes) {
+        *error = fmt::format("the font {} cannot be read: {}", file.string(), readError);
         return nullptr;
     }
-    int offset = data.empty() ? -1 : stbtt_GetFontOffsetForIndex(data.data(), 0);
+    return FromBytes(std::vector<uint8_t>(bytes->begin(), bytes->end()), file, error);
+}
+
+std::unique_ptr<Font> Font::FromBytes(std::vector<uint8_t> data, const std::filesystem::path& file,
+                                      std::string* error) {
     auto font = std::unique_ptr<Font>(new Font(file, std::move(data)));
-    if (offset < 0 || !stbtt_InitFont(&font->impl_->info, font->data_.data(), offset)) {
+    Impl& impl = *font->impl_;
+    if (FT_Init_FreeType(&impl.library) != 0) {
+        *error = "FreeType cannot start";
+        return nullptr;
+    }
+    // FreeType reads straight from the bytes, which the font keeps as long as the face lives.
+    if (font->data_.empty() ||
+        FT_New_Memory_Face(impl.library, font->data_.data(),
+                           static_cast<FT_Long>(font->data_.size()), 0, &impl.face) != 0) {
+        impl.face = nullptr;
         *error = fmt::format("{} is not a TrueType font", file.string());
+        return nullptr;
+    }
+    FT_Face face = impl.face;
+    if (!FT_IS_SCALABLE(face) || face->ascender - face->descender <= 0) {
+        *error =
+            fmt::format("{} is not a scalable font with an ascent and a descent", file.string());
+        return nullptr;
+    }
+    if (!HasLatinLetters(face)) {
+        *error = fmt::format("{} lacks the Latin letters A to Z and a to z", file.string());
+        return nullptr;
+    }
+    if (!font->SetSize(32)) {
+        *error = fmt::format("{} cannot be sized", file.string());
         return nullptr;
     }
     return font;
@@ -59,54 +94,82 @@ Font::Font(std::filesystem::path file, std::vector<uint8_t> data)
 
 Font::~Font() = default;
 
+bool Font::SetSize(int pixelSize) const {
+    pixelSize = std::clamp(pixelSize, 1, kMaxPixelSize);
+    if (impl_->size == pixelSize) return true;
+    FT_Size_RequestRec request{};
+    request.type = FT_SIZE_REQUEST_TYPE_REAL_DIM;  // ascent to descent, as the metrics below
+    request.height = static_cast<FT_Long>(pixelSize) * 64;
+    if (FT_Request_Size(impl_->face, &request) != 0) return false;
+    impl_->size = pixelSize;
+    return true;
+}
+
 LineMetrics Font::Metrics(int pixelSize) const {
-    int ascent = 0, descent = 0, gap = 0;
-    stbtt_GetFontVMetrics(&impl_->info, &ascent, &descent, &gap);
-    float scale = stbtt_ScaleForPixelHeight(&impl_->info, static_cast<float>(pixelSize));
-    return {ascent * scale, -descent * scale, (ascent - descent + gap) * scale};
+    FT_Face face = impl_->face;
+    float scale = static_cast<float>(std::clamp(pixelSize, 1, kMaxPixelSize)) /
+                  static_cast<float>(face->ascender - face->descender);
+    return {face->ascender * scale, -face->descender * scale, face->height * scale};
 }
 
 // Looking a pair up in the font's tables costs more than the rest of laying out a glyph.
 float Font::Kerning(uint32_t left, uint32_t right, int pixelSize) const {
     uint64_t pair = (static_cast<uint64_t>(left) << 32) | right;
     auto it = kerning_.find(pair);
+    FT_Face face = impl_->face;
     if (it == kerning_.end()) {
-        int units = stbtt_GetCodepointKernAdvance(&impl_->info, static_cast<int>(left),
-                                                  static_cast<int>(right));
+        FT_Vector delta{};
+        int units = 0;
+        if (FT_HAS_KERNING(face) &&
+            FT_Get_Kerning(face, FT_Get_Char_Index(face, left), FT_Get_Char_Index(face, right),
+                           FT_KERNING_UNSCALED, &delta) == 0) {
+            units = static_cast<int>(std::clamp<FT_Pos>(delta.x, -65535, 65535));
+        }
         it = kerning_.emplace(pair, units).first;
     }
-    float scale = stbtt_ScaleForPixelHeight(&impl_->info, static_cast<float>(pixelSize));
+    float scale = static_cast<float>(std::clamp(pixelSize, 1, kMaxPixelSize)) /
+                  static_cast<float>(face->ascender - face->descender);
     return scale * static_cast<float>(it->second);
 }
 
 const Glyph& Font::GetGlyph(uint32_t codepoint, int pixelSize) {
     auto key = std::make_pair(codepoint, pixelSize);
     if (auto it = glyphs_.find(key); it != glyphs_.end()) return it->second;
-    const stbtt_fontinfo& info = impl_->info;
-    float scale = stbtt_ScaleForPixelHeight(&info, static_cast<float>(pixelSize));
-    int cp = static_cast<int>(codepoint);
-    if (stbtt_FindGlyphIndex(&info, cp) == 0) cp = 0xFFFD;
-    int advance = 0, bearing = 0;
-    stbtt_GetCodepointHMetrics(&info, cp, &advance, &bearing);
-    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
-    stbtt_GetCodepointBitmapBox(&info, cp, scale, scale, &x0, &y0, &x1, &y1);
+    FT_Face face = impl_->face;
+    FT_UInt index = FT_Get_Char_Index(face, codepoint);
+    if (index == 0) index = FT_Get_Char_Index(face, 0xFFFD);
     Glyph glyph;
-    glyph.advance = advance * scale;
-    glyph.size = {x1 - x0, y1 - y0};
-    glyph.offset = {static_cast<float>(x0), static_cast<float>(-y0)};
-    if (glyph.size.x > 0 && glyph.size.y > 0 && glyph.size.x + 2 * kPadding <= kAtlasWidth &&
+    // A glyph the font cannot give (a damaged outline) is a blank without an advance.
+    if (!SetSize(pixelSize) || FT_Load_Glyph(face, index, FT_LOAD_TARGET_LIGHT) != 0 ||
+        FT_Render_Glyph(face->glyph, FT_RENDER_MODE_NORMAL) != 0) {
+        return glyphs_.emplace(key, glyph).first->second;
+    }
+    const FT_GlyphSlot slot = face->glyph;
+    const FT_Bitmap& bitmap = slot->bitmap;
+    glyph.advance = static_cast<float>(slot->linearHoriAdvance) / 65536.0f;
+    glyph.size = {static_cast<int>(bitmap.width), static_cast<int>(bitmap.rows)};
+    glyph.offset = {static_cast<float>(slot->bitmap_left), static_cast<float>(slot->bitmap_top)};
+    bool readable =
+        bitmap.pixel_mode == FT_PIXEL_MODE_GRAY || bitmap.pixel_mode == FT_PIXEL_MODE_MONO;
+    if (readable && glyph.size.x > 0 && glyph.size.y > 0 &&
+        glyph.size.x + 2 * kPadding <= kAtlasWidth &&
         glyph.size.y + 2 * kPadding <= kFirstAtlasHeight) {
         glyph.atlasPosition = Place(glyph.size);
-        std::vector<uint8_t> coverage(static_cast<size_t>(glyph.size.x) * glyph.size.y);
-        stbtt_MakeCodepointBitmap(&info, coverage.data(), glyph.size.x, glyph.size.y, glyph.size.x,
-                                  scale, scale, cp);
         for (int y = 0; y < glyph.size.y; ++y) {
+            const uint8_t* row = bitmap.buffer + static_cast<ptrdiff_t>(y) * bitmap.pitch;
             for (int x = 0; x < glyph.size.x; ++x) {
+                uint8_t coverage = bitmap.pixel_mode == FT_PIXEL_MODE_GRAY
+                                       ? row[x]
+                                       : ((row[x / 8] >> (7 - x % 8)) & 1) * 255;
+                if (bitmap.pixel_mode == FT_PIXEL_MODE_GRAY && bitmap.num_grays != 256) {
+                    coverage =
+                        static_cast<uint8_t>(coverage * 255 / std::max(1, bitmap.num_grays - 1));
+                }
                 size_t at = (static_cast<size_t>(glyph.atlasPosition.y + y) * atlas_->width +
                              glyph.atlasPosition.x + x) *
                             4;
                 atlas_->rgba[at] = atlas_->rgba[at + 1] = atlas_->rgba[at + 2] = 255;
-                atlas_->rgba[at + 3] = coverage[static_cast<size_t>(y) * glyph.size.x + x];
+                atlas_->rgba[at + 3] = coverage;
             }
         }
         ++atlas_->version;

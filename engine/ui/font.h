@@ -1,5 +1,6 @@
-// A TrueType font rasterised on demand: each glyph is drawn once per pixel size into a shared
-// atlas image (white, coverage in alpha), so text is crisp at whatever size it is shown. When
+// A TrueType or OpenType font rasterised on demand by FreeType: each glyph is drawn once per
+// pixel size into a shared atlas image (white, coverage in alpha), so text is crisp at whatever
+// size it is shown. A pixel size is the height from the font's ascent to its descent. When
 // the atlas is full it is replaced by a taller copy with a higher version; quads already made
 // keep the old image, so they stay right.
 #pragma once
@@ -35,8 +36,12 @@ struct LineMetrics {
 
 class Font {
   public:
-    // Reads a TrueType file; null with a reason when it cannot be read or is no font.
+    // Reads a font file; null with a reason when it cannot be read, is no scalable font, or
+    // lacks the Latin letters the game's texts are written in.
     static std::unique_ptr<Font> Load(const std::filesystem::path& file, std::string* error);
+    // The same from bytes in memory; file only names the font in messages.
+    static std::unique_ptr<Font> FromBytes(std::vector<uint8_t> data,
+                                           const std::filesystem::path& file, std::string* error);
     ~Font();
     Font(const Font&) = delete;
     Font& operator=(const Font&) = delete;
@@ -50,6 +55,7 @@ class Font {
   private:
     struct Impl;
     Font(std::filesystem::path file, std::vector<uint8_t> data);
+    bool SetSize(int pixelSize) const;  // makes pixelSize the face's current size
     glm::ivec2 Place(glm::ivec2 size);  // where a bitmap of size goes; grows the atlas if needed
     void Grow();
 

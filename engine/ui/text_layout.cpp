@@ -62,8 +62,10 @@ TextLayout LayoutText(Font& font, const std::vector<uint32_t>& cps, int pixelSiz
         line.begin = begin;
         line.end = LineEnd(font, cps, begin, stop, pixelSize, wrap, maxWidth, next);
         line.penX.push_back(0.0f);
+        // A pair's kerning moves the second glyph of the pair, and everything after it.
         for (size_t i = line.begin; i < line.end; ++i) {
-            line.penX.push_back(line.penX.back() + Advance(font, cps, i, line.begin, pixelSize));
+            if (i > line.begin) line.penX.back() += font.Kerning(cps[i - 1], cps[i], pixelSize);
+            line.penX.push_back(line.penX.back() + font.GetGlyph(cps[i], pixelSize).advance);
         }
         layout.lines.push_back(std::move(line));
         begin = next;

@@ -1,5 +1,6 @@
 #include "engine/ui/ui_server.h"
 
+#include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/layout_group.h"
 #include "engine/ui/rect_mask.h"
@@ -26,6 +27,7 @@ void UiServer::BeginFrame() {
         RouteMouse();
         RouteWheel();
     }
+    RouteBackKey();
     std::vector<int> vanished;
     for (const auto& [id, press] : presses_) {
         if (!press.seen) vanished.push_back(id);
@@ -189,6 +191,18 @@ void UiServer::End(int pointerId, glm::vec2 position, bool canceled) {
     target->OnPointerUp({pointerId, position}, over);
 }
 
+void UiServer::RouteBackKey() {
+    if (!GetInput().GetKeyDown(Key::Escape) || focus_.Get()) return;
+    for (auto it = hits_.rbegin(); it != hits_.rend(); ++it) {
+        Graphic* graphic = it->graphic.Get();
+        auto* button = graphic ? dynamic_cast<Button*>(ControlOf(&graphic->gameObject())) : nullptr;
+        if (!button || !button->back || !button->interactable) continue;
+        if (ControlAt(it->rect.center()) != button) continue;  // something lies over it
+        button->PressBack();
+        return;
+    }
+}
+
 GameObject* UiServer::RaycastTarget(glm::vec2 point) const {
     for (auto it = hits_.rbegin(); it != hits_.rend(); ++it) {
         Graphic* graphic = it->graphic.Get();
@@ -198,7 +212,11 @@ GameObject* UiServer::RaycastTarget(glm::vec2 point) const {
 }
 
 Selectable* UiServer::ControlAt(glm::vec2 position) const {
-    for (GameObject* o = RaycastTarget(position); o; o = o->parent()) {
+    return ControlOf(RaycastTarget(position));
+}
+
+Selectable* UiServer::ControlOf(GameObject* object) {
+    for (GameObject* o = object; o; o = o->parent()) {
         for (Selectable* control : o->GetComponents<Selectable>()) {
             if (control->isActiveAndEnabled()) return control;
         }

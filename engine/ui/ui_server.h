@@ -13,7 +13,9 @@
 // elsewhere, a cancelled touch and a pointer that vanishes end the press without a click.
 // A drag longer than kDragThreshold that starts on a control inside a ScrollRect becomes the
 // list's (the control's press ends without a click), unless the control keeps drags (a
-// slider). The mouse wheel scrolls the list under the mouse.
+// slider). The mouse wheel scrolls the list under the mouse. Esc (the phone's back key) presses
+// the top-most back button whose centre nothing covers, unless a text input is being edited,
+// which Esc ends instead.
 #pragma once
 
 #include <filesystem>
@@ -75,7 +77,9 @@ class UiServer : public Server {
     void Drag(int pointerId, Press& press, glm::vec2 position);
     void HandOverToList(int pointerId, Press& press);
     void RouteWheel();
+    void RouteBackKey();
     Selectable* ControlAt(glm::vec2 position) const;
+    static Selectable* ControlOf(GameObject* object);  // at or above it, the first enabled
 
     std::unique_ptr<Font> font_;
     std::vector<Hit> hits_;  // in drawing order

@@ -5,12 +5,14 @@
 
 #include "engine/audio/audio_server.h"
 #include "engine/core/engine.h"
+#include "engine/core/log.h"
 #include "engine/render/camera.h"
 #include "engine/render/particle_system.h"
 #include "game/data/PlayerData.h"
 #include "game/runner/CharacterInputController.h"
 #include "game/runner/TrackManager.h"
 #include "game/services/OrrinAds.h"
+#include "game/shell/DontOnDestroy.h"
 #include "game/shell/GameEvents.h"
 #include "game/shell/StartUp.h"
 #include "game/ui/ScreenParts.h"
@@ -94,7 +96,7 @@ void Menu::Start() {
     GameEvents::OnGameRestart.AddListener(this, &Menu::OnClick_NextOfOver);
     GrimbleCollider = engine::FindWithTag("GrimbleCatCollider");
     engine::PreferenceStore& prefs = engine::GetPrefs();
-    levelId = prefs.GetInt("levelId");
+    levelId = PlayableStoredLevel();
     nextLevel = levelId + 1;
     orrinads = GetComponent<OrrinAds>();
     SetMasterVolume(prefs.GetInt("Music") == 1 ? 1.0f : 0.0f);
@@ -117,6 +119,25 @@ void Menu::RefreshInGame() {
     SetText(InGameLevelNext, std::to_string(nextLevel));
     SetText(LevelScore_InGame, std::to_string(engine::GetPrefs().GetInt("Score")));
     SetText(InGameStock, std::to_string(engine::GetPrefs().GetInt("PlatformsNumber")));
+}
+
+int Menu::PlayableLevel(int level) const {
+    if (level > LastLevelIDNumber) return LastLevelIDNumber - 10;
+    return level < 1 ? 1 : level;
+}
+
+// Completing the last level stores the level after it, which the next control wraps; a
+// launch or a retry in between must not look for a scene that does not exist.
+int Menu::PlayableStoredLevel() {
+    engine::PreferenceStore& prefs = engine::GetPrefs();
+    int stored = prefs.GetInt("levelId");
+    int playable = PlayableLevel(stored);
+    if (playable != stored) {
+        engine::Log::Info("The stored level " + std::to_string(stored) + " is not a level; level " +
+                          std::to_string(playable) + " is played");
+        prefs.SetInt("levelId", playable);
+    }
+    return playable;
 }
 
 void Menu::HideStartMenu() {
@@ -307,8 +328,9 @@ void Menu::ReturnRunner() {
 }
 
 void Menu::SwapLevel(int unload) {
-    engine::GetScenes().UnloadSceneAsync(unload);
-    engine::GetScenes().LoadScene(levelId, engine::LoadSceneMode::Additive);
+    if (DontOnDestroy::IsLevelScene(unload)) engine::GetScenes().UnloadSceneAsync(unload);
+    if (DontOnDestroy::IsLevelScene(levelId))
+        engine::GetScenes().LoadScene(levelId, engine::LoadSceneMode::Additive);
     StartRoutine(Settle());
 }
 
@@ -336,6 +358,8 @@ void Menu::OnClick_NextOfOver() {
     Show(StartMenu, true);
     Show(GameName, false);
     int played = completed && !Testing() ? levelId - 1 : levelId;
+    if (completed) levelId = PlayableStoredLevel();
+    nextLevel = levelId + 1;
     SwapLevel(played);
     engine::GetPrefs().SetInt("Dead", 0);
 }

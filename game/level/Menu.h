@@ -83,7 +83,10 @@ class Menu : public DoubleRewardReceiver {
     engine::GameObject* doubleRewardButton() const override { return DoubleRewardButton.Get(); }
     void OnClick_Next();        // from the level-complete screen to the next level
     void OnClick_NextOfOver();  // retry after a death, or go on after a completion
-    void HideStartMenu();  // while another screen starts play: the loadout, a run's countdown
+    void HideStartMenu();       // while another screen starts play: the loadout, a run's countdown
+    // "levelId" brought into the levels (past the last: ten back; below 1: level 1), stored.
+    int PlayableStoredLevel();
+    int PlayableLevel(int level) const;  // the same rule for any number
 
   protected:
     void Start() override;

@@ -1,0 +1,77 @@
+// The stored level after the last one, or below the first, as a launch and a level-complete
+// screen meet it: the game plays a level (one main scene beside one level scene) and the
+// loadout's "Drive!" starts a run there, instead of adding the main scene again every frame.
+#include <gtest/gtest.h>
+
+#include "engine/core/engine.h"
+#include "engine/core/log.h"
+#include "game/level/Menu.h"
+#include "support/played_game.h"
+#include "support/temp_folder.h"
+
+namespace game {
+namespace {
+
+int Loaded(const char* name) {
+    int count = 0;
+    for (engine::Scene* scene : engine::GetScenes().loadedScenes())
+        if (scene->name() == name) ++count;
+    return count;
+}
+
+struct StoredLevelCase {
+    int stored;
+    int played;
+};
+
+class StoredLevelTest : public testing::TestWithParam<StoredLevelCase> {};
+
+TEST_P(StoredLevelTest, ALaunchPlaysALevelWithOneMainScene) {
+    ::testing_support::TempFolder data;
+    ::testing_support::PlayedGame game(data.path());
+    game.prefs().SetInt("DataSetted", 1);
+    game.prefs().SetInt("levelId", GetParam().stored);
+    engine::LogCapture log;
+    ASSERT_TRUE(game.Launch());
+    game.Frames(30);
+    EXPECT_EQ(Loaded("main"), 1);
+    EXPECT_EQ(Loaded(("level" + std::to_string(GetParam().played)).c_str()), 1);
+    EXPECT_EQ(game.prefs().GetInt("levelId"), GetParam().played);
+    int told = 0;
+    for (const engine::LogLine& line : log.lines())
+        if (line.message.find("is not a level") != std::string::npos) ++told;
+    EXPECT_EQ(told, 1);
+
+    ASSERT_TRUE(game.Press("Drive!"));
+    ASSERT_TRUE(game.RunUntil([&] { return game.prefs().GetInt("IsStart") == 1; }, 600));
+    EXPECT_EQ(engine::FindObjectOfType<Menu>()->levelId, GetParam().played);
+}
+
+INSTANTIATE_TEST_SUITE_P(PastTheLastAndBelowTheFirst, StoredLevelTest,
+                         testing::Values(StoredLevelCase{12, 1}, StoredLevelCase{40, 1},
+                                         StoredLevelCase{0, 1}, StoredLevelCase{-3, 1}));
+
+// Completing the last level stores the one after it; the retry the game's restart event asks
+// for from the level-complete screen goes on to the wrapped level, not to a scene that is none.
+TEST(StoredLevel, ARetryAfterTheLastLevelPlaysTheWrappedLevel) {
+    ::testing_support::TempFolder data;
+    ::testing_support::PlayedGame game(data.path());
+    game.prefs().SetInt("DataSetted", 1);
+    game.prefs().SetInt("levelId", 11);
+    ASSERT_TRUE(game.Launch());
+    ASSERT_TRUE(game.Press("Drive!"));
+    game.DriveToResult(true);
+    Menu* menu = engine::FindObjectOfType<Menu>();
+    ASSERT_TRUE(::testing_support::PlayedGame::Shown(menu->LevelComplete));
+    EXPECT_EQ(game.prefs().GetInt("levelId"), 12);
+
+    GameEvents::RestartGame();
+    game.Frames(30);
+    EXPECT_EQ(game.prefs().GetInt("levelId"), 1);
+    EXPECT_EQ(Loaded("main"), 1);
+    EXPECT_EQ(Loaded("level1"), 1);
+    EXPECT_EQ(Loaded("level11"), 0);
+}
+
+}  // namespace
+}  // namespace game
