@@ -14,22 +14,33 @@
 #include "engine/render/gl_backend.h"
 #include "engine/render/render_server.h"
 #include "engine/render/screenshot.h"
+#include "engine/ui/ui_server.h"
 
 namespace app {
 
 RunResult RunHeadless(engine::Engine& engine, const RunOptions& options) {
     engine.input().SetScreenSize(options.windowSize.x, options.windowSize.y);
-    if (!engine.FindServer<engine::RenderServer>()) {
-        engine.AddServer(std::make_unique<engine::RenderServer>(
+    auto* render = engine.FindServer<engine::RenderServer>();
+    if (!render) {
+        render = &engine.AddServer(std::make_unique<engine::RenderServer>(
             std::make_unique<engine::HeadlessRenderBackend>()));
     }
+    // Nobody sees these frames: the interface lays out and takes pointers but draws nothing,
+    // and no frame is planned. The last frame is drawn once more at the end for the summary.
+    auto* ui = engine.FindServer<engine::ui::UiServer>();
+    if (ui) ui->SetDrawing(false);
+    render->SetPlanning(false);
     RunResult result;
-    // The interface lays out for a screen even when none is shown.
-    engine.input().SetScreenSize(options.windowSize.x, options.windowSize.y);
     while (!engine.app().quitRequested() && (!options.frames || result.frames < *options.frames)) {
         engine.RunHeadlessFrame();
         ++result.frames;
     }
+    if (ui) {
+        ui->SetDrawing(true);
+        ui->Render();
+    }
+    render->SetPlanning(true);
+    render->Render();
     engine.Shutdown();
     result.exitCode = engine.app().exitCode();
     return result;
@@ -124,6 +135,15 @@ void PaceFrame(engine::Engine& engine, Uint64& due) {
     SDL_Delay(static_cast<Uint32>((due - now) * 1000 / frequency));
 }
 
+// Mouse look holds the pointer only while the window has the keyboard's focus.
+void CapturePointer(engine::Engine& engine, SDL_Window* window) {
+    bool focused = (SDL_GetWindowFlags(window) & SDL_WINDOW_INPUT_FOCUS) != 0;
+    bool wanted = engine.app().pointerCaptured() && focused;
+    if (wanted != (SDL_GetRelativeMouseMode() == SDL_TRUE)) {
+        SDL_SetRelativeMouseMode(wanted ? SDL_TRUE : SDL_FALSE);
+    }
+}
+
 bool SaveScreenshot(SDL_Window* window, const std::filesystem::path& file) {
     glm::ivec2 size(0);
     SDL_GL_GetDrawableSize(window, &size.x, &size.y);
@@ -196,6 +216,7 @@ std::optional<RunResult> RunWindow(engine::Engine& engine, const RunOptions& opt
             static_cast<float>(static_cast<double>(now - last) / static_cast<double>(frequency));
         last = now;
         engine.RunFrame(delta);
+        CapturePointer(engine, w.window);
         ++result.frames;
         if (options.screenshot && result.frames == options.atFrame) {
             engine.app().Quit(SaveScreenshot(w.window, *options.screenshot) ? 0 : 1);
