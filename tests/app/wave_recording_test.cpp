@@ -91,7 +91,9 @@ TEST(WaveRecording, ALevelIsAudibleWithEachActionsSoundWhereItHappens) {
     ASSERT_EQ(run.exitCode, 0) << run.output;
     if (!fs::exists(wav)) GTEST_SKIP() << "OpenAL's wave driver wrote nothing: " << run.output;
     std::string error;
-    auto recording = engine::LoadAudioClip(wav, &error);
+    auto bytes = engine::ReadWholeFile(wav, &error);
+    ASSERT_TRUE(bytes) << error;
+    auto recording = engine::DecodeWav(*bytes, "heard", &error);  // whole, in memory
     ASSERT_TRUE(recording) << error;
     std::vector<float> heard = Mono(*recording);
     ASSERT_GT(heard.size(), static_cast<size_t>(kRate * 3)) << "shorter than the countdown";
