@@ -8,7 +8,9 @@
 #include "engine/core/log.h"
 #include "engine/render/camera.h"
 #include "engine/render/particle_system.h"
+#include "game/content/Character.h"
 #include "game/data/PlayerData.h"
+#include "game/level/PlayerController.h"
 #include "game/runner/CharacterInputController.h"
 #include "game/runner/TrackManager.h"
 #include "game/services/OrrinAds.h"
@@ -75,6 +77,7 @@ void Menu::Reflect(engine::ClassBuilder<Menu>& c) {
         .Field("charpositionatloadout", &Menu::charpositionatloadout)
         .Field("StartMenuLevel", &Menu::StartMenuLevel)
         .Field("InGameStock", &Menu::InGameStock)
+        .Field("RetryButton", &Menu::RetryButton)
         .Operation("OnClick_Play", &Menu::OnClick_Play)
         .Operation("OnClick_Setting", &Menu::OnClick_Setting)
         .Operation("OnClick_Music", &Menu::OnClick_Music)
@@ -296,12 +299,37 @@ void Menu::Die() {
     }
     Show(InGame, false);
     Show(GameOver, true);
+    Show(RetryButton, !RunLeads());
     engine::PreferenceStore& prefs = engine::GetPrefs();
     gamesPlayed = prefs.GetInt("gamesPlayed") + 1;
     prefs.SetInt("gamesPlayed", gamesPlayed);
     prefs.SetInt("Dead", 0);
     prefs.SetInt("Deads", 0);
     if (engine::AudioSource* lose = audioLose.Get(); haveAudioForLose && lose) lose->Play();
+}
+
+// A run that is being played has its own way on after a death (the second chance, the game
+// over and its "Run again"); the death screen's retry would reload the level under it.
+bool Menu::RunLeads() const {
+    TrackManager* track = trackManager.Get();
+    return track && track->isLoaded() && track->characterController.Get() &&
+           track->characterController->character.Get();
+}
+
+void Menu::HideDeathScreen() {
+    Show(GameOver, false);
+}
+
+void Menu::SecondChance() {
+    engine::PreferenceStore& prefs = engine::GetPrefs();
+    Show(GameOver, false);
+    prefs.SetInt("Dead", 0);
+    prefs.SetInt("Deads", 0);
+    prefs.SetInt("IsStart", 0);
+    engine::GetTime().SetTimeScale(1.0f);
+    engine::GameObject* vehicle = engine::FindWithTag("Player1");
+    if (auto* mover = vehicle ? vehicle->GetComponent<PlayerController>() : nullptr)
+        mover->PutBack();
 }
 
 void Menu::RewardDoubled() {

@@ -119,6 +119,9 @@ void GameState::StartGame() {
     m_Finished = false;
     m_PowerupIcons.clear();
     if (track) {
+        // A run torn down by the game over left the driver inactive, and "Run again" comes
+        // straight here without the loadout.
+        track->gameObject().SetActive(true);
         track->StartRoutine(track->Begin());
     } else {
         engine::Log::Error("The run state has no track manager; the run does not start", id());
@@ -163,6 +166,7 @@ engine::Routine GameState::WaitForGameOver() {
     if (!currentModifier->OnRunEnd(*this)) co_return;
     TrackManager* track = trackManager.Get();
     if (track && track->isRerun()) {
+        HideLevelDeathScreen();
         if (GameManager* m = manager.Get()) m->SwitchState("GameOver");
     } else {
         OpenGameOverPopup();
@@ -265,7 +269,13 @@ void GameState::OpenGameOverPopup() {
         button->SetInteractable(premium >= kPremiumForLife);
     SetText(premiumCurrencyOwned, std::to_string(premium));
     ClearPowerup();
+    HideLevelDeathScreen();
     Show(gameOverPopup, true);
+}
+
+void GameState::HideLevelDeathScreen() {
+    TrackManager* track = trackManager.Get();
+    if (Menu* level = track ? track->menu.Get() : nullptr) level->HideDeathScreen();
 }
 
 void GameState::GameOver() {
@@ -283,7 +293,10 @@ void GameState::PremiumForLife() {
 
 void GameState::SecondWind() {
     if (CharacterInputController* runner = controller()) runner->SetCurrentLife(1);
-    if (TrackManager* track = trackManager.Get()) track->SetRerun(true);
+    if (TrackManager* track = trackManager.Get()) {
+        track->SetRerun(true);
+        if (Menu* level = track->menu.Get()) level->SecondChance();
+    }
     StartGame();
 }
 
