@@ -265,8 +265,13 @@ void GameState::RefreshInventory(const CharacterInputController& runner) {
 void GameState::OpenGameOverPopup() {
     PlayerData* player = PlayerData::instance();
     int premium = player ? player->premium : 0;
-    if (engine::ui::Button* button = premiumForLifeButton.Get())
-        button->SetInteractable(premium >= kPremiumForLife);
+    // A second chance the player cannot pay for looks out of reach: its caption dims too.
+    if (engine::ui::Button* button = premiumForLifeButton.Get()) {
+        bool affordable = premium >= kPremiumForLife;
+        button->SetInteractable(affordable);
+        if (engine::ui::Text* caption = button->caption())
+            caption->SetAlpha(affordable ? 1.0f : 0.5f);
+    }
     SetText(premiumCurrencyOwned, std::to_string(premium));
     ClearPowerup();
     HideLevelDeathScreen();

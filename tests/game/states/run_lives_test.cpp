@@ -130,10 +130,42 @@ TEST_F(RunLivesTest, WithoutThreePremiumTheSecondChanceIsShownDisabled) {
     engine::ui::Button* paid = PlayedGame::Control("Continue for 3 premium");
     ASSERT_NE(paid, nullptr);
     EXPECT_FALSE(paid->interactable);
+    EXPECT_LT(paid->caption()->color.a, 1.0f);
     EXPECT_TRUE(game.Press("Continue for 3 premium"));
     game.Frames(5);
     EXPECT_EQ(PlayerData::instance()->premium, 2);
     EXPECT_NE(PlayedGame::Control("No thanks"), nullptr);
+}
+
+// Every run counts from nothing, whatever ended the one before, and each is filed under its
+// own score.
+TEST_F(RunLivesTest, ScoresAndDistancesStartAgainAfterEveryDeath) {
+    StartRun(0);
+    GameState* run = engine::FindObjectOfType<GameState>(true);
+    std::vector<int> filed;
+    for (int death = 0; death < 2; ++death) {
+        FallTo(0);
+        ASSERT_TRUE(game.Press("No thanks"));
+        ASSERT_TRUE(game.RunUntil([] { return Top("GameOver"); }, 60));
+        filed.push_back(TrackManager::instance()->score());
+        ASSERT_TRUE(game.Press("Run again"));
+        ASSERT_TRUE(game.RunUntil([&] { return game.prefs().GetInt("IsStart") == 1; }, 600));
+        game.Frames(20);
+        float before = TrackManager::instance()->worldDistance();
+        int score = TrackManager::instance()->score();
+        EXPECT_LT(score, filed.back());
+        game.Frames(30);
+        EXPECT_GT(TrackManager::instance()->worldDistance(), before + 1.0f);
+        EXPECT_GT(TrackManager::instance()->score(), score);
+        EXPECT_EQ(run->scoreText->text, std::to_string(TrackManager::instance()->score()));
+    }
+    const std::vector<HighscoreEntry>& table = PlayerData::instance()->highscores;
+    ASSERT_EQ(table.size(), 2u);
+    for (const HighscoreEntry& entry : table) {
+        EXPECT_FALSE(entry.name.empty());
+        EXPECT_GT(entry.score, 0);
+    }
+    EXPECT_EQ(table[0].score + table[1].score, filed[0] + filed[1]);
 }
 
 }  // namespace
