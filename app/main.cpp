@@ -2,7 +2,7 @@
 //
 //   grimble [--headless] [--frames N] [--data-dir DIR] [--scene NAME] [--window WxH] [--seed N]
 //           [--screenshot FILE [--at-frame N]]
-//           [--font FILE] [--bot [--level N | --levels A-B] [--shop]]
+//           [--font FILE] [--verbose] [--bot [--level N | --levels A-B] [--shop]]
 //   grimble prefs dump [--data-dir DIR]
 //   grimble prefs set KEY VALUE [--data-dir DIR]
 //   grimble save dump|check|new FILE
@@ -21,6 +21,7 @@
 #include "app/shop_bot.h"
 #include "engine/audio/audio_server.h"
 #include "engine/core/engine.h"
+#include "engine/core/log.h"
 #include "engine/nav/navigation_server.h"
 #include "engine/physics/physics_server.h"
 #include "engine/platform/data_folder.h"
@@ -64,7 +65,17 @@ struct GameOptions {
     std::string level;
     std::string levels;
     bool shop = false;
+    bool verbose = false;
 };
+
+// Information lines go to the log file in the data folder (and with --verbose to the terminal
+// too); the terminal always gets the warnings and errors.
+void StartLog(const GameOptions& o, const std::filesystem::path& dataFolder) {
+    engine::Log::SetMinimumStderrLevel(o.verbose ? engine::LogLevel::Info
+                                                 : engine::LogLevel::Warning);
+    std::string error;
+    if (!engine::Log::OpenFile(dataFolder / "grimble.log", &error)) engine::Log::Warning(error);
+}
 
 int RunGame(const GameOptions& o, const std::filesystem::path& dataFolder) {
     auto size = ParseWindowSize(o.window);
@@ -82,6 +93,7 @@ int RunGame(const GameOptions& o, const std::filesystem::path& dataFolder) {
                      o.atFrame, o.frames);
         return 2;
     }
+    StartLog(o, dataFolder);
     engine::Engine engine({dataFolder, o.content, o.headless, o.seed});
     engine.AddServer(std::make_unique<engine::AudioServer>());
     std::string error;
@@ -168,6 +180,8 @@ int main(int argc, char** argv) {
     cli.add_option("--screenshot", game.screenshot, "write a PNG of one frame to FILE and quit");
     cli.add_option("--at-frame", game.atFrame, "the frame --screenshot takes, from 1 (default 1)")
         ->check(CLI::Range(1L, 1000000000L));
+    cli.add_flag("--verbose", game.verbose,
+                 "information lines on the terminal, not only in the log");
     cli.add_option("--font", game.font, "the TrueType font of the interface (default DejaVu Sans)");
     CLI::Option* bot = cli.add_flag("--bot", game.bot, "the built-in player plays (level 1)");
     CLI::Option* level =

@@ -1,6 +1,12 @@
 #include "engine/core/log.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <utility>
 
 namespace engine {
@@ -16,11 +22,39 @@ struct LogState {
     int nextId = 1;
     bool stderrEnabled = true;
     LogLevel stderrMinimum = LogLevel::Info;
+    int file = -1;
 };
 
 LogState& State() {
     static LogState state;
     return state;
+}
+
+// Opens for appending, never through a link, and only a regular file; -1 and errno otherwise.
+int OpenForAppend(const std::filesystem::path& file, struct stat* info) {
+    int fd = ::open(file.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0) return -1;
+    if (::fstat(fd, info) != 0 || !S_ISREG(info->st_mode)) {
+        int reason = S_ISREG(info->st_mode) ? errno : EINVAL;
+        ::close(fd);
+        errno = reason;
+        return -1;
+    }
+    return fd;
+}
+
+// One write a line, so lines of two processes never interleave; a full disk loses the line.
+void WriteToFile(int fd, const LogLine& line) {
+    std::string text = fmt::format("[{}] {}\n", ToString(line.level), line.message);
+    const char* at = text.data();
+    size_t left = text.size();
+    while (left > 0) {
+        ssize_t n = ::write(fd, at, left);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return;
+        at += n;
+        left -= static_cast<size_t>(n);
+    }
 }
 
 }  // namespace
@@ -42,6 +76,7 @@ void Write(LogLevel level, std::string_view message, ObjectId context) {
     if (state.stderrEnabled && level >= state.stderrMinimum) {
         std::fprintf(stderr, "[%s] %s\n", ToString(level), line.message.c_str());
     }
+    if (state.file >= 0) WriteToFile(state.file, line);
     // A sink may add or remove sinks; iterate over a copy.
     std::vector<SinkEntry> sinks = state.sinks;
     for (const SinkEntry& entry : sinks) entry.sink(line);
@@ -67,6 +102,32 @@ void RemoveSink(int id) {
 
 void SetStderrEnabled(bool enabled) { State().stderrEnabled = enabled; }
 void SetMinimumStderrLevel(LogLevel level) { State().stderrMinimum = level; }
+
+bool OpenFile(const std::filesystem::path& file, std::string* error) {
+    CloseFile();
+    struct stat info {};
+    int fd = OpenForAppend(file, &info);
+    if (fd >= 0 && info.st_size > kLogFileLimit) {
+        ::close(fd);
+        std::filesystem::path old = file;
+        old += ".old";
+        fd = ::rename(file.c_str(), old.c_str()) == 0 ? OpenForAppend(file, &info) : -1;
+    }
+    if (fd < 0) {
+        if (error) {
+            *error = fmt::format("cannot write the log {}: {}", file.string(), std::strerror(errno));
+        }
+        return false;
+    }
+    State().file = fd;
+    return true;
+}
+
+void CloseFile() {
+    LogState& state = State();
+    if (state.file >= 0) ::close(state.file);
+    state.file = -1;
+}
 
 }  // namespace Log
 

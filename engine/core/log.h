@@ -1,8 +1,10 @@
 // Engine log: information, warning and error lines, each with an optional context object.
-// Lines go to every installed sink; the default sink writes to stderr. Tests install a
-// LogCapture to assert on what was said.
+// Lines go to every installed sink; the default sink writes to stderr, and the game adds a log
+// file in the data folder for the lines the terminal does not show. Tests install a LogCapture
+// to assert on what was said.
 #pragma once
 
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -37,6 +39,14 @@ int AddSink(LogSink sink);                // returns an id for RemoveSink
 void RemoveSink(int id);                  // removing an unknown id does nothing
 void SetStderrEnabled(bool enabled);      // the default stderr sink; on at start
 void SetMinimumStderrLevel(LogLevel level);
+
+// ---- The log file -----------------------------------------------------------
+// Appends every line, of every level, to file until CloseFile. The file is opened without
+// following a symbolic link and must be a regular file; one grown past kLogFileLimit is moved
+// to "<file>.old" first, so the log never fills the disk. False with a reason on failure.
+inline constexpr long kLogFileLimit = 1024 * 1024;
+bool OpenFile(const std::filesystem::path& file, std::string* error);
+void CloseFile();
 
 }  // namespace Log
 

@@ -20,6 +20,7 @@ std::optional<Key> KeyFromSdl(SDL_Keycode code) {
         case SDLK_RETURN:
             return Key::Return;
         case SDLK_ESCAPE:
+        case SDLK_AC_BACK:  // a phone's back key means what Esc means
             return Key::Escape;
         case SDLK_BACKSPACE:
             return Key::Backspace;

@@ -7,6 +7,7 @@ void Button::Reflect(ClassBuilder<Button>& c) {
         .Field("onClick", &Button::onClick)
         .Field("onPress", &Button::onPress)
         .Field("onRelease", &Button::onRelease)
+        .Field("back", &Button::back)
         .Operation("SetCaption", &Button::SetCaption);
 }
 GRIMBLE_COMPONENT(Button)
@@ -28,6 +29,14 @@ void Button::OnPointerUp(const PointerEvent&, bool over) {
     if (!interactable) return;
     onRelease.Invoke();
     if (over && interactable) onClick.Invoke();
+}
+
+}  // namespace engine::ui
+
+namespace engine::ui {
+
+void Button::PressBack() {
+    if (interactable) onClick.Invoke();
 }
 
 }  // namespace engine::ui

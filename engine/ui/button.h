@@ -1,6 +1,8 @@
 // A button. A press on it fires onPress, the end of that press onRelease, and a release over
 // it onClick; a button that is not interactable fires nothing but still takes the pointer.
-// Its caption is the text of its first child.
+// Its caption is the text of its first child. A back button (`back`) is also pressed by Esc and
+// the phone's back key: the top-most one on screen that nothing covers (the interface server
+// picks it).
 #pragma once
 
 #include <string>
@@ -18,11 +20,13 @@ class Button : public Selectable {
     ControlEvent onClick;
     ControlEvent onPress;
     ControlEvent onRelease;
+    bool back = false;  // Esc and the back key press it: pauses, closes a popup, goes back
 
     Text* caption() const;                 // the first child's text; null when it has none
     void SetCaption(std::string caption);  // no caption: does nothing
     void OnPointerDown(const PointerEvent& event) override;           // fires onPress
     void OnPointerUp(const PointerEvent& event, bool over) override;  // onRelease, onClick
+    void PressBack();  // the back key's press: onClick, when interactable
 };
 
 }  // namespace engine::ui

@@ -47,6 +47,9 @@ class CharacterCollider : public engine::Behaviour {
     // One life less, with the hit's animation: false when that was the last (the fatal hit is
     // recorded), else two seconds of invincibility follow.
     bool TakeHit();
+    // A coin (or premium coin) the runner takes: counted, multiplied, heard and put away. The
+    // drones pay their coins through here too.
+    void PickUpCoin(engine::GameObject& coin);
 
     const DeathEvent& deathData() const { return m_DeathData; }
     void SetDeathData(DeathEvent data) { m_DeathData = std::move(data); }
@@ -64,7 +67,6 @@ class CharacterCollider : public engine::Behaviour {
     engine::Routine InvincibleTimer(float timer);
     void TaggedTriggers(engine::GameObject& other);
     GameState* RunState() const;
-    void PickUpCoin(engine::GameObject& coin);
     void HitObstacle(engine::Collider& obstacle);
     void PlayOnce(const engine::AssetRef<engine::AudioClip>& clip);
 

@@ -3,6 +3,7 @@
 
 #include "engine/ui/rect_mask.h"
 #include "engine/ui/text.h"
+#include "engine/ui/text_input.h"
 #include "tests/engine/ui/ui_fixture.h"
 
 namespace engine::testing_support {
@@ -26,6 +27,31 @@ TEST_F(UiPointerTest, TheTopMostControlTakesTheClick) {
     Click({150, 200});  // the lower one only
     EXPECT_EQ(above, 1);
     EXPECT_EQ(below, 1);
+}
+
+// The pointer meets the rectangles of the last frame drawn, unless objects came or went since.
+TEST_F(UiPointerTest, AButtonMadeBetweenFramesTakesThePressOfTheNextFrame) {
+    RunFrames(3);
+    int clicks = 0;
+    MakeButton(canvas_, {100, 100}, {300, 200}, &clicks);
+    Click({200, 200});
+    EXPECT_EQ(clicks, 1);
+    Destroy(&canvas_->gameObject());
+    RunFrames(1);
+    Click({200, 200});
+    EXPECT_EQ(clicks, 1);
+}
+
+TEST_F(UiPointerTest, WithDrawingOffNothingIsDrawnAndClicksStillLand) {
+    ui_->SetDrawing(false);
+    int clicks = 0;
+    MakeButton(canvas_, {100, 100}, {300, 200}, &clicks);
+    Click({200, 200});
+    EXPECT_TRUE(engine().overlay().batches().empty());
+    EXPECT_EQ(clicks, 1);
+    ui_->SetDrawing(true);
+    RunFrames(1);
+    EXPECT_FALSE(engine().overlay().batches().empty());
 }
 
 TEST_F(UiPointerTest, ADisabledButtonTakesTheClickAndDoesNothing) {
@@ -185,6 +211,45 @@ TEST_F(UiPointerTest, AControlDestroyedWhilePressedIsForgotten) {
     MouseButton(false);
     RunFrames(1);
     EXPECT_EQ(clicks, 0);
+}
+
+// Esc (the phone's back key) presses the top-most back button that nothing covers: under a
+// popup's backdrop, the screen's own back button is out of reach and the popup's is pressed.
+TEST_F(UiPointerTest, TheBackKeyPressesTheTopMostUncoveredBackButton) {
+    int screenBack = 0, popupBack = 0, plain = 0;
+    ui::Button* screen = MakeButton(canvas_, {0, 1700}, {200, 200}, &screenBack);
+    screen->back = true;
+    MakeButton(canvas_, {800, 1700}, {200, 200}, &plain);
+    auto pressBack = [this] {
+        engine().input().InjectKey(Key::Escape, true);
+        engine().input().InjectKey(Key::Escape, false);
+        RunFrames(1);
+    };
+    pressBack();
+    EXPECT_EQ(screenBack, 1);
+
+    ui::RectTransform* backdrop = MakeRect(canvas_, {0, 0}, {0, 0}, {0, 0}, {1080, 1920}, "Popup");
+    backdrop->gameObject().AddComponent<ui::Image>();
+    ui::Button* popup = MakeButton(backdrop, {400, 400}, {200, 100}, &popupBack);
+    popup->back = true;
+    popup->interactable = false;
+    pressBack();
+    EXPECT_EQ(screenBack, 1) << "covered by the popup";
+    EXPECT_EQ(popupBack, 0) << "not interactable";
+    popup->interactable = true;
+    pressBack();
+    EXPECT_EQ(popupBack, 1);
+    EXPECT_EQ(plain, 0);
+
+    backdrop->gameObject().SetActive(false);
+    ui::RectTransform* box = MakeRect(canvas_, {0, 0}, {0, 0}, {0, 800}, {600, 100}, "Box");
+    box->gameObject().AddComponent<ui::Image>();
+    auto* input = box->gameObject().AddComponent<ui::TextInput>();
+    input->Focus();
+    pressBack();
+    EXPECT_EQ(screenBack, 1) << "Esc ends the editing only";
+    pressBack();
+    EXPECT_EQ(screenBack, 2);
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 // The run state and the power-ups as the game ships them: the main scene's run state has its
 // whole display, the catalogue lists the four power-ups with their faces, and a run entered
 // there loads the character, counts down, starts the level's play, pauses on its button, and
-// at the death offers the second chance, whose refusal ends the run.
+// at the death offers the second chance, whose refusal ends the run; Esc pauses and resumes.
 #include <gtest/gtest.h>
 
 #include "engine/core/engine.h"
@@ -151,6 +151,24 @@ TEST_F(RunContentTest, ARunCountsDownStartsTheLevelAndPausesOnItsButton) {
     EXPECT_EQ(engine::GetTime().timeScale(), 1.0f);
     engine_->RunFrame(0.1f);
     EXPECT_GT(track->worldDistance(), distance);
+}
+
+// Esc, or the phone's back key, pauses the run and, from the pause menu, resumes it.
+TEST_F(RunContentTest, TheBackKeyPausesTheRunAndResumesIt) {
+    GameManager* manager = GameManager::instance();
+    if (manager->topState() != run) EnterTheRunAndPlay();
+    ASSERT_EQ(manager->topState(), run);
+    auto pressBack = [] {
+        engine_->input().InjectKey(engine::Key::Escape, true);
+        engine_->input().InjectKey(engine::Key::Escape, false);
+        engine_->RunFrame(0.02f);
+    };
+    pressBack();
+    EXPECT_TRUE(run->pauseMenu->activeSelf());
+    EXPECT_EQ(engine::GetTime().timeScale(), 0.0f);
+    pressBack();
+    EXPECT_FALSE(run->pauseMenu->activeSelf());
+    EXPECT_EQ(engine::GetTime().timeScale(), 1.0f);
 }
 
 // On the pause test's run when it ran first; alone, on a run of its own.
