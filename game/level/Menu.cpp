@@ -319,6 +319,9 @@ void Menu::Die() {
     if (OrrinAds* ads = orrinads.Get(); ads && gamesPlayed > 5 && gamesPlayed % 3 == 1) {
         ads->ShowIntertitialAds();
     }
+    // The in-play refresh of this step set the run moving again: a dead run stands still, or
+    // its score and distance would go on climbing behind the death screens.
+    if (TrackManager* track = trackManager.Get()) track->StopMove();
     Show(InGame, false);
     Show(GameOver, true);
     Show(RetryButton, !RunLeads());

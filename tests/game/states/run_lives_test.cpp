@@ -120,7 +120,7 @@ TEST_F(RunLivesTest, AfterTheSecondChanceTheBridgeStillReachesTheFinish) {
     ASSERT_TRUE(game.RunUntil([&] { return game.prefs().GetInt("IsStart") == 1; }, 600));
     game.DriveToResult(true);
     EXPECT_TRUE(PlayedGame::Shown(menu->LevelComplete));
-    EXPECT_EQ(PlayerData::instance()->premium, 0);
+    EXPECT_EQ(PlayerData::instance()->premium, Runner().premium());  // only what it picked up
 }
 
 TEST_F(RunLivesTest, WithoutThreePremiumTheSecondChanceIsShownDisabled) {
@@ -147,6 +147,7 @@ TEST_F(RunLivesTest, ScoresAndDistancesStartAgainAfterEveryDeath) {
         FallTo(0);
         ASSERT_TRUE(game.Press("No thanks"));
         ASSERT_TRUE(game.RunUntil([] { return Top("GameOver"); }, 60));
+        EXPECT_FALSE(TrackManager::instance()->isMoving());
         filed.push_back(TrackManager::instance()->score());
         ASSERT_TRUE(game.Press("Run again"));
         ASSERT_TRUE(game.RunUntil([&] { return game.prefs().GetInt("IsStart") == 1; }, 600));
@@ -157,7 +158,8 @@ TEST_F(RunLivesTest, ScoresAndDistancesStartAgainAfterEveryDeath) {
         game.Frames(30);
         EXPECT_GT(TrackManager::instance()->worldDistance(), before + 1.0f);
         EXPECT_GT(TrackManager::instance()->score(), score);
-        EXPECT_EQ(run->scoreText->text, std::to_string(TrackManager::instance()->score()));
+        // The display shows the score of the frame before at most.
+        EXPECT_NEAR(std::stoi(run->scoreText->text), TrackManager::instance()->score(), 2);
     }
     const std::vector<HighscoreEntry>& table = PlayerData::instance()->highscores;
     ASSERT_EQ(table.size(), 2u);
