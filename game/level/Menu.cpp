@@ -362,8 +362,8 @@ void Menu::RewardDoubled() {
     TrackManager* track = trackManager.Get();
     CharacterInputController* runner = track ? track->characterController.Get() : nullptr;
     if (!player || !runner) return;
-    player->premium += runner->m_Premium;
-    player->coins += runner->m_Coins;
+    AddSaturating(player->premium, runner->m_Premium);
+    AddSaturating(player->coins, runner->m_Coins);
     runner->m_Premium *= 2;
     runner->m_Coins *= 2;
     ShowTotals();

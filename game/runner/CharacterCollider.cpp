@@ -160,12 +160,12 @@ void CharacterCollider::PickUpCoin(engine::GameObject& coin) {
     if (marker && marker->isPremium) {
         coin.SetActive(false);
         engine::GetLoader().ReleaseInstance(&coin);
-        if (player) player->premium += amount;
+        if (player) AddSaturating(player->premium, amount);
         if (owner) owner->m_Premium += amount;
         PlayOnce(premiumSound);
     } else {
         coin.SetActive(false);
-        if (player) player->coins += amount;
+        if (player) AddSaturating(player->coins, amount);
         if (owner) owner->m_Coins += amount;
         PlayOnce(coinSound);
     }
