@@ -44,6 +44,11 @@ Json Look(const char* shape, glm::vec3 scale, const std::string& colour,
     return look;
 }
 
+// A sound the object plays itself when its moment comes (a fall, a knock, a bonus).
+Json Sound(const char* clip) {
+    return Component("AudioSource", {{"clip", {{"asset", clip}}}, {"output", "SFX"}});
+}
+
 Json Object(const std::string& name, glm::vec3 position, Json components, Json children) {
     Json o;
     o["name"] = name;
@@ -91,7 +96,8 @@ Json Pad(const Part& part) {
     zone.y = 2.0f;
     Json trigger =
         Object("Zone", {0.0f, 1.5f, 0.0f},
-               Json::array({Collider(zone, true), Component("Finish", {{"xScore", part.amount}})}),
+               Json::array({Collider(zone, true), Component("Finish", {{"xScore", part.amount}}),
+                            Sound("sound_bonus")}),
                Json::array());
     // A post on the far side, taller for each step of the multiplier, so the pads read as a
     // scale from the lip outwards; it stands beside the lane and has no collider.
@@ -142,12 +148,14 @@ Json Course(const Part& part, const Style& style) {
         case Kind::Gap:
             return Object("GapFloor", part.box.centre,
                           Json::array({Collider(s, false),
-                                       Component("DeadPlatform", {{"thrust", 2}, {"thrust1", 0}})}),
+                                       Component("DeadPlatform", {{"thrust", 2}, {"thrust1", 0}}),
+                                       Sound("sound_fall")}),
                           GapLooks(part, style));
         case Kind::Hazard:
             return Object("Hazard", part.box.centre,
                           Json::array({Collider(s, false),
-                                       Component("DeadPlatform", {{"thrust", 2}, {"thrust1", 2}})}),
+                                       Component("DeadPlatform", {{"thrust", 2}, {"thrust1", 2}}),
+                                       Sound("sound_hit")}),
                           Json::array({Look("Box", s, "#d94b3d")}));
         case Kind::Coin:
             return Pickup(part, false);
@@ -165,6 +173,10 @@ Json Course(const Part& part, const Style& style) {
             return Object("NoBuild", part.box.centre,
                           Json::array({Collider(s, true), Component("FinishDontSpawn")}),
                           Json::array({Stripe(s, "#f2c94c")}));
+        case Kind::Resume:
+            return Object("ResumeBuild", part.box.centre,
+                          Json::array({Collider(s, true), Component("ResumeSpawn")}),
+                          Json::array({Stripe(s, "#2dc653")}));
         case Kind::Turn:
             return Object("Turn", part.box.centre,
                           Json::array({Collider(s, true),
@@ -193,7 +205,31 @@ void FillVehicle(Json& objects, const Level& level) {
     }
 }
 
+// The gun's tracer and impact pools must be made before the builder's forward pool, which
+// has to stay the last one made; so the gun comes first of all.
+void AddShooting(Json& objects, const Level& level) {
+    if (level.sections.empty()) return;
+    Json gun;
+    gun["template"] = "combat/gun_rig";
+    gun["name"] = "Gun";
+    objects.insert(objects.begin(), std::move(gun));
+    for (size_t i = 0; i < level.sections.size(); ++i)
+        objects.push_back(SectionObjects(level.sections[i], static_cast<int>(i)));
+}
+
 }  // namespace
+
+std::string PoolOrderFault(const Json& scene, int number) {
+    int gun = -1, pools = -1, index = 0;
+    for (const Json& object : scene["objects"]) {
+        if (object.value("template", "") == "combat/gun_rig" && gun < 0) gun = index;
+        if (object.value("name", "") == "Pools" && pools < 0) pools = index;
+        ++index;
+    }
+    if (gun < 0 || pools < 0 || gun < pools) return {};
+    return "level " + std::to_string(number) +
+           ": the gun's pools come after the builder's forward pool, which must be made last";
+}
 
 Json Scene(const Level& level, const Json& kit) {
     Json scene = kit;
@@ -209,6 +245,7 @@ Json Scene(const Level& level, const Json& kit) {
     holder["children"] = std::move(course);
     scene["objects"].push_back(std::move(holder));
     scene["objects"].push_back(Dressing(level));
+    AddShooting(scene["objects"], level);
     return scene;
 }
 
