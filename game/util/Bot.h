@@ -76,12 +76,8 @@ class Bot : public engine::Behaviour {
     int level_ = 0;  // the level being played
     bool holding_ = false;
     bool calledAtLoadout_ = false;
-<<<<<<< HEAD
-    int round_ = 1;
-    bool givingUp_ = false;     // the last try failed: file the run and stop at the loadout
-=======
+    int round_ = 1;          // the round being played
     bool givingUp_ = false;  // the last try failed: file the run and stop at the loadout
->>>>>>> main
     bool sawSecondChance_ = false;
     bool sawGameOver_ = false;
     glm::vec3 farSide_{0.0f};    // where the gap being bridged ends, at the rays' height
