@@ -5,6 +5,7 @@
 
 #include "engine/anim/animator.h"
 #include "engine/audio/audio_server.h"
+#include "engine/audio/audio_source.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/render/shader_globals.h"
@@ -60,6 +61,8 @@ void GameState::Reflect(engine::ClassBuilder<GameState>& c) {
         .Field("inventoryIcon", &GameState::inventoryIcon)
         .Field("gameOverPopup", &GameState::gameOverPopup)
         .Field("premiumForLifeButton", &GameState::premiumForLifeButton)
+        .Field("countdownSound", &GameState::countdownSound)
+        .Field("secondChanceSound", &GameState::secondChanceSound)
         .Field("adsForLifeButton", &GameState::adsForLifeButton)
         .Field("PowerupIconTemplate", &GameState::PowerupIconTemplate)
         .Operation("Pause", &GameState::Pause)
@@ -118,7 +121,14 @@ void GameState::StartGame() {
     currentModifier->OnRunStart(*this);
     m_Finished = false;
     m_PowerupIcons.clear();
+    if (engine::GameObject* beeps = countdownSound.Get()) {
+        beeps->SetActive(false);  // on again: the count is heard from its start
+        beeps->SetActive(true);
+    }
     if (track) {
+        // A run torn down by the game over left the driver inactive, and "Run again" comes
+        // straight here without the loadout.
+        track->gameObject().SetActive(true);
         track->StartRoutine(track->Begin());
     } else {
         engine::Log::Error("The run state has no track manager; the run does not start", id());
@@ -163,6 +173,7 @@ engine::Routine GameState::WaitForGameOver() {
     if (!currentModifier->OnRunEnd(*this)) co_return;
     TrackManager* track = trackManager.Get();
     if (track && track->isRerun()) {
+        HideLevelDeathScreen();
         if (GameManager* m = manager.Get()) m->SwitchState("GameOver");
     } else {
         OpenGameOverPopup();
@@ -261,11 +272,22 @@ void GameState::RefreshInventory(const CharacterInputController& runner) {
 void GameState::OpenGameOverPopup() {
     PlayerData* player = PlayerData::instance();
     int premium = player ? player->premium : 0;
-    if (engine::ui::Button* button = premiumForLifeButton.Get())
-        button->SetInteractable(premium >= kPremiumForLife);
+    // A second chance the player cannot pay for looks out of reach: its caption dims too.
+    if (engine::ui::Button* button = premiumForLifeButton.Get()) {
+        bool affordable = premium >= kPremiumForLife;
+        button->SetInteractable(affordable);
+        if (engine::ui::Text* caption = button->caption())
+            caption->SetAlpha(affordable ? 1.0f : 0.5f);
+    }
     SetText(premiumCurrencyOwned, std::to_string(premium));
     ClearPowerup();
+    HideLevelDeathScreen();
     Show(gameOverPopup, true);
+}
+
+void GameState::HideLevelDeathScreen() {
+    TrackManager* track = trackManager.Get();
+    if (Menu* level = track ? track->menu.Get() : nullptr) level->HideDeathScreen();
 }
 
 void GameState::GameOver() {
@@ -282,8 +304,12 @@ void GameState::PremiumForLife() {
 }
 
 void GameState::SecondWind() {
+    if (engine::AudioSource* sound = secondChanceSound.Get()) sound->Play();
     if (CharacterInputController* runner = controller()) runner->SetCurrentLife(1);
-    if (TrackManager* track = trackManager.Get()) track->SetRerun(true);
+    if (TrackManager* track = trackManager.Get()) {
+        track->SetRerun(true);
+        if (Menu* level = track->menu.Get()) level->SecondChance();
+    }
     StartGame();
 }
 
