@@ -18,6 +18,9 @@ grimble=${GRIMBLE:-build/debug/app/grimble}
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/grimble-kill-XXXXXX")
 trap 'rm -rf "$work"' EXIT
+# A copy of its own, so that a build during the test cannot swap the game under it.
+cp "$grimble" "$work/grimble"
+grimble=$work/grimble
 
 # Prints one word a problem found in data folder $1 after a kill; $2 holds the state before.
 check_folder() {
