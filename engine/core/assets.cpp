@@ -1,7 +1,5 @@
 #include "engine/core/assets.h"
 
-#include <algorithm>
-
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/core/scene_file.h"
@@ -36,6 +34,7 @@ bool ReadStringList(JsonValue j, std::vector<std::string>& out) {
 
 }  // namespace
 
+// Lexical: a link placed inside the content folder is the folder's own choice.
 std::optional<std::filesystem::path> ResolveContentPath(const std::filesystem::path& folder,
                                                         std::string_view relative,
                                                         std::string* error) {
@@ -44,15 +43,6 @@ std::optional<std::filesystem::path> ResolveContentPath(const std::filesystem::p
     bool climbs = !normal.empty() && *normal.begin() == "..";
     if (relative.empty() || path.is_absolute() || path.has_root_name() || climbs) {
         *error = "the file " + Quoted(relative) + " is not inside the content folder";
-        return std::nullopt;
-    }
-    std::error_code ec;
-    std::filesystem::path base = std::filesystem::weakly_canonical(folder, ec);
-    std::filesystem::path real =
-        ec ? normal : std::filesystem::weakly_canonical(folder / normal, ec);
-    auto [end, ignored] = std::mismatch(base.begin(), base.end(), real.begin(), real.end());
-    if (ec || end != base.end()) {
-        *error = "the file " + Quoted(relative) + " leads out of the content folder";
         return std::nullopt;
     }
     return folder / normal;

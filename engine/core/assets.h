@@ -62,8 +62,8 @@ private:
     mutable std::unique_ptr<GameObject> prototype_;
 };
 
-// The file a content entry names, inside folder: nullopt with *error for an absolute path, one
-// that climbs out with "..", or a link that leads outside the folder.
+// The file a content entry names, inside folder: nullopt with *error for an absolute path or
+// one that climbs out with "..".
 std::optional<std::filesystem::path> ResolveContentPath(const std::filesystem::path& folder,
                                                         std::string_view relative,
                                                         std::string* error);
