@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "game/util/Bot.h"
 
 namespace engine {
@@ -32,5 +34,10 @@ game::Bot* StartBot(const BotPlan& plan, bool window, std::vector<game::Bot::Res
 // The last level played, its outcome ("timeout" when none was seen), its multiplier, the frames
 // of every level together, with a range each level's own record, and the player's record.
 std::string BotJson(const BotPlan& plan, const std::vector<game::Bot::Result>& results);
+// The player's record as the summaries show it: coins, premium, rank, highscores and the
+// preference keys "Score", "gamesPlayed" and "levelId"; null before there is a record.
+nlohmann::ordered_json PlayerJson();
+// Every text the screen shows now, in drawing order of its canvas (empty ones left out).
+nlohmann::ordered_json TextsOnScreen();
 
 }  // namespace app
