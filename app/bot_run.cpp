@@ -94,6 +94,8 @@ std::string BotJson(const BotPlan& plan, const std::vector<game::Bot::Result>& r
         one["outcome"] = r.outcome;
         one["multiplier"] = r.multiplier;
         one["frames"] = r.frames;
+        one["coins"] = r.coins;
+        one["premium"] = r.premium;
         each.push_back(one);
     }
     const game::Bot::Result* last = results.empty() ? nullptr : &results.back();

@@ -14,6 +14,7 @@
 #include "engine/render/gl_backend.h"
 #include "engine/render/render_server.h"
 #include "engine/render/screenshot.h"
+#include "engine/ui/ui_server.h"
 
 namespace app {
 
@@ -40,18 +41,28 @@ float FixedDelta(engine::Engine& engine) {
 
 RunResult RunHeadless(engine::Engine& engine, const RunOptions& options) {
     engine.input().SetScreenSize(options.windowSize.x, options.windowSize.y);
-    if (!engine.FindServer<engine::RenderServer>()) {
-        engine.AddServer(std::make_unique<engine::RenderServer>(
+    auto* render = engine.FindServer<engine::RenderServer>();
+    if (!render) {
+        render = &engine.AddServer(std::make_unique<engine::RenderServer>(
             std::make_unique<engine::HeadlessRenderBackend>()));
     }
+    // Nobody sees these frames: the interface lays out and takes pointers but draws nothing,
+    // and no frame is planned. The last frame is drawn once more at the end for the summary.
+    auto* ui = engine.FindServer<engine::ui::UiServer>();
+    if (ui) ui->SetDrawing(false);
+    render->SetPlanning(false);
     RunResult result;
-    // The interface lays out for a screen even when none is shown.
-    engine.input().SetScreenSize(options.windowSize.x, options.windowSize.y);
     while (!engine.app().quitRequested() && !Diverged(options) &&
            (!options.frames || result.frames < *options.frames)) {
         RunOneFrame(engine, options, result.frames, FixedDelta(engine));
         ++result.frames;
     }
+    if (ui) {
+        ui->SetDrawing(true);
+        ui->Render();
+    }
+    render->SetPlanning(true);
+    render->Render();
     engine.Shutdown();
     result.exitCode = engine.app().exitCode();
     return result;

@@ -30,7 +30,9 @@ Engine::Engine(EngineConfig config)
 Engine::~Engine() {
     scenes_->UnloadAllNow();
     world_->DestroyMarked();
+    serverCache_.clear();
     servers_.clear();
+    serverCache_.clear();
     prefs_->Flush();
     g_current = previous_;
 }

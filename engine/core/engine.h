@@ -80,14 +80,23 @@ public:
     S& AddServer(std::unique_ptr<S> server) {
         S& ref = *server;
         servers_.push_back(std::move(server));
+        serverCache_.clear();
         return ref;
     }
+    // The first server of type S, or null. Found once per engine and class, then cached.
     template <class S>
-    S* FindServer() const {  // the first server of type S, or null
-        for (const auto& s : servers_) {
-            if (auto* t = dynamic_cast<S*>(s.get())) return t;
+    S* FindServer() const {
+        TypeId slot = ServerSlot<S>();
+        if (slot < serverCache_.size() && serverCache_[slot].known) {
+            return static_cast<S*>(serverCache_[slot].server);
         }
-        return nullptr;
+        S* found = nullptr;
+        for (const auto& s : servers_) {
+            if ((found = dynamic_cast<S*>(s.get()))) break;
+        }
+        if (slot >= serverCache_.size()) serverCache_.resize(slot + 1);
+        serverCache_[slot] = {found, true};
+        return found;
     }
 
     World& world() { return *world_; }
@@ -119,6 +128,16 @@ private:
     std::unique_ptr<SceneManager> scenes_;
     std::unique_ptr<AssetLoader> loader_;
     std::vector<std::unique_ptr<Server>> servers_;
+    struct CachedServer {
+        void* server = nullptr;  // an S*, for the class whose slot this is
+        bool known = false;
+    };
+    mutable std::vector<CachedServer> serverCache_;  // by ServerSlot<S>()
+    template <class S>
+    static TypeId ServerSlot() {
+        static const TypeId slot = TypeIdOf(typeid(S));
+        return slot;
+    }
     struct DelayedDestroy {
         Handle<GameObject> object;
         double due;

@@ -17,6 +17,19 @@ uint64_t NextCreationSequence() {
 
 namespace {
 
+uint64_t g_hierarchyVersion = 0;
+
+}  // namespace
+
+uint64_t HierarchyVersion() {
+    return g_hierarchyVersion;
+}
+void MarkHierarchyChanged() {
+    ++g_hierarchyVersion;
+}
+
+namespace {
+
 bool IsInSubtree(const GameObject* candidate, const GameObject* root) {
     for (const GameObject* o = candidate; o; o = o->parent()) {
         if (o == root) return true;
@@ -26,13 +39,18 @@ bool IsInSubtree(const GameObject* candidate, const GameObject* root) {
 
 }  // namespace
 
-Object::Object() : id_(ObjectTable::Add(this)) {}
+Object::Object(Kind kind) : id_(ObjectTable::Add(this)), kind_(kind) {
+    MarkHierarchyChanged();
+}
 
-Object::~Object() { ObjectTable::Remove(id_); }
+Object::~Object() {
+    ObjectTable::Remove(id_);
+    MarkHierarchyChanged();
+}
 
 // ---- GameObject -------------------------------------------------------------------------
 
-GameObject::GameObject(std::string name) : name_(std::move(name)) {}
+GameObject::GameObject(std::string name) : Object(Kind::GameObject), name_(std::move(name)) {}
 
 GameObject::~GameObject() {
     // Children first, then components, so nothing outlives what it hangs on.
@@ -58,6 +76,7 @@ bool GameObject::activeInHierarchy() const {
 
 void GameObject::SetActive(bool active) {
     if (activeSelf_ == active) return;
+    MarkHierarchyChanged();
     bool was = activeInHierarchy();
     activeSelf_ = active;
     bool now = activeInHierarchy();
@@ -82,6 +101,7 @@ void GameObject::SetParent(GameObject* parent, bool worldPositionStays) {
         Log::Error(fmt::format("'{}' has no scene to move into", name_), id());
         return;
     }
+    MarkHierarchyChanged();
     bool was = activeInHierarchy();
     glm::vec3 position = transform_.position();
     glm::quat rotation = transform_.rotation();
@@ -137,6 +157,7 @@ void GameObject::SetSiblingIndex(int index) {
     if (!siblings) return;
     auto it = std::find_if(siblings->begin(), siblings->end(),
                            [this](const auto& p) { return p.get() == this; });
+    MarkHierarchyChanged();
     std::unique_ptr<GameObject> self = std::move(*it);
     siblings->erase(it);
     index = std::clamp(index, 0, static_cast<int>(siblings->size()));
@@ -174,11 +195,12 @@ void GameObject::CollectSubtree(std::vector<GameObject*>& out, bool includeInact
 }
 
 Component* GameObject::AttachComponent(std::unique_ptr<Component> component) {
+    MarkHierarchyChanged();
     Component* c = component.get();
     c->owner_ = this;
     c->creationSequence_ = NextCreationSequence();
     if (!c->classInfo_) c->classInfo_ = ComponentRegistry::Get().FindByType(typeid(*c));
-    auto* b = dynamic_cast<Behaviour*>(c);
+    Behaviour* b = c->AsBehaviour();
     if (b && c->classInfo_) b->executionOrder_ = c->classInfo_->executionOrder;
     components_.push_back(std::move(component));
     if (b && activeInHierarchy() && !markedForDestroy_) GetEngine().world().Activate({this});
@@ -211,6 +233,7 @@ bool Behaviour::isActiveAndEnabled() const {
 
 void Behaviour::SetEnabled(bool enabled) {
     if (enabled_ == enabled) return;
+    MarkHierarchyChanged();
     enabled_ = enabled;
     if (!awoken_ || isMarkedForDestroy() || !gameObject().activeInHierarchy()) return;
     World& world = GetEngine().world();

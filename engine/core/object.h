@@ -27,6 +27,7 @@
 #include "engine/core/handle.h"
 #include "engine/core/routine.h"
 #include "engine/core/transform.h"
+#include "engine/core/type_id.h"
 
 namespace engine {
 
@@ -38,6 +39,10 @@ struct Collision;
 class Collider;
 
 uint64_t NextCreationSequence();  // orders components by creation; for the object model
+// Grows whenever an object or component is made or freed, moves in the tree, is switched on
+// or off, or is marked for destruction: what caches of the tree's shape compare against.
+uint64_t HierarchyVersion();
+void MarkHierarchyChanged();  // for the object model
 
 class Object {
 public:
@@ -47,11 +52,17 @@ public:
 
     ObjectId id() const { return id_; }
 
+    // What an object is, without a checked cast: the object model asks this every frame.
+    GameObject* AsGameObject();  // null when it is a component
+    Component* AsComponent();    // null when it is a scene object
+
 protected:
-    Object();
+    enum class Kind : uint8_t { GameObject, Component };
+    explicit Object(Kind kind);
 
 private:
     ObjectId id_;
+    Kind kind_;
 };
 
 template <class T>
@@ -150,19 +161,28 @@ public:
 
     const ClassInfo* classInfo() const { return classInfo_; }  // null when not registered
     std::string_view typeName() const;
+    TypeId typeId() const;     // the dense id of its concrete class
+    Behaviour* AsBehaviour();  // null when it is no behaviour
+    template <class T>
+    T* As() {  // this component as a T, or null; one checked cast per pair of classes, ever
+        return detail::CastByTypeId<T>(this, typeId());
+    }
     bool isMarkedForDestroy() const { return markedForDestroy_ || owner_->isMarkedForDestroy(); }
 
 protected:
-    Component() = default;
+    Component() : Object(Kind::Component) {}
 
 private:
     friend class GameObject;
     friend class World;
     friend class SceneBuilderImpl;
     friend class ComponentRegistry;
+    friend class Behaviour;
 
     GameObject* owner_ = nullptr;
     const ClassInfo* classInfo_ = nullptr;
+    mutable TypeId typeId_ = kNoTypeId;
+    bool isBehaviour_ = false;
     bool markedForDestroy_ = false;
     uint64_t creationSequence_ = 0;
 };
@@ -189,7 +209,7 @@ public:
     void CancelInvokes();
 
 protected:
-    Behaviour() = default;
+    Behaviour() { isBehaviour_ = true; }
 
     virtual void Awake() {}
     virtual void OnEnable() {}
@@ -222,10 +242,27 @@ private:
 
 // ---- Template definitions ---------------------------------------------------------
 
+inline GameObject* Object::AsGameObject() {
+    return kind_ == Kind::GameObject ? static_cast<GameObject*>(this) : nullptr;
+}
+
+inline Component* Object::AsComponent() {
+    return kind_ == Kind::Component ? static_cast<Component*>(this) : nullptr;
+}
+
+inline TypeId Component::typeId() const {
+    if (typeId_ == kNoTypeId) typeId_ = TypeIdOf(typeid(*this));
+    return typeId_;
+}
+
+inline Behaviour* Component::AsBehaviour() {
+    return isBehaviour_ ? static_cast<Behaviour*>(this) : nullptr;
+}
+
 template <class T>
 T* GameObject::GetComponent() const {
     for (const auto& c : components_) {
-        if (auto* t = dynamic_cast<T*>(c.get())) return t;
+        if (auto* t = c->template As<T>()) return t;
     }
     return nullptr;
 }
@@ -234,7 +271,7 @@ template <class T>
 std::vector<T*> GameObject::GetComponents() const {
     std::vector<T*> out;
     for (const auto& c : components_) {
-        if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+        if (auto* t = c->template As<T>()) out.push_back(t);
     }
     return out;
 }

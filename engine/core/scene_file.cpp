@@ -250,7 +250,7 @@ bool SceneBuilderImpl::AddComponents(JsonValue list, GameObject& o) {
         Component* raw = component.get();
         raw->owner_ = &o;
         raw->classInfo_ = info;
-        if (auto* b = dynamic_cast<Behaviour*>(raw)) {
+        if (Behaviour* b = raw->AsBehaviour()) {
             b->executionOrder_ = info->executionOrder;
             if (keys.enabled.exists()) {
                 if (!keys.enabled.is_boolean()) return Fail(where(), "\"enabled\" must be true or false");

@@ -19,7 +19,7 @@ void World::CollectBehaviours(GameObject& root, std::vector<Behaviour*>& out, bo
     root.CollectSubtree(objects, !activeOnly);
     for (GameObject* o : objects) {
         for (const auto& c : o->components_) {
-            if (auto* b = dynamic_cast<Behaviour*>(c.get())) out.push_back(b);
+            if (Behaviour* b = c->AsBehaviour()) out.push_back(b);
         }
     }
 }
@@ -208,7 +208,7 @@ template <class Hook>
 void SendToAwakeBehaviours(GameObject& object, const Hook& hook) {
     std::vector<Handle<Behaviour>> targets;
     for (const auto& c : object.components()) {
-        if (auto* b = dynamic_cast<Behaviour*>(c.get())) targets.emplace_back(b);
+        if (Behaviour* b = c->AsBehaviour()) targets.emplace_back(b);
     }
     for (const auto& h : targets) {
         Behaviour* b = h.Get();
@@ -230,12 +230,13 @@ size_t World::listedCount() const { return list_.size() - holes_ + pending_.size
 
 void World::MarkForDestroy(GameObject& object) {
     if (object.markedForDestroy_) return;
+    MarkHierarchyChanged();
     std::vector<GameObject*> objects;
     object.CollectSubtree(objects, true);
     for (GameObject* o : objects) {
         o->markedForDestroy_ = true;
         for (const auto& c : o->components_) {
-            if (auto* b = dynamic_cast<Behaviour*>(c.get())) Silence(*b);
+            if (Behaviour* b = c->AsBehaviour()) Silence(*b);
         }
     }
     destroyQueue_.push_back(object.id());
@@ -243,8 +244,9 @@ void World::MarkForDestroy(GameObject& object) {
 
 void World::MarkForDestroy(Component& component) {
     if (component.markedForDestroy_) return;
+    MarkHierarchyChanged();
     component.markedForDestroy_ = true;
-    if (auto* b = dynamic_cast<Behaviour*>(&component)) Silence(*b);
+    if (Behaviour* b = component.AsBehaviour()) Silence(*b);
     destroyQueue_.push_back(component.id());
 }
 
@@ -270,7 +272,7 @@ void World::DestroyNow(GameObject& object) {
     for (GameObject* o : objects) {
         o->markedForDestroy_ = true;
         for (const auto& c : o->components_) {
-            if (auto* b = dynamic_cast<Behaviour*>(c.get())) Silence(*b);
+            if (Behaviour* b = c->AsBehaviour()) Silence(*b);
         }
     }
     RunOnDestroy(object);
@@ -283,11 +285,12 @@ void World::DestroyMarked() {
         destroyQueue_.clear();
         for (ObjectId id : batch) {
             Object* object = ObjectTable::Find(id);
-            if (auto* go = dynamic_cast<GameObject*>(object)) {
+            if (!object) continue;
+            if (GameObject* go = object->AsGameObject()) {
                 RunOnDestroy(*go);
                 if (ObjectTable::Find(id)) Free(*go);
-            } else if (auto* c = dynamic_cast<Component*>(object)) {
-                auto* b = dynamic_cast<Behaviour*>(c);
+            } else if (Component* c = object->AsComponent()) {
+                Behaviour* b = c->AsBehaviour();
                 if (b && b->awoken_) {
                     b->awoken_ = false;
                     b->OnDestroy();

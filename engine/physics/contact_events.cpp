@@ -17,7 +17,8 @@ void ContactTracker::Gather(btDispatcher& dispatcher, std::vector<Found>& out) c
         if (!a || !b || a == b) return;
         bool swapped = b->order_ < a->order_;
         if (swapped) std::swap(a, b);
-        out.push_back({{a->order_, b->order_}, a, b, m, point, swapped});
+        out.push_back(
+            {{a->order_, b->order_}, a, b, m, point, swapped, static_cast<uint32_t>(out.size())});
     };
     for (int i = 0, n = dispatcher.getNumManifolds(); i < n; ++i) {
         const btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
@@ -53,10 +54,13 @@ void ContactTracker::AddContacts(const Found& found, std::vector<ContactPoint>& 
 }
 
 void ContactTracker::Update(std::vector<Found>& found) {
-    std::stable_sort(found.begin(), found.end(),
-                     [](const Found& x, const Found& y) { return x.key < y.key; });
-    std::vector<Touch> next;
-    next.reserve(touching_.size() + found.size());
+    // The sequence makes the order total, so a plain sort keeps Bullet's order within a pair
+    // without the heap buffer a stable sort takes.
+    std::sort(found.begin(), found.end(), [](const Found& x, const Found& y) {
+        return x.key != y.key ? x.key < y.key : x.sequence < y.sequence;
+    });
+    std::vector<Touch>& next = next_;
+    next.clear();
     size_t old = 0;  // walks touching_ alongside, both in key order
     auto keepMissing = [&](const Touch& t) {
         if (t.missed < kGraceSteps) next.push_back({t.key, t.missed + 1});
@@ -79,16 +83,19 @@ void ContactTracker::Update(std::vector<Found>& found) {
         i = end;
     }
     while (old < touching_.size()) keepMissing(touching_[old++]);
-    touching_ = std::move(next);
+    std::swap(touching_, next_);
 }
 
+// The entries move aside first, so what a hook does to the tracker cannot touch the list
+// being delivered.
 void ContactTracker::Dispatch(World& world) {
-    std::vector<Entry> entries = std::move(entered_);
+    std::swap(dispatching_, entered_);
     entered_.clear();
-    for (const Entry& entry : entries) {
+    for (const Entry& entry : dispatching_) {
         Deliver(world, entry, true);
         Deliver(world, entry, false);
     }
+    dispatching_.clear();
 }
 
 void ContactTracker::Forget(const Collider& collider) {

@@ -41,6 +41,7 @@ class ContactTracker {
         const btPersistentManifold* manifold;
         int point;     // one point of a compound's child, or -1 for the whole manifold
         bool swapped;  // a is the manifold's second body
+        uint32_t sequence;  // the order Bullet listed it in, which breaks ties of key
     };
 
     void Gather(btDispatcher& dispatcher, std::vector<Found>& out) const;
@@ -60,14 +61,18 @@ class ContactTracker {
 
     std::vector<Touch> touching_;  // in key order
     std::vector<Entry> entered_;
+    // Each step's working lists, kept for their capacity: a steady step allocates nothing.
+    std::vector<Found> found_;
+    std::vector<Touch> next_;
+    std::vector<Entry> dispatching_;
 };
 
 template <class Accept>
 void ContactTracker::Collect(btDispatcher& dispatcher, Accept accept) {
-    std::vector<Found> found;
-    Gather(dispatcher, found);
-    std::erase_if(found, [&](const Found& f) { return !accept(*f.a, *f.b); });
-    Update(found);
+    found_.clear();
+    Gather(dispatcher, found_);
+    std::erase_if(found_, [&](const Found& f) { return !accept(*f.a, *f.b); });
+    Update(found_);
 }
 
 }  // namespace engine

@@ -114,7 +114,14 @@ void PhysicsServer::Unregister(Rigidbody& body) {
     for (Collider* c : moving) Insert(*c);
 }
 
+// Bullet files kinematic and dynamic bodies apart, so only a change between the two takes the
+// body out of the world and back; every other setting applies where it is.
 void PhysicsServer::Refresh(Rigidbody& body) {
+    bool wasKinematic = body.body_->isKinematicObject();
+    if (wasKinematic == body.isKinematic_) {
+        ApplySettings(body);
+        return;
+    }
     world_->removeRigidBody(body.body_.get());
     ApplySettings(body);
     AddToWorld(body);

@@ -63,6 +63,7 @@ void Rigidbody::SetMass(float mass) {
             id());
         return;
     }
+    if (mass == mass_) return;
     mass_ = mass;
     Refresh();
 }
@@ -74,26 +75,34 @@ void Rigidbody::SetKinematic(bool kinematic) {
 }
 
 void Rigidbody::SetUseGravity(bool use) {
+    if (use == useGravity_) return;
     useGravity_ = use;
     Refresh();
 }
 
 void Rigidbody::SetDrag(float drag) {
-    drag_ = std::clamp(drag, 0.0f, 1.0f);
+    drag = std::clamp(drag, 0.0f, 1.0f);
+    if (drag == drag_) return;
+    drag_ = drag;
     Refresh();
 }
 
 void Rigidbody::SetAngularDrag(float drag) {
-    angularDrag_ = std::clamp(drag, 0.0f, 1.0f);
+    drag = std::clamp(drag, 0.0f, 1.0f);
+    if (drag == angularDrag_) return;
+    angularDrag_ = drag;
     Refresh();
 }
 
 void Rigidbody::SetConstraints(uint32_t constraints) {
-    constraints_ = constraints & Constraints::kFreezeAll;
+    constraints &= Constraints::kFreezeAll;
+    if (constraints == constraints_) return;
+    constraints_ = constraints;
     Refresh();
 }
 
 void Rigidbody::SetContinuousCollision(bool on) {
+    if (on == continuous_) return;
     continuous_ = on;
     Refresh();
 }

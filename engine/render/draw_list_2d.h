@@ -1,5 +1,6 @@
 // Screen-space geometry for the renderer to draw over the 3D world: the user interface
 // writes its quads here every frame, the renderer draws them after the scene, in order.
+// Clearing keeps the buffers, so a steady interface allocates nothing frame after frame.
 //
 // Coordinates are screen pixels with the origin at the bottom left, y up (as input's).
 // A batch draws triangles with one texture (null: plain white) and an optional clip
@@ -46,7 +47,7 @@ class DrawList2D {
                  std::optional<glm::ivec4> clip = std::nullopt) {
         if (batches_.empty() || batches_.back().texture != texture ||
             batches_.back().clip != clip) {
-            batches_.push_back({texture, clip, {}, {}});
+            NewBatch(texture, clip);
         }
         DrawBatch2D& b = batches_.back();
         auto base = static_cast<uint32_t>(b.vertices.size());
@@ -57,10 +58,31 @@ class DrawList2D {
         for (uint32_t i : {0u, 1u, 2u, 0u, 2u, 3u}) b.indices.push_back(base + i);
     }
     const std::vector<DrawBatch2D>& batches() const { return batches_; }
-    void Clear() { batches_.clear(); }
+    // Empties the list; the batches' buffers are kept for the next frame's quads.
+    void Clear() {
+        for (DrawBatch2D& b : batches_) {
+            b.texture.reset();
+            b.vertices.clear();
+            b.indices.clear();
+            spare_.push_back(std::move(b));
+        }
+        batches_.clear();
+    }
 
   private:
+    void NewBatch(const std::shared_ptr<const Image>& texture, std::optional<glm::ivec4> clip) {
+        if (spare_.empty()) {
+            batches_.push_back({texture, clip, {}, {}});
+            return;
+        }
+        batches_.push_back(std::move(spare_.back()));
+        spare_.pop_back();
+        batches_.back().texture = texture;
+        batches_.back().clip = clip;
+    }
+
     std::vector<DrawBatch2D> batches_;
+    std::vector<DrawBatch2D> spare_;  // emptied batches whose buffers wait to be used again
 };
 
 }  // namespace engine

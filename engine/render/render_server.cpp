@@ -11,8 +11,10 @@ void RenderServer::ReplaceBackend(std::unique_ptr<RenderBackend> backend) {
 
 void RenderServer::Render() {
     Engine& engine = GetEngine();
-    lastFrame_ = BuildFramePlan(ScreenPixelSize());
-    backend_->DrawFrame(lastFrame_, engine.overlay());
+    if (planning_) {
+        lastFrame_ = BuildFramePlan(ScreenPixelSize());
+        backend_->DrawFrame(lastFrame_, engine.overlay());
+    }
     lastOverlayQuads_ = 0;
     for (const DrawBatch2D& batch : engine.overlay().batches()) lastOverlayQuads_ += batch.indices.size() / 6;
     engine.overlay().Clear();

@@ -16,6 +16,9 @@ class RenderServer : public Server {
     explicit RenderServer(std::unique_ptr<RenderBackend> backend);  // null: a headless one
 
     void Render() override;  // plans, draws, clears the overlay
+    // Off: Render plans and draws nothing but still counts and clears the overlay. The headless
+    // game turns it off, as nobody sees its frames.
+    void SetPlanning(bool planning) { planning_ = planning; }
 
     const FramePlan& lastFrame() const { return lastFrame_; }  // the plan drawn last
     size_t lastOverlayQuads() const { return lastOverlayQuads_; }  // the overlay drawn last
@@ -27,6 +30,7 @@ class RenderServer : public Server {
     std::unique_ptr<RenderBackend> backend_;
     FramePlan lastFrame_;
     size_t lastOverlayQuads_ = 0;
+    bool planning_ = true;
 };
 
 }  // namespace engine

@@ -60,8 +60,14 @@ void Canvas::OnDisable() {
 }
 
 std::vector<Canvas*> Canvas::RootCanvases() {
-    std::erase_if(EnabledCanvases(), [](const Handle<Canvas>& h) { return h.Get() == nullptr; });
     std::vector<Canvas*> roots;
+    CollectRootCanvases(roots);
+    return roots;
+}
+
+void Canvas::CollectRootCanvases(std::vector<Canvas*>& roots) {
+    std::erase_if(EnabledCanvases(), [](const Handle<Canvas>& h) { return h.Get() == nullptr; });
+    roots.clear();
     for (const Handle<Canvas>& h : EnabledCanvases()) {
         Canvas* canvas = h.Get();
         if (canvas->isMarkedForDestroy() || !canvas->isActiveAndEnabled()) continue;
@@ -69,11 +75,12 @@ std::vector<Canvas*> Canvas::RootCanvases() {
         if (parent && parent->GetComponentInParent<Canvas>()) continue;
         roots.push_back(canvas);
     }
-    std::stable_sort(roots.begin(), roots.end(), [](const Canvas* a, const Canvas* b) {
+    // Enable sequences are unique, so the order is total: a plain sort keeps it without the
+    // heap buffer a stable one takes.
+    std::sort(roots.begin(), roots.end(), [](const Canvas* a, const Canvas* b) {
         if (a->sortingOrder != b->sortingOrder) return a->sortingOrder < b->sortingOrder;
         return a->enabledSequence_ < b->enabledSequence_;
     });
-    return roots;
 }
 
 }  // namespace engine::ui

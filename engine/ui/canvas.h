@@ -36,6 +36,7 @@ class Canvas : public Behaviour {
 
     // The canvases that draw, in drawing order: active, enabled and not under another canvas.
     static std::vector<Canvas*> RootCanvases();
+    static void CollectRootCanvases(std::vector<Canvas*>& out);  // the same, into out
 
   protected:
     void OnEnable() override;

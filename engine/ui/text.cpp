@@ -45,12 +45,32 @@ int Text::pixelSizeOn(const UiFrame& frame) const {
     return std::clamp(static_cast<int>(std::lround(size)), 1, kLargestPixelSize);
 }
 
+const Text::Shaped& Text::Shape(Font& font, const UiFrame& frame) const {
+    int pixelSize = pixelSizeOn(frame);
+    float width = frame.screen().size().x;
+    Shaped& s = shaped_;
+    if (s.valid && s.font == &font && s.pixelSize == pixelSize && s.width == width &&
+        s.wrap == wrap && s.text == text) {
+        return s;
+    }
+    s.font = &font;
+    s.text = text;
+    s.pixelSize = pixelSize;
+    s.width = width;
+    s.wrap = wrap;
+    s.codepoints = DecodeUtf8(text);
+    s.layout = LayoutText(font, s.codepoints, pixelSize, wrap, width);
+    s.valid = true;
+    return s;
+}
+
 void Text::Draw(DrawContext& context, const UiFrame& frame) {
     if (!context.font || fontSize <= 0.0f) return;
     Font& font = *context.font;
     ScreenRect rect = frame.screen();
-    std::vector<uint32_t> cps = DecodeUtf8(text);
-    TextLayout layout = LayoutText(font, cps, pixelSizeOn(frame), wrap, rect.size().x);
+    const Shaped& shaped = Shape(font, frame);
+    const std::vector<uint32_t>& cps = shaped.codepoints;
+    const TextLayout& layout = shaped.layout;
     glm::vec4 color = ToVec4(drawnColor());
     for (size_t l = 0; l < layout.lines.size() && color.a > 0.0f; ++l) {
         const TextLine& line = layout.lines[l];
@@ -74,8 +94,7 @@ void Text::Draw(DrawContext& context, const UiFrame& frame) {
 
 int Text::CaretIndexAt(Font& font, const UiFrame& frame, glm::vec2 point) const {
     ScreenRect rect = frame.screen();
-    std::vector<uint32_t> cps = DecodeUtf8(text);
-    TextLayout layout = LayoutText(font, cps, pixelSizeOn(frame), wrap, rect.size().x);
+    const TextLayout& layout = Shape(font, frame).layout;
     size_t best = 0;
     float bestDistance = 1e30f;
     for (size_t l = 0; l < layout.lines.size(); ++l) {

@@ -31,7 +31,22 @@ class Text : public Graphic {
     void Draw(DrawContext& context, const UiFrame& frame) override;  // a quad a glyph
 
   private:
+    // The text broken into lines, kept until the text, its pixel size, its width, wrapping
+    // or the font change, so a steady caption is not laid out again every frame.
+    struct Shaped {
+        const Font* font = nullptr;
+        std::string text;
+        int pixelSize = 0;
+        float width = 0.0f;
+        bool wrap = false;
+        bool valid = false;
+        std::vector<uint32_t> codepoints;
+        TextLayout layout;
+    };
+    const Shaped& Shape(Font& font, const UiFrame& frame) const;
     void DrawCaret(DrawContext& context, const TextLayout& layout, const ScreenRect& rect);
+
+    mutable Shaped shaped_;
 
     int caret_ = -1;
     Color caretColor_ = Color::Black();

@@ -19,7 +19,8 @@ UiServer::UiServer(std::unique_ptr<Font> font) : font_(std::move(font)) {}
 
 void UiServer::BeginFrame() {
     GetEngine().overlay().Clear();
-    Layout(nullptr);
+    if (!HitsAreCurrent(glm::vec2(GetInput().screenSize()))) Layout(nullptr);
+    hitsFromRender_ = false;
     for (auto& [id, press] : presses_) press.seen = false;
     if (GetInput().touchCount() > 0) {
         RouteTouches();
@@ -28,24 +29,31 @@ void UiServer::BeginFrame() {
         RouteWheel();
     }
     RouteBackKey();
-    std::vector<int> vanished;
+    vanished_.clear();
     for (const auto& [id, press] : presses_) {
-        if (!press.seen) vanished.push_back(id);
+        if (!press.seen) vanished_.push_back(id);
     }
-    for (int id : vanished) End(id, glm::vec2(0.0f), true);
+    for (int id : vanished_) End(id, glm::vec2(0.0f), true);
 }
 
 void UiServer::Render() {
-    Layout(&GetEngine().overlay());
+    Layout(drawing_ ? &GetEngine().overlay() : nullptr);
+    hitsFromRender_ = true;
+    hitsVersion_ = HierarchyVersion();
+    hitsScreen_ = glm::vec2(GetInput().screenSize());
+}
+
+bool UiServer::HitsAreCurrent(glm::vec2 screen) const {
+    return hitsFromRender_ && hitsVersion_ == HierarchyVersion() && hitsScreen_ == screen;
 }
 
 void UiServer::Layout(DrawList2D* drawing) {
     hits_.clear();
     glm::vec2 screen(GetInput().screenSize());
     if (screen.x <= 0.0f || screen.y <= 0.0f) return;
-    DrawList2D unused;
-    for (Canvas* canvas : Canvas::RootCanvases()) {
-        DrawContext context{drawing ? *drawing : unused, font_.get(), std::nullopt};
+    Canvas::CollectRootCanvases(canvases_);
+    for (Canvas* canvas : canvases_) {
+        DrawContext context{drawing ? *drawing : unused_, font_.get(), std::nullopt};
         Visit(canvas->gameObject(), canvas->RootFrame(screen), context, drawing != nullptr);
     }
 }
@@ -75,13 +83,18 @@ ScreenRect Clipped(const ScreenRect& rect, const std::optional<glm::ivec4>& clip
 
 void UiServer::Visit(GameObject& object, const UiFrame& frame, DrawContext& context, bool drawing) {
     if (!object.activeSelf() || object.isMarkedForDestroy()) return;
-    for (Selectable* control : object.GetComponents<Selectable>()) {
-        if (control->isActiveAndEnabled()) control->RefreshLook();
+    const auto& components = object.components();
+    for (const auto& c : components) {
+        if (auto* control = c->As<Selectable>(); control && control->isActiveAndEnabled()) {
+            control->RefreshLook();
+        }
     }
     auto* group = object.GetComponent<LayoutGroup>();
     if (group && group->isActiveAndEnabled()) group->Arrange();
-    for (Graphic* graphic : object.GetComponents<Graphic>()) {
-        if (!graphic->isActiveAndEnabled()) continue;
+    // Indexed, so a component added while drawing cannot invalidate the walk.
+    for (size_t i = 0; i < components.size(); ++i) {
+        auto* graphic = components[i]->As<Graphic>();
+        if (!graphic || !graphic->isActiveAndEnabled()) continue;
         if (graphic->raycastTarget)
             hits_.push_back({graphic, Clipped(frame.screen(), context.clip)});
         if (drawing) graphic->Draw(context, frame);
@@ -195,7 +208,8 @@ void UiServer::RouteBackKey() {
     if (!GetInput().GetKeyDown(Key::Escape) || focus_.Get()) return;
     for (auto it = hits_.rbegin(); it != hits_.rend(); ++it) {
         Graphic* graphic = it->graphic.Get();
-        auto* button = graphic ? dynamic_cast<Button*>(ControlOf(&graphic->gameObject())) : nullptr;
+        Selectable* control = graphic ? ControlOf(&graphic->gameObject()) : nullptr;
+        auto* button = control ? control->As<Button>() : nullptr;
         if (!button || !button->back || !button->interactable) continue;
         if (ControlAt(it->rect.center()) != button) continue;  // something lies over it
         button->PressBack();
@@ -217,8 +231,10 @@ Selectable* UiServer::ControlAt(glm::vec2 position) const {
 
 Selectable* UiServer::ControlOf(GameObject* object) {
     for (GameObject* o = object; o; o = o->parent()) {
-        for (Selectable* control : o->GetComponents<Selectable>()) {
-            if (control->isActiveAndEnabled()) return control;
+        for (const auto& c : o->components()) {
+            if (auto* control = c->As<Selectable>(); control && control->isActiveAndEnabled()) {
+                return control;
+            }
         }
     }
     return nullptr;

@@ -1,9 +1,13 @@
 // The interface server: lays out every canvas, routes the pointers to the controls, and writes
 // the canvases' quads into the engine's overlay draw list, which the renderer draws last.
 //
-// Its place in the frame: BeginFrame (after input) lays out and routes this frame's pointers;
-// Render writes the quads, and must run before the renderer's Render, so the app adds this
-// server first. BeginFrame also empties the overlay, which the headless run never draws.
+// Its place in the frame: BeginFrame (after input) routes this frame's pointers; Render lays
+// out, finds what the pointers can hit and writes the quads, and must run before the
+// renderer's Render, so the app adds this server first. The pointers meet what the last frame
+// showed: BeginFrame lays out again only when objects came, went, moved in the tree or were
+// switched since (or the screen changed), so a steady frame walks the tree once. BeginFrame
+// also empties the overlay. With drawing off (the headless game) Render still lays out and
+// finds the hits, but writes no quads.
 //
 // Pointers: every touch by its finger id, and the mouse as kMousePointerId. The window's mouse
 // and the touch made up from it are one pointer: in a frame with touches the mouse buttons are
@@ -31,6 +35,7 @@
 
 namespace engine::ui {
 
+class Canvas;
 class TextInput;
 
 inline constexpr int kMousePointerId = -1;
@@ -48,6 +53,7 @@ class UiServer : public Server {
     void BeginFrame() override;  // empties the overlay, lays out, routes the pointers
     void Render() override;      // writes every canvas's quads into the overlay
 
+    void SetDrawing(bool drawing) { drawing_ = drawing; }    // off: no quads, hits and layout still
     bool IsPointerOverUI(int pointerId) const;               // over a raycast target now
     GameObject* RaycastTarget(glm::vec2 screenPoint) const;  // the top-most one there, or null
     Font* font() const { return font_.get(); }
@@ -81,8 +87,18 @@ class UiServer : public Server {
     Selectable* ControlAt(glm::vec2 position) const;
     static Selectable* ControlOf(GameObject* object);  // at or above it, the first enabled
 
+    bool HitsAreCurrent(glm::vec2 screen) const;
+
     std::unique_ptr<Font> font_;
+    bool drawing_ = true;
     std::vector<Hit> hits_;  // in drawing order
+    // What the hits were found for: set by Render, spent by the next BeginFrame.
+    bool hitsFromRender_ = false;
+    uint64_t hitsVersion_ = 0;
+    glm::vec2 hitsScreen_{0.0f};
+    std::vector<Canvas*> canvases_;  // this walk's root canvases, kept for its capacity
+    std::vector<int> vanished_;      // pointers gone this frame, likewise
+    DrawList2D unused_;              // the quads of a walk that does not draw: none
     std::map<int, Press> presses_;
     Handle<TextInput> focus_;
 };

@@ -18,10 +18,12 @@ engine::GameObject* ObjectPool2::GetPooledObject() {
     return FirstInactiveCopy(pooledObjects, amountToPool);
 }
 
-// The whole registry goes, not only this entry: a level's pools leave together, and the next
-// level's pools register anew.
+// Only this pool's entry goes: the next level's pools register while the old level is still
+// being unloaded, so emptying the whole registry would forget them.
 void ObjectPool2::OnDestroy() {
-    SharedInstance5.clear();
+    std::erase_if(SharedInstance5, [this](const engine::Handle<ObjectPool2>& pool) {
+        return pool.Get() == this || !pool.Get();
+    });
 }
 
 }  // namespace game

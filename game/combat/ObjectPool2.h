@@ -1,6 +1,6 @@
 // An enemy pool: a fixed number of inactive copies of one template, made when the pool starts,
 // each under the pool at its origin. Every enemy pool registers itself in SharedInstance5,
-// which the spawners and the level results walk; the destruction of any pool empties it.
+// which the spawners and the level results walk; a destroyed pool takes out its own entry.
 // A copy is taken by activating it and given back by deactivating it; none is ever destroyed.
 #pragma once
 

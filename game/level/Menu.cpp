@@ -3,11 +3,15 @@
 #include <cmath>
 #include <string>
 
+#include "engine/anim/animator.h"
 #include "engine/audio/audio_server.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
+#include "engine/nav/nav_mesh_agent.h"
 #include "engine/render/camera.h"
 #include "engine/render/particle_system.h"
+#include "game/combat/AIController.h"
+#include "game/combat/ObjectPool2.h"
 #include "game/data/PlayerData.h"
 #include "game/runner/CharacterInputController.h"
 #include "game/runner/TrackManager.h"
@@ -234,8 +238,25 @@ bool Menu::Testing() const {
     return startUp && startUp->TestingMode;
 }
 
-// When enemies wait in a level, they celebrate here before the result is shown.
+// The enemies of every pool dance and stop chasing: on a death all of them, waiting or out; on
+// a completion only those out.
+void Menu::EnemiesCelebrate(bool activeOnly) {
+    for (const engine::Handle<ObjectPool2>& handle : ObjectPool2::SharedInstance5) {
+        ObjectPool2* pool = handle.Get();
+        if (!pool) continue;
+        for (const engine::Handle<engine::GameObject>& copy : pool->pooledObjects) {
+            engine::GameObject* enemy = copy.Get();
+            if (!enemy || (activeOnly && !enemy->activeSelf())) continue;
+            if (auto* animator = enemy->GetComponent<engine::Animator>())
+                animator->SetTrigger("IsDancing");
+            if (auto* ai = enemy->GetComponent<AIController>()) ai->SetEnabled(false);
+            if (auto* agent = enemy->GetComponent<engine::NavMeshAgent>()) agent->SetEnabled(false);
+        }
+    }
+}
+
 void Menu::CompleteLevel() {
+    EnemiesCelebrate(true);
     engine::GameObject* hint = FTUE.Get();
     if (levelId == 1 && hint && hint->childCount() > 0 && hint->GetChild(0)->activeSelf()) {
         for (int i = 0; i < 3 && i < hint->childCount(); ++i) hint->GetChild(i)->SetActive(false);
@@ -290,6 +311,7 @@ void Menu::ShowTotals() {
 
 // The interstitial is due at the results counted before this death of 7, 10, 13 and so on.
 void Menu::Die() {
+    EnemiesCelebrate(false);
     if (engine::AudioSource* idle = IdealAudio.Get()) idle->Stop();
     if (OrrinAds* ads = orrinads.Get(); ads && gamesPlayed > 5 && gamesPlayed % 3 == 1) {
         ads->ShowIntertitialAds();

@@ -97,6 +97,7 @@ class Menu : public DoubleRewardReceiver {
   private:
     engine::Routine ShowFirstTimeHint();
     engine::Routine Settle();
+    void EnemiesCelebrate(bool activeOnly);
     void CompleteLevel();
     void ShowCompletion();
     void Die();

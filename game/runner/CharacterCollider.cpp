@@ -3,6 +3,8 @@
 #include "engine/anim/animator.h"
 #include "engine/core/engine.h"
 #include "engine/render/shader_globals.h"
+#include "game/combat/EnemySpawner.h"
+#include "game/combat/RemainingSpawnEnemy.h"
 #include "game/content/Character.h"
 #include "game/content/Coin.h"
 #include "game/content/Consumable.h"
@@ -125,14 +127,20 @@ void CharacterCollider::OnTriggerEnter(engine::Collider& other) {
     }
 }
 
-// The level's own triggers; the enemy spawners answer them once the enemies exist. The
-// tutorial's stop freezes the run without the pause menu, once.
+// The level's own triggers: the tutorial's stop freezes the run without the pause menu, once;
+// a doorway blasts open; the enemy spawners let their enemies out.
 void CharacterCollider::TaggedTriggers(engine::GameObject& other) {
     if (other.CompareTag("FTUEStopTime")) {
         if (GameState* state = RunState()) state->Pause(false);
         other.SetActive(false);
     }
     if (other.CompareTag("DoorAnimation")) SetTriggerOn(other, "Blast");
+    if (other.CompareTag("RemainingTrigger")) {
+        if (auto* group = other.GetComponent<RemainingSpawnEnemy>()) group->SpawnRemaining();
+    }
+    if (other.CompareTag("Door1Trigger")) {
+        if (auto* door = other.GetComponent<EnemySpawner>()) door->SpawnEnemy();
+    }
 }
 
 // The run state set in the scene, else the state on top of the stack when it is a run.

@@ -44,6 +44,9 @@ class CharacterCollider : public engine::Behaviour {
     void SetInvincibleExplicit(bool invincible) { m_Invincible = invincible; }  // power-up
     void SetInvincible(float timer = k_DefaultInvinsibleTime);  // blinking, for timer seconds
     bool invincible() const { return m_Invincible; }            // obstacles are ignored
+    // A coin (or premium coin) the runner takes: counted, multiplied, heard and put away. The
+    // drones pay their coins through here too.
+    void PickUpCoin(engine::GameObject& coin);
 
     const DeathEvent& deathData() const { return m_DeathData; }
     void SetDeathData(DeathEvent data) { m_DeathData = std::move(data); }
@@ -61,7 +64,6 @@ class CharacterCollider : public engine::Behaviour {
     engine::Routine InvincibleTimer(float timer);
     void TaggedTriggers(engine::GameObject& other);
     GameState* RunState() const;
-    void PickUpCoin(engine::GameObject& coin);
     void HitObstacle(engine::Collider& obstacle);
     void PlayOnce(const engine::AssetRef<engine::AudioClip>& clip);
 

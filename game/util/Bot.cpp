@@ -6,6 +6,7 @@
 #include "engine/core/engine.h"
 #include "engine/physics/physics.h"
 #include "engine/ui/text_input.h"
+#include "game/data/PlayerData.h"
 #include "game/level/DeadPlatform.h"
 #include "game/shell/GameManager.h"
 
@@ -158,7 +159,9 @@ void Bot::Finish(const char* outcome) {
     bool complete = std::string_view(outcome) == "complete";
     Menu* menu = menu_.Get();
     int multiplier = complete && menu ? menu->xScore : engine::GetPrefs().GetInt("xScore");
-    results_.push_back({phase_ == Phase::Playing ? level_ : firstLevel, outcome, multiplier, frames_});
+    const PlayerData* player = PlayerData::instance();
+    results_.push_back({phase_ == Phase::Playing ? level_ : firstLevel, outcome, multiplier, frames_,
+                        player ? player->coins : 0, player ? player->premium : 0});
     frames_ = 0;
     resultSince_ = engine::GetTime().time();
     phase_ = Phase::Lingering;

@@ -26,6 +26,8 @@ class Bot : public engine::Behaviour {
         std::string outcome;  // "complete", "dead" or "timeout"
         int multiplier = 0;
         long frames = 0;  // frames from the start of play to the outcome (or of waiting for it)
+        int coins = 0;    // the player's coins and premium when the outcome was seen
+        int premium = 0;
     };
 
     static void Reflect(engine::ClassBuilder<Bot>& c);

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "tools/levels/level_design.h"
+#include "tools/levels/scenery.h"
 
 namespace levels {
 
@@ -99,9 +100,11 @@ Json Pad(const Part& part) {
     Json post =
         Look("Box", {0.3f, height, 0.3f}, "#ffffff", far + glm::vec3(0, 0.5f + height * 0.5f, 0));
     post["name"] = "Post";
+    glm::vec3 postTop = far + glm::vec3(0, 0.5f + height, 0);
     return Object("Pad" + std::to_string(part.amount), part.box.centre,
                   Json::array({Collider(part.box.size, false)}),
-                  Json::array({Look("Box", part.box.size, PadColour(part.amount)), post, trigger}));
+                  Json::array({Look("Box", part.box.size, PadColour(part.amount)), post,
+                               PadSign(part, postTop), trigger}));
 }
 
 Json Pickup(const Part& part, bool premium) {
@@ -129,19 +132,18 @@ Json Refill(const Part& part) {
                                                  "#e0a85a", {0.0f, crate.y * 0.8f, 0.0f})}));
 }
 
-Json Course(const Part& part) {
+Json Course(const Part& part, const Style& style) {
     const glm::vec3& s = part.box.size;
     switch (part.kind) {
         case Kind::Road:
         case Kind::Corner:
             return Object(part.kind == Kind::Road ? "Road" : "Corner", part.box.centre,
-                          Json::array({Collider(s, false)}),
-                          Json::array({Look("Box", s, "#6b7785")}));
+                          Json::array({Collider(s, false)}), RoadLooks(part, style));
         case Kind::Gap:
             return Object("GapFloor", part.box.centre,
                           Json::array({Collider(s, false),
                                        Component("DeadPlatform", {{"thrust", 2}, {"thrust1", 0}})}),
-                          Json::array({Look("Box", s, "#d94b3d")}));
+                          GapLooks(part, style));
         case Kind::Hazard:
             return Object("Hazard", part.box.centre,
                           Json::array({Collider(s, false),
@@ -197,14 +199,16 @@ Json Scene(const Level& level, const Json& kit) {
     Json scene = kit;
     FillVehicle(scene["objects"], level);
     Json course = Json::array();
+    const Style& style = StyleFor(level.number);
     for (const Part& part : level.parts) {
-        Json object = Course(part);
+        Json object = Course(part, style);
         if (!object.is_null()) course.push_back(std::move(object));
     }
     Json holder;
     holder["name"] = "Course";
     holder["children"] = std::move(course);
     scene["objects"].push_back(std::move(holder));
+    scene["objects"].push_back(Dressing(level));
     return scene;
 }
 

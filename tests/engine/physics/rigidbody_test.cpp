@@ -227,6 +227,36 @@ TEST_F(RigidbodyTest, SleepingBodyHangsUntilWoken) {
     EXPECT_LT(box->transform().position().y, 4.9f);
 }
 
+// Pieces set their settings every step whether they changed or not: that must neither wake a
+// resting body nor take it out of the world, while a real change still applies at once.
+TEST_F(RigidbodyTest, SettersThatChangeNothingLeaveARestingBodyAsleep) {
+    Ground();
+    GameObject* box = Box("Crate", {0, 0.5f, 0});
+    auto* body = box->AddComponent<Rigidbody>();
+    Step(200);
+    ASSERT_TRUE(body->IsSleeping());
+    for (int i = 0; i < 20; ++i) {
+        body->SetUseGravity(true);
+        body->SetKinematic(false);
+        body->SetMass(body->mass());
+        body->SetDrag(body->drag());
+        body->SetAngularDrag(body->angularDrag());
+        body->SetConstraints(body->constraints());
+        body->SetContinuousCollision(body->continuousCollision());
+        Step();
+    }
+    EXPECT_TRUE(body->IsSleeping());
+
+    GameObject* hanging = Box("Hanging", {5, 5, 0});
+    auto* floating = hanging->AddComponent<Rigidbody>();
+    floating->SetUseGravity(false);
+    Step(25);
+    EXPECT_FLOAT_EQ(hanging->transform().position().y, 5.0f);
+    floating->SetUseGravity(true);
+    Step(25);
+    EXPECT_LT(hanging->transform().position().y, 4.0f);
+}
+
 TEST_F(RigidbodyTest, BodyOnARemovedFloorWakesAndFalls) {
     GameObject* ground = Ground();
     GameObject* box = Box("Crate", {0, 0.5f, 0});

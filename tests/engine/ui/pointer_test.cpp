@@ -29,6 +29,31 @@ TEST_F(UiPointerTest, TheTopMostControlTakesTheClick) {
     EXPECT_EQ(below, 1);
 }
 
+// The pointer meets the rectangles of the last frame drawn, unless objects came or went since.
+TEST_F(UiPointerTest, AButtonMadeBetweenFramesTakesThePressOfTheNextFrame) {
+    RunFrames(3);
+    int clicks = 0;
+    MakeButton(canvas_, {100, 100}, {300, 200}, &clicks);
+    Click({200, 200});
+    EXPECT_EQ(clicks, 1);
+    Destroy(&canvas_->gameObject());
+    RunFrames(1);
+    Click({200, 200});
+    EXPECT_EQ(clicks, 1);
+}
+
+TEST_F(UiPointerTest, WithDrawingOffNothingIsDrawnAndClicksStillLand) {
+    ui_->SetDrawing(false);
+    int clicks = 0;
+    MakeButton(canvas_, {100, 100}, {300, 200}, &clicks);
+    Click({200, 200});
+    EXPECT_TRUE(engine().overlay().batches().empty());
+    EXPECT_EQ(clicks, 1);
+    ui_->SetDrawing(true);
+    RunFrames(1);
+    EXPECT_FALSE(engine().overlay().batches().empty());
+}
+
 TEST_F(UiPointerTest, ADisabledButtonTakesTheClickAndDoesNothing) {
     int below = 0, above = 0;
     MakeButton(canvas_, {100, 100}, {300, 200}, &below);

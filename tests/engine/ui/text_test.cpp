@@ -85,6 +85,32 @@ TEST_F(UiTextTest, AlignsInItsRectangle) {
     }
 }
 
+// A text is laid out once and kept, so each change that matters must show the next frame.
+TEST_F(UiTextTest, ATextIsLaidOutAgainWhenItsTextWidthOrSizeChanges) {
+    BootUi({1000, 1000});
+    ui::Canvas* canvas = MakeCanvas();
+    ui::RectTransform* rect = MakeRect(canvas, {0, 0}, {0, 0}, {0, 0}, {1000, 1000});
+    auto* text = rect->gameObject().AddComponent<ui::Text>();
+    text->fontSize = 40.0f;
+    text->SetText("mm mm");
+    RunFrames(2);
+    ui::ScreenRect oneLine = Drawn();
+    float em = font().GetGlyph('m', 40).advance;
+
+    text->SetText("mm mm mm");
+    RunFrames(1);
+    EXPECT_GT(Drawn().size().x, oneLine.size().x + em);  // longer, still one line
+
+    rect->sizeDelta.x = em * 5.5f;
+    RunFrames(1);
+    EXPECT_GT(Drawn().size().y, oneLine.size().y * 2.0f);  // wrapped onto lines of their own
+    EXPECT_LT(Drawn().size().x, em * 5.5f);
+
+    text->fontSize = 20.0f;
+    RunFrames(1);
+    EXPECT_LT(Drawn().size().y, oneLine.size().y);  // smaller glyphs, one line again
+}
+
 // On a screen twice the reference size the same text is rasterised at twice the pixel size,
 // one glyph pixel to one screen pixel, not stretched.
 TEST_F(UiTextTest, IsRasterisedAtTheSizeItIsShown) {

@@ -146,7 +146,7 @@ TEST_F(ObjectPools, SharedInstanceIsThePoolCreatedLast) {
     EXPECT_EQ(ObjectPool1::SharedInstance.Get(), PoolNamed<ObjectPool1>("Left2"));
 }
 
-TEST_F(ObjectPools, DestroyingOneEnemyPoolEmptiesTheWholeRegistry) {
+TEST_F(ObjectPools, ADestroyedEnemyPoolTakesOutOnlyItsOwnEntry) {
     Play({Pool("ObjectPool2", "Enemies1", 1), Pool("ObjectPool2", "Enemies2", 1)});
     ASSERT_EQ(ObjectPool2::SharedInstance5.size(), 2u);
     EXPECT_EQ(ObjectPool2::SharedInstance5[0].Get(), PoolNamed<ObjectPool2>("Enemies1"));
@@ -154,7 +154,8 @@ TEST_F(ObjectPools, DestroyingOneEnemyPoolEmptiesTheWholeRegistry) {
 
     engine::Destroy(engine::FindObject("Enemies1"));
     RunFrames(1);
-    EXPECT_TRUE(ObjectPool2::SharedInstance5.empty());
+    ASSERT_EQ(ObjectPool2::SharedInstance5.size(), 1u);
+    EXPECT_EQ(ObjectPool2::SharedInstance5[0].Get(), PoolNamed<ObjectPool2>("Enemies2"));
 }
 
 TEST_F(ObjectPools, APoolWithoutTemplateOrHolderSaysSoAndHandsOutNothing) {

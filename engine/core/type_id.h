@@ -1,0 +1,58 @@
+// Dense ids for component and server classes, and the casts the object model does by them.
+//
+// A class gets its id the first time one of its objects is asked for it; the id indexes the
+// tables below, so looking a component up by class is an array read, not a walk of the
+// class hierarchy. Each target class keeps one table over the concrete classes: whether an
+// object of that concrete class is one, and where its target part sits. The table's entry is
+// filled by one checked cast the first time the pair meets; after that, never again.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <limits>
+#include <typeindex>
+#include <vector>
+
+namespace engine {
+
+using TypeId = uint32_t;
+constexpr TypeId kNoTypeId = std::numeric_limits<TypeId>::max();
+
+TypeId TypeIdOf(std::type_index type);  // the dense id of a class; assigned at the first ask
+TypeId TypeIdCount();                   // ids handed out so far
+
+namespace detail {
+
+constexpr std::ptrdiff_t kCastUnknown = std::numeric_limits<std::ptrdiff_t>::min();
+constexpr std::ptrdiff_t kCastNone = kCastUnknown + 1;
+
+// For one target class T: per concrete class, the byte offset from the base pointer to the
+// T part, kCastNone when that class is no T, kCastUnknown while the pair has not met.
+template <class T>
+std::vector<std::ptrdiff_t>& CastTable() {
+    static std::vector<std::ptrdiff_t> table;
+    return table;
+}
+
+// object's concrete class has the dense id type. The cast is made once per pair of classes.
+template <class T, class Base>
+T* CastByTypeId(Base* object, TypeId type) {
+    if constexpr (std::is_same_v<T, Base>) {
+        (void)type;
+        return object;
+    } else {
+        std::vector<std::ptrdiff_t>& table = CastTable<T>();
+        if (type >= table.size()) table.resize(TypeIdCount(), kCastUnknown);
+        std::ptrdiff_t& offset = table[type];
+        if (offset == kCastUnknown) {
+            T* cast = dynamic_cast<T*>(object);
+            offset =
+                cast ? reinterpret_cast<char*>(cast) - reinterpret_cast<char*>(object) : kCastNone;
+        }
+        if (offset == kCastNone) return nullptr;
+        return reinterpret_cast<T*>(reinterpret_cast<char*>(object) + offset);
+    }
+}
+
+}  // namespace detail
+}  // namespace engine

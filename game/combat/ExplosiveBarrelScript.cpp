@@ -1,0 +1,52 @@
+#include "game/combat/ExplosiveBarrelScript.h"
+
+#include "engine/core/engine.h"
+#include "engine/physics/physics.h"
+#include "game/combat/Blast.h"
+#include "game/combat/TargetScript.h"
+
+namespace game {
+
+GRIMBLE_COMPONENT(ExplosiveBarrelScript)
+
+void ExplosiveBarrelScript::Reflect(engine::ClassBuilder<ExplosiveBarrelScript>& c) {
+    c.Field("explosionTemplate", &ExplosiveBarrelScript::explosionTemplate)
+        .Field("destroyedBarrelTemplate", &ExplosiveBarrelScript::destroyedBarrelTemplate)
+        .Field("minTime", &ExplosiveBarrelScript::minTime)
+        .Field("maxTime", &ExplosiveBarrelScript::maxTime)
+        .Field("explosionRadius", &ExplosiveBarrelScript::explosionRadius)
+        .Field("explosionForce", &ExplosiveBarrelScript::explosionForce);
+}
+
+void ExplosiveBarrelScript::Update() {
+    randomTime = engine::GetRandom().Range(minTime, maxTime);
+    if (explode && !routineStarted) {
+        StartRoutine(Explode());
+        routineStarted = true;
+    }
+}
+
+engine::Routine ExplosiveBarrelScript::Explode() {
+    co_await engine::WaitSeconds{randomTime};
+    BlastSlowMotion();
+    glm::vec3 at = transform().position();
+    if (destroyedBarrelTemplate)
+        engine::Instantiate(*destroyedBarrelTemplate, at, transform().rotation());
+    for (engine::Collider* collider : engine::Physics::OverlapSphere(at, explosionRadius)) {
+        engine::GameObject& object = collider->gameObject();
+        if (object.CompareTag("Remains")) {
+            if (auto* body = object.GetComponent<engine::Rigidbody>())
+                body->AddExplosionForce(explosionForce * kPushFactor, at, explosionRadius);
+        }
+        if (object.CompareTag("ExplosiveBarrel")) {
+            if (auto* barrel = object.GetComponent<ExplosiveBarrelScript>()) barrel->explode = true;
+        }
+        if (object.CompareTag("Target")) {
+            if (auto* target = object.GetComponent<TargetScript>()) target->isHit = true;
+        }
+    }
+    LeaveExplosion(explosionTemplate, at);
+    engine::Destroy(&gameObject());
+}
+
+}  // namespace game
