@@ -78,7 +78,10 @@ game::Bot* StartBot(const BotPlan& plan, bool window, std::vector<game::Bot::Res
     bot->resultSeconds = window ? kDemoResultSeconds : 0.0f;
     bot->firstLevel = plan.first;
     bot->lastLevel = plan.testing ? plan.first : plan.last;
-    bot->attempts = plan.testing ? 1 : 2;  // a run of levels retries a level once after a death
+    // A run of levels retries a level once after a death; the death asked for is one more.
+    bot->attempts = (plan.testing ? 1 : 2) + (plan.dieOnce ? 1 : 0);
+    bot->dieOnce = plan.dieOnce;
+    bot->takeSecondChance = plan.takeSecondChance;
     bot->onFinished = [results](const std::vector<game::Bot::Result>& r) { *results = r; };
     return bot;
 }

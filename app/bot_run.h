@@ -19,7 +19,9 @@ namespace app {
 struct BotPlan {
     int first = 1;
     int last = 1;
-    bool testing = true;  // --level: the developer switch holds the game at the level
+    bool testing = true;            // --level: the developer switch holds the game at the level
+    bool dieOnce = false;           // --bot-die-once
+    bool takeSecondChance = false;  // --bot-continue
 };
 
 // The plan for --level N or --levels A-B (level 1 when neither is given); nullopt and a reason

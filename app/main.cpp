@@ -10,10 +10,10 @@
 //   grimble save dump|check|new FILE
 #include <cstdio>
 #include <cstdlib>
-#include <string_view>
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <CLI/CLI.hpp>
@@ -64,11 +64,14 @@ std::string SwitchesOf(int argc, char** argv) {
     std::string out;
     for (int i = 1; i < argc; ++i) {
         std::string_view arg = argv[i];
-        if (arg == "--record" || arg == "--data-dir" || arg == "--screenshot") {
+        if (arg == "--record" || arg == "--data-dir" || arg == "--screenshot" ||
+            arg == "--session-start") {
             ++i;
             continue;
         }
-        if (arg.starts_with("--record=") || arg.starts_with("--data-dir=")) continue;
+        if (arg.starts_with("--record=") || arg.starts_with("--data-dir=") ||
+            arg.starts_with("--session-start="))
+            continue;
         if (!out.empty()) out += ' ';
         out += arg;
     }
@@ -110,10 +113,13 @@ struct GameOptions {
     std::string levels;
     bool shop = false;
     bool verbose = false;
+    bool botDieOnce = false;
+    bool botContinue = false;
     bool fixedStep = false;
     std::string record;
     std::string replay;
-    std::string madeBy;  // the switches of the command line, for a recorded session
+    std::string sessionStart;  // start from this session's save file and preferences
+    std::string madeBy;        // the switches of the command line, for a recorded session
 };
 
 // Information lines go to the log file in the data folder (and with --verbose to the terminal
@@ -152,8 +158,8 @@ std::string WithHash(const std::string& line, const std::string& hash) {
 
 // The replay's last line: whether it reached the recorded states, and what the player has and
 // sees at its end. A divergence is said on stderr too, with its frame.
-int ReportReplay(engine::Engine& engine, const app::SessionReplay& replay,
-                 const std::string& file, const app::RunResult& result) {
+int ReportReplay(engine::Engine& engine, const app::SessionReplay& replay, const std::string& file,
+                 const app::RunResult& result) {
     nlohmann::ordered_json line;
     line["frames"] = result.frames;
     line["recordedFrames"] = replay.frames();
@@ -195,14 +201,18 @@ int RunGame(const GameOptions& o, const std::filesystem::path& dataFolder) {
     StartLog(o, dataFolder);
     std::string error;
     std::optional<app::SessionReplay> replay;
-    if (!o.replay.empty()) {
-        replay = app::SessionReplay::Read(o.replay, &error);
-        if (!replay || !replay->WriteSave(dataFolder, &error)) {
+    std::optional<app::SessionReplay> startOf;  // --session-start: only its start is used
+    if (!o.replay.empty() || !o.sessionStart.empty()) {
+        (o.replay.empty() ? startOf : replay) =
+            app::SessionReplay::Read(o.replay.empty() ? o.sessionStart : o.replay, &error);
+        const auto& read = o.replay.empty() ? startOf : replay;
+        if (!read || !read->WriteSave(dataFolder, &error)) {
             std::fprintf(stderr, "grimble: %s\n", error.c_str());
             return 1;
         }
     }
-    engine::Engine engine({dataFolder, o.content, o.headless, replay ? replay->start().seed : o.seed});
+    engine::Engine engine(
+        {dataFolder, o.content, o.headless, replay ? replay->start().seed : o.seed});
     engine.AddServer(std::make_unique<engine::AudioServer>());
     // The interface server comes first: its Render fills the overlay the renderer draws last.
     auto ui = engine::ui::UiServer::Create({o.font}, &error);
@@ -221,6 +231,7 @@ int RunGame(const GameOptions& o, const std::filesystem::path& dataFolder) {
         std::fprintf(stderr, "grimble: %s\n", error.c_str());
         return 1;
     }
+    if (startOf) startOf->PreparePrefs(engine);
     if (replay) {
         replay->Prepare(engine);
         game::StartUp::OverrideTestingLevel(replay->start().testingLevel);
@@ -232,16 +243,19 @@ int RunGame(const GameOptions& o, const std::filesystem::path& dataFolder) {
             std::fprintf(stderr, "grimble: %s\n", error.c_str());
             return 2;
         }
+        plan->dieOnce = o.botDieOnce;
+        plan->takeSecondChance = o.botContinue;
         app::PrepareBot(engine, *plan);
     }
     // The bot holding one level starts in the main scene, which leads the levels; a run of
     // levels starts where a player does, at the start scene.
-    const std::string scene = replay  ? replay->start().scene
-                              : !plan ? o.scene
+    const std::string scene = replay          ? replay->start().scene
+                              : !plan         ? o.scene
                               : plan->testing ? "main"
                                               : "start";
     std::optional<app::SessionRecorder> recorder;
-    if (!o.record.empty()) recorder.emplace(engine, o.record, SessionStartOf(engine, o, plan, scene, *size));
+    if (!o.record.empty())
+        recorder.emplace(engine, o.record, SessionStartOf(engine, o, plan, scene, *size));
     if (!engine.scenes().LoadNow(scene)) {
         std::fprintf(stderr, "grimble: the scene \"%s\" could not be loaded\n", scene.c_str());
         return 1;
@@ -320,13 +334,24 @@ int main(int argc, char** argv) {
         ->excludes(level);
     cli.add_flag("--shop", game.shop, "the bot shops for what it can afford before it drives")
         ->needs(bot);
+    cli.add_flag("--bot-die-once", game.botDieOnce,
+                 "the bot lets its first run end at the gaps, then plays fairly")
+        ->needs(bot);
+    cli.add_flag("--bot-continue", game.botContinue,
+                 "the bot takes the second chance when it can pay, else says \"No thanks\"")
+        ->needs(bot);
     cli.add_flag("--fixed-step", game.fixedStep,
                  "every frame of the window advances 1/60 s of game time, as headless does");
-    CLI::Option* record = cli.add_option("--record", game.record,
-                                         "write the session's input and states to FILE");
-    cli.add_option("--replay", game.replay, "play back the session recorded in FILE")
+    CLI::Option* record =
+        cli.add_option("--record", game.record, "write the session's input and states to FILE");
+    CLI::Option* replay =
+        cli.add_option("--replay", game.replay, "play back the session recorded in FILE")
+            ->check(CLI::ExistingFile)
+            ->excludes(record, bot, scene, window, seed);
+    cli.add_option("--session-start", game.sessionStart,
+                   "start from the save file and preferences a recorded session started from")
         ->check(CLI::ExistingFile)
-        ->excludes(record, bot, scene, window, seed);
+        ->excludes(replay);
 
     CLI::App* prefs = cli.add_subcommand("prefs", "the preference store");
     prefs->require_subcommand(1);

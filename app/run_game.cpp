@@ -276,7 +276,8 @@ std::string SummaryJson(engine::Engine& engine, const RunResult& result) {
     summary["objects"] = engine.scenes().AllObjects(true).size();
     summary["behavioursUpdated"] = engine.world().listedCount();
     const auto* render = engine.FindServer<engine::RenderServer>();
-    summary["overlayQuads"] = render ? render->lastOverlayQuads() : 0;  // the interface's last frame
+    summary["overlayQuads"] =
+        render ? render->lastOverlayQuads() : 0;  // the interface's last frame
     return summary.dump();
 }
 

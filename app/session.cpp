@@ -101,8 +101,8 @@ nlohmann::json EventRow(long frame, const engine::Input::Event& event) {
         [frame](const auto& e) -> nlohmann::json {
             using E = std::decay_t<decltype(e)>;
             if constexpr (std::is_same_v<E, engine::TouchEvent>) {
-                return {frame, "touch", e.fingerId, static_cast<int>(e.phase), e.position.x,
-                        e.position.y};
+                return {frame,        "touch",     e.fingerId, static_cast<int>(e.phase),
+                        e.position.x, e.position.y};
             } else if constexpr (std::is_same_v<E, engine::Input::MouseMoveEvent>) {
                 return {frame, "mouse", e.position.x, e.position.y};
             } else if constexpr (std::is_same_v<E, engine::Input::MouseButtonEvent>) {
@@ -127,8 +127,8 @@ void ApplyRow(engine::Engine& engine, const nlohmann::json& row) {
     const std::string kind = row.at(1).get<std::string>();
     engine::Input& input = engine.input();
     if (kind == "touch") {
-        input.InjectTouch(row.at(2).get<int>(), static_cast<engine::TouchPhase>(row.at(3).get<int>()),
-                          Vec2(row, 4));
+        input.InjectTouch(row.at(2).get<int>(),
+                          static_cast<engine::TouchPhase>(row.at(3).get<int>()), Vec2(row, 4));
     } else if (kind == "mouse") {
         input.InjectMouseMove(Vec2(row, 2));
     } else if (kind == "button") {
@@ -176,15 +176,18 @@ void PinClock(engine::Engine& engine, int64_t startTicks) {
 SessionRecorder::SessionRecorder(engine::Engine& engine, std::filesystem::path file,
                                  SessionStart start)
     : engine_(engine), file_(std::move(file)), start_(std::move(start)) {
-    engine_.input().SetRecorder([this](const engine::Input::Event& event) {
-        events_.push_back(EventRow(Frame(), event));
-    });
+    engine_.input().SetRecorder(
+        [this](const engine::Input::Event& event) { events_.push_back(EventRow(Frame(), event)); });
 }
 
 // An event queued before a frame begins, or during the frame before, is seen by that frame.
-long SessionRecorder::Frame() const { return static_cast<long>(engine_.time().frameCount()); }
+long SessionRecorder::Frame() const {
+    return static_cast<long>(engine_.time().frameCount());
+}
 
-SessionRecorder::~SessionRecorder() { engine_.input().SetRecorder(nullptr); }
+SessionRecorder::~SessionRecorder() {
+    engine_.input().SetRecorder(nullptr);
+}
 
 void SessionRecorder::Notice(const char* kind, int a, int b) {
     nlohmann::json row = {Frame(), kind, a};
@@ -211,7 +214,22 @@ bool SessionRecorder::Write(std::string* error) {
     session["events"] = events_;
     session["hashes"] = hashes_;
     session["hash"] = lastHash_;
-    return engine::WriteFileDurably(file_, session.dump(0) + "\n", error);
+    // One line a field and one an event, so that a recording reads (and diffs) line by line.
+    std::string text = "{\n";
+    for (auto it = session.begin(); it != session.end(); ++it) {
+        if (it != session.begin()) text += ",\n";
+        text += nlohmann::json(it.key()).dump() + ": ";
+        if (it.key() != "events") {
+            text += it.value().dump();
+            continue;
+        }
+        text += "[";
+        for (size_t i = 0; i < events_.size(); ++i)
+            text += (i ? ",\n  " : "\n  ") + events_[i].dump();
+        text += "\n]";
+    }
+    text += "\n}\n";
+    return engine::WriteFileDurably(file_, text, error);
 }
 
 std::optional<SessionReplay> SessionReplay::Read(const std::filesystem::path& file,
@@ -249,7 +267,8 @@ std::optional<SessionReplay> SessionReplay::Read(const std::filesystem::path& fi
         if (replay.hashes_.size() % 8 != 0 || replay.hashes_.empty())
             throw std::runtime_error("its frame hashes are cut");
     } catch (const std::exception& e) {
-        if (error) *error = fmt::format("{} is not a recorded session: {}", file.string(), e.what());
+        if (error)
+            *error = fmt::format("{} is not a recorded session: {}", file.string(), e.what());
         return std::nullopt;
     }
     return replay;
@@ -264,14 +283,18 @@ bool SessionReplay::WriteSave(const std::filesystem::path& dataFolder, std::stri
 }
 
 void SessionReplay::Prepare(engine::Engine& engine) const {
+    PreparePrefs(engine);
+    engine.input().SetScreenSize(start_.screen.x, start_.screen.y);
+    PinClock(engine, start_.clockTicks);
+}
+
+void SessionReplay::PreparePrefs(engine::Engine& engine) const {
     engine::PreferenceStore& prefs = engine.prefs();
     prefs.DeleteAll();
     for (const engine::PrefEntry& e : start_.prefs) {
         if (e.type == engine::PrefType::Int) prefs.SetInt(e.key, e.intValue);
         if (e.type == engine::PrefType::Float) prefs.SetFloat(e.key, e.floatValue);
     }
-    engine.input().SetScreenSize(start_.screen.x, start_.screen.y);
-    PinClock(engine, start_.clockTicks);
 }
 
 void SessionReplay::BeforeFrame(engine::Engine& engine, long frame) {

@@ -36,11 +36,11 @@ struct SessionStart {
     uint64_t seed = 1;
     std::string scene;
     glm::ivec2 screen{540, 960};
-    std::optional<int> testingLevel;     // the developer's switch held the game at this level
+    std::optional<int> testingLevel;  // the developer's switch held the game at this level
     std::vector<engine::PrefEntry> prefs;
-    std::optional<std::string> save;     // the save file's bytes; none: there was none
-    int64_t clockTicks = 0;              // the local clock at the start, 100 ns since year 1
-    std::string madeBy;                  // the switches it was played with (the bot's, say)
+    std::optional<std::string> save;  // the save file's bytes; none: there was none
+    int64_t clockTicks = 0;           // the local clock at the start, 100 ns since year 1
+    std::string madeBy;               // the switches it was played with (the bot's, say)
 };
 
 // The state hash of the running game, as 16 hex digits.
@@ -75,8 +75,7 @@ class SessionRecorder {
 class SessionReplay {
   public:
     // Reads a session file; nullopt with a reason when it cannot be read or is not one.
-    static std::optional<SessionReplay> Read(const std::filesystem::path& file,
-                                             std::string* error);
+    static std::optional<SessionReplay> Read(const std::filesystem::path& file, std::string* error);
 
     const SessionStart& start() const { return start_; }
     long frames() const { return static_cast<long>(hashes_.size() / 8); }  // recorded frames
@@ -85,7 +84,8 @@ class SessionReplay {
     // Sets up the folder's files and the engine as the session started: the save file is
     // written before the engine exists, the preferences and the clock after.
     bool WriteSave(const std::filesystem::path& dataFolder, std::string* error) const;
-    void Prepare(engine::Engine& engine) const;
+    void Prepare(engine::Engine& engine) const;       // preferences, screen and clock
+    void PreparePrefs(engine::Engine& engine) const;  // the preferences alone
 
     // Gives the engine frame's recorded events and notices, in their order; frame counts from
     // 0, the frames the engine ran before it.

@@ -90,7 +90,9 @@ class Input {
                                ScrollEvent>;
 
     // recorder sees every event as it is queued, in order (a session recording); null: none.
-    void SetRecorder(std::function<void(const Event&)> recorder) { recorder_ = std::move(recorder); }
+    void SetRecorder(std::function<void(const Event&)> recorder) {
+        recorder_ = std::move(recorder);
+    }
 
     // ---- Platform glue -----------------------------------------------------------------------
     FingerIdMap& platformFingers() { return platformFingers_; }  // the SDL feeder's finger ids
