@@ -37,13 +37,25 @@
 
 namespace {
 
-std::optional<std::filesystem::path> DataFolder(const std::string& option) {
+std::optional<std::filesystem::path> DataFolder(const std::string& option, bool create) {
     std::string error;
     std::optional<std::filesystem::path> override;
     if (!option.empty()) override = std::filesystem::path(option);
-    auto folder = engine::ResolveDataFolder(override, &error);
+    auto folder = engine::ResolveDataFolder(override, &error, create);
     if (!folder) std::fprintf(stderr, "grimble: %s\n", error.c_str());
     return folder;
+}
+
+// The writer of the folder's files: the only one, and so free to clear what a crash left.
+std::optional<engine::DataFolderLock> HoldDataFolder(const std::filesystem::path& folder) {
+    std::string error;
+    std::optional<engine::DataFolderLock> lock = engine::DataFolderLock::Acquire(folder, &error);
+    if (!lock) {
+        std::fprintf(stderr, "grimble: %s\n", error.c_str());
+        return std::nullopt;
+    }
+    engine::RemoveStaleTemporaries(folder);
+    return lock;
 }
 
 std::optional<glm::ivec2> ParseWindowSize(const std::string& text) {
@@ -398,9 +410,11 @@ int main(int argc, char** argv) {
         }
         dataDir = scratch->path().string();
     }
-    std::optional<std::filesystem::path> dataFolder = DataFolder(dataDir);
+    std::optional<std::filesystem::path> dataFolder = DataFolder(dataDir, !*dump);
     if (!dataFolder) return 1;
     if (*dump) return app::DumpPrefs(*dataFolder);
+    std::optional<engine::DataFolderLock> lock = HoldDataFolder(*dataFolder);
+    if (!lock) return 1;
     if (*set) return app::SetPref(*dataFolder, key, value);
     return RunGame(game, *dataFolder);
 }

@@ -18,11 +18,18 @@ std::string FormatFloat(float value) {
     return text;
 }
 
+// Reads without the store, so that a damaged file stays where it is for the game to set aside.
 int DumpPrefs(const std::filesystem::path& dataFolder) {
-    engine::PreferenceStore store(dataFolder / "prefs.json");
+    std::string reason;
+    std::optional<std::vector<engine::PrefEntry>> entries =
+        engine::PreferenceStore::ReadFile(dataFolder / "prefs.json", &reason);
+    if (!entries) {
+        std::fprintf(stderr, "grimble: prefs dump: %s\n", reason.c_str());
+        return 1;
+    }
     std::string out = "{";
     bool first = true;
-    for (const engine::PrefEntry& e : store.Entries()) {
+    for (const engine::PrefEntry& e : *entries) {
         out += first ? "" : ", ";
         first = false;
         out += nlohmann::json(e.key).dump() + ": ";

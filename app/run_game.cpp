@@ -176,6 +176,15 @@ void PaceFrame(engine::Engine& engine, Uint64& due) {
     SDL_Delay(static_cast<Uint32>((due - now) * 1000 / frequency));
 }
 
+// Mouse look holds the pointer only while the window has the keyboard's focus.
+void CapturePointer(engine::Engine& engine, SDL_Window* window) {
+    bool focused = (SDL_GetWindowFlags(window) & SDL_WINDOW_INPUT_FOCUS) != 0;
+    bool wanted = engine.app().pointerCaptured() && focused;
+    if (wanted != (SDL_GetRelativeMouseMode() == SDL_TRUE)) {
+        SDL_SetRelativeMouseMode(wanted ? SDL_TRUE : SDL_FALSE);
+    }
+}
+
 bool SaveScreenshot(SDL_Window* window, const std::filesystem::path& file) {
     glm::ivec2 size(0);
     SDL_GL_GetDrawableSize(window, &size.x, &size.y);
@@ -251,6 +260,7 @@ std::optional<RunResult> RunWindow(engine::Engine& engine, const RunOptions& opt
             static_cast<float>(static_cast<double>(now - last) / static_cast<double>(frequency));
         last = now;
         RunOneFrame(engine, options, result.frames, options.fixedStep ? FixedDelta(engine) : delta);
+        CapturePointer(engine, w.window);
         ++result.frames;
         if (options.screenshot && result.frames == options.atFrame) {
             engine.app().Quit(SaveScreenshot(w.window, *options.screenshot) ? 0 : 1);

@@ -6,8 +6,10 @@
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include <fmt/format.h>
+#include <fmt/ranges.h>
 #include <nlohmann/json.hpp>
 
 #include "app/prefs_command.h"
@@ -19,24 +21,30 @@ namespace app {
 namespace {
 
 struct LoadedSave {
-    game::PlayerData record;  // as a freshly started game would hold it after reading the file
+    game::PlayerData record;  // as the file holds it, before the game corrects anything
     game::SaveReadResult result;
+    std::vector<std::string> unusable;  // what the game would correct on loading it
 };
 
 std::optional<LoadedSave> Load(const std::filesystem::path& file, const char* command) {
     std::string error;
-    std::optional<std::string> bytes = engine::ReadWholeFile(file, &error);
+    std::optional<std::string> bytes =
+        engine::ReadWholeFile(file, &error, game::PlayerData::s_FileLimit);
     if (!bytes) {
         std::fprintf(stderr, "grimble: save %s: %s\n", command, error.c_str());
         return std::nullopt;
     }
     LoadedSave loaded;
     loaded.result = game::SaveFile::Decode(*bytes, loaded.record);
+    game::PlayerData corrected = loaded.record;
+    loaded.unusable = game::SaveFile::BringIntoRange(corrected);
     return loaded;
 }
 
 // What makes the game not take the file as it is, or nothing for a sound file.
-std::optional<std::string> Problem(const game::SaveReadResult& result) {
+// usable: whether values the game corrects on loading count as a problem (for check, not dump).
+std::optional<std::string> Problem(const LoadedSave& loaded, bool usable) {
+    const game::SaveReadResult& result = loaded.result;
     if (result.tooOld) {
         return fmt::format(
             "version {} at byte 0 is older than {}; the game replaces the file "
@@ -45,6 +53,16 @@ std::optional<std::string> Problem(const game::SaveReadResult& result) {
     }
     if (result.fault) {
         return fmt::format("damaged at byte {}: {}", result.fault->offset, result.fault->message);
+    }
+    if (result.claimedVersion) {
+        return fmt::format(
+            "damaged at byte 0: the version reads {} but the file holds the fields of "
+            "version {}",
+            *result.claimedVersion, result.version);
+    }
+    if (usable && !loaded.unusable.empty()) {
+        return fmt::format("holds values the game cannot use: {}",
+                           fmt::join(loaded.unusable, "; "));
     }
     return std::nullopt;
 }
@@ -101,7 +119,7 @@ std::string RecordJson(const game::PlayerData& p, int32_t version) {
 int DumpSave(const std::filesystem::path& file) {
     std::optional<LoadedSave> loaded = Load(file, "dump");
     if (!loaded) return 1;
-    std::optional<std::string> problem = Problem(loaded->result);
+    std::optional<std::string> problem = Problem(*loaded, false);
     if (loaded->result.tooOld) {
         std::printf("{\"version\": %d}\n", static_cast<int>(loaded->result.version));
     } else {
@@ -115,7 +133,7 @@ int DumpSave(const std::filesystem::path& file) {
 int CheckSave(const std::filesystem::path& file) {
     std::optional<LoadedSave> loaded = Load(file, "check");
     if (!loaded) return 1;
-    std::optional<std::string> problem = Problem(loaded->result);
+    std::optional<std::string> problem = Problem(*loaded, true);
     if (!problem) return 0;
     SayProblem("check", file, *problem);
     return 1;

@@ -146,6 +146,15 @@ std::shared_ptr<const void> AssetDatabase::LoadAny(std::string_view key, std::ty
     return asset;
 }
 
+bool AssetDatabase::SkipUnreadable(std::string_view key, const std::string& error) const {
+    const AssetEntry* entry = Find(key);
+    if (!entry) return false;
+    auto kind = Kinds().find(entry->kind);
+    if (kind == Kinds().end() || !kind->second.mayBeMissed) return false;
+    Log::Warning(error + "; left out");
+    return true;
+}
+
 AssetDatabase& GetAssets() { return GetEngine().assets(); }
 
 namespace {

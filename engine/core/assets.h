@@ -67,13 +67,18 @@ using AssetLoaderFn =
 
 class AssetDatabase {
 public:
-    // Registers an asset kind with the type it loads into. Later registrations replace.
+    // Registers an asset kind with the type it loads into. Later registrations replace. An
+    // asset of a kind that may be missed (a sound) that cannot be read is left out of the
+    // scene that names it, with a warning; any other stops the scene.
     template <class T>
     static void RegisterKind(std::string kind,
-                             std::function<std::shared_ptr<const T>(const AssetEntry&, std::string*)> load) {
-        Kinds()[kind] = {typeid(T), [load](const AssetEntry& e, std::string* err) {
+                             std::function<std::shared_ptr<const T>(const AssetEntry&, std::string*)> load,
+                             bool mayBeMissed = false) {
+        Kinds()[kind] = {typeid(T),
+                         [load](const AssetEntry& e, std::string* err) {
                              return std::shared_ptr<const void>(load(e, err));
-                         }};
+                         },
+                         mayBeMissed};
     }
     static bool IsKnownKind(const std::string& kind) { return Kinds().count(kind) > 0; }
 
@@ -92,11 +97,15 @@ public:
     }
     std::shared_ptr<const void> LoadAny(std::string_view key, std::type_index type, std::string* error);
     std::type_index TypeOfKind(const std::string& kind) const;
+    // True, after a warning, when the asset under key failed to load and its kind may be
+    // missed; error is why it failed.
+    bool SkipUnreadable(std::string_view key, const std::string& error) const;
 
 private:
     struct Kind {
         std::type_index type = typeid(void);
         AssetLoaderFn load;
+        bool mayBeMissed = false;
     };
     static std::unordered_map<std::string, Kind>& Kinds();
 
@@ -138,6 +147,10 @@ struct FieldCodec<AssetRef<T>> {
         std::string key = v["asset"].get<std::string>();
         std::string error;
         std::shared_ptr<const T> asset = GetAssets().Load<T>(key, &error);
+        if (!asset && GetAssets().SkipUnreadable(key, error)) {
+            out = AssetRef<T>(std::move(key), nullptr);
+            return true;
+        }
         if (!asset) return ctx.Fail(error);
         out = AssetRef<T>(std::move(key), std::move(asset));
         return true;

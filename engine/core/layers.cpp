@@ -18,6 +18,7 @@ std::array<std::string, kCount>& Names() {
         n[8] = "Coin";
         n[9] = "Obstacle";
         n[10] = "PowerUp";
+        n[11] = "Gun";
         return n;
     }();
     return names;

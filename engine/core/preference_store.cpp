@@ -113,14 +113,17 @@ std::string Serialize(const EntryMap& entries) {
     return root.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + "\n";
 }
 
-// The first "<file>.damaged-N" that does not exist yet.
-std::filesystem::path UnusedDamagedName(const std::filesystem::path& file) {
-    for (int n = 1;; ++n) {
-        std::filesystem::path candidate = file;
-        candidate += fmt::format(".damaged-{}", n);
-        std::error_code ec;
-        if (!std::filesystem::exists(candidate, ec) && !ec) return candidate;
-    }
+constexpr size_t kFileLimit = size_t{4} << 20;  // far beyond every key the game writes
+
+// The store's entries as the file holds them; an absent file holds none.
+std::optional<EntryMap> ReadEntries(const std::filesystem::path& file, bool* absent,
+                                    std::string* reason) {
+    std::error_code ec;
+    *absent =
+        std::filesystem::symlink_status(file, ec).type() == std::filesystem::file_type::not_found;
+    if (*absent) return EntryMap{};
+    std::optional<std::string> text = ReadWholeFile(file, reason, kFileLimit);
+    return text ? ParseFile(*text, reason) : std::nullopt;
 }
 
 }  // namespace
@@ -128,12 +131,9 @@ std::filesystem::path UnusedDamagedName(const std::filesystem::path& file) {
 PreferenceStore::PreferenceStore(std::filesystem::path file) : file_(std::move(file)) { Load(); }
 
 void PreferenceStore::Load() {
-    std::error_code ec;
-    bool exists = std::filesystem::exists(file_, ec);
-    if (!exists && !ec) return;
+    bool absent = false;
     std::string reason;
-    std::optional<std::string> text = ReadWholeFile(file_, &reason);
-    std::optional<EntryMap> entries = text ? ParseFile(*text, &reason) : std::nullopt;
+    std::optional<EntryMap> entries = ReadEntries(file_, &absent, &reason);
     if (entries) {
         entries_ = std::move(*entries);
         return;
@@ -142,20 +142,40 @@ void PreferenceStore::Load() {
     SetAsideDamaged();
 }
 
-// Moves the damaged file out of the way so that saving never overwrites what it held.
+std::optional<std::vector<PrefEntry>> PreferenceStore::ReadFile(const std::filesystem::path& file,
+                                                                std::string* reason) {
+    bool absent = false;
+    std::string why;
+    std::optional<EntryMap> entries = ReadEntries(file, &absent, &why);
+    if (!entries) {
+        *reason = why.find(file.string()) == std::string::npos
+                      ? fmt::format("{} is damaged: {}", file.string(), why)
+                      : why;
+        return std::nullopt;
+    }
+    std::vector<PrefEntry> result;
+    for (auto& [key, entry] : *entries) result.push_back(std::move(entry));
+    return result;
+}
+
+// Moves the damaged file out of the way so that saving never overwrites what it held. The name
+// is taken exclusively: a file that appeared under it meanwhile is never replaced.
 bool PreferenceStore::SetAsideDamaged() {
-    std::filesystem::path aside = UnusedDamagedName(file_);
-    std::error_code ec;
-    std::filesystem::rename(file_, aside, ec);
-    if (ec) {
-        Log::Error(fmt::format("Preferences file {} is damaged ({}) and cannot be moved to {}: "
-                               "{}; it will not be overwritten",
-                               file_.string(), damagedReason_, aside.string(), ec.message()));
+    std::filesystem::path stem = file_;
+    stem += ".damaged";
+    std::string error;
+    std::optional<std::filesystem::path> aside = MoveAside(file_, stem, &error, true);
+    if (!aside) {
+        Log::Error(
+            fmt::format("Preferences file {} is damaged ({}) and cannot be set aside: "
+                        "{}; it will not be overwritten",
+                        file_.string(), damagedReason_, error));
         return false;
     }
-    Log::Warning(fmt::format("Preferences file {} is damaged ({}); kept it as {} and started "
-                             "with empty preferences",
-                             file_.string(), damagedReason_, aside.string()));
+    Log::Warning(
+        fmt::format("Preferences file {} is damaged ({}); kept it as {} and started "
+                    "with empty preferences",
+                    file_.string(), damagedReason_, aside->string()));
     damagedReason_.clear();
     return true;
 }

@@ -32,6 +32,10 @@ public:
     static constexpr double kFlushDelaySeconds = 0.5;
 
     explicit PreferenceStore(std::filesystem::path file);  // loads file when it exists
+    // Every key of file, sorted by key, without changing anything on disk: nullopt with the
+    // reason when the file is damaged or cannot be read; an absent file holds no key.
+    static std::optional<std::vector<PrefEntry>> ReadFile(const std::filesystem::path& file,
+                                                          std::string* reason);
 
     // ---- Reading ----------------------------------------------------------------
     int GetInt(std::string_view key) const;       // 0 when unwritten or holding a float

@@ -63,6 +63,14 @@ void Input::InjectMouseMove(glm::vec2 position) {
     Queue(MouseMoveEvent{position});
 }
 
+void Input::InjectMouseDelta(glm::vec2 delta) {
+    if (!IsFinite(delta)) {
+        Log::Error("Input.InjectMouseDelta: delta is not finite; dropped");
+        return;
+    }
+    queue_.push_back(MouseMoveEvent{delta, true});
+}
+
 void Input::InjectMouseButton(MouseButton button, bool down) {
     if (!ValidMouseButton(static_cast<int>(button), "InjectMouseButton")) return;
     Queue(MouseButtonEvent{button, down});
@@ -128,7 +136,7 @@ void Input::Reset() {
 bool Input::Apply(const Event& event) {
     if (const auto* touch = std::get_if<TouchEvent>(&event)) return touchTracker_.Apply(*touch);
     if (const auto* move = std::get_if<MouseMoveEvent>(&event)) {
-        MoveMouse(move->position);
+        MoveMouse(move->relative ? mousePosition_ + move->position : move->position);
     } else if (const auto* button = std::get_if<MouseButtonEvent>(&event)) {
         mousePresent_ = true;
         auto index = static_cast<std::size_t>(button->button);

@@ -113,7 +113,11 @@ void FeedFinger(Input& input, const SDL_TouchFingerEvent& e) {
 void FeedSdlEvent(Input& input, const SDL_Event& event) {
     switch (event.type) {
         case SDL_MOUSEMOTION:
-            if (event.motion.which != SDL_TOUCH_MOUSEID) {
+            if (event.motion.which == SDL_TOUCH_MOUSEID) break;
+            if (SDL_GetRelativeMouseMode()) {  // a captured pointer only moves, up is +y
+                input.InjectMouseDelta({static_cast<float>(event.motion.xrel),
+                                        static_cast<float>(-event.motion.yrel)});
+            } else {
                 input.InjectMouseMove(MousePixel(input, event.motion.x, event.motion.y));
             }
             break;

@@ -1,17 +1,13 @@
 #include "engine/platform/analytics.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <charconv>
 #include <chrono>
 #include <cmath>
-#include <cstring>
 
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
+#include "engine/core/durable_file.h"
 #include "engine/core/log.h"
 
 namespace engine {
@@ -48,30 +44,6 @@ AnalyticsParams TransactionParams(const ItemTransaction& t) {
             {"item_type", t.itemType},
             {"level", t.level},
             {"transaction_id", t.transactionId}};
-}
-
-bool WriteLine(const std::filesystem::path& file, const std::string& line, std::string* error) {
-    int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
-    if (fd < 0) {
-        *error = std::strerror(errno);
-        return false;
-    }
-    size_t done = 0;
-    while (done < line.size()) {
-        ssize_t n = ::write(fd, line.data() + done, line.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) {
-            *error = std::strerror(errno);
-            ::close(fd);
-            return false;
-        }
-        done += static_cast<size_t>(n);
-    }
-    if (::close(fd) != 0) {
-        *error = std::strerror(errno);
-        return false;
-    }
-    return true;
 }
 
 // One event as its JSON Lines line, without the line break.
@@ -111,7 +83,7 @@ void Analytics::CustomEvent(std::string name, AnalyticsParams params) {
 // A broken analytics file must not flood the log: one warning until writing works again.
 void Analytics::AppendToFile(const AnalyticsEvent& event) {
     std::string error;
-    if (WriteLine(*file_, FormatAnalyticsLine(event) + "\n", &error)) {
+    if (engine::AppendToFile(*file_, FormatAnalyticsLine(event) + "\n", kFileLimit, &error)) {
         fileFailing_ = false;
         return;
     }

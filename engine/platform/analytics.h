@@ -1,7 +1,9 @@
 // The usage analytics service: named events with ordered parameters, stamped with real time.
 //
 // Events go to a JSON Lines file (one {"time", "event", "params"} object a line, appended and
-// closed each time) and, for tests, to an in-memory list. The engine owns the one instance.
+// closed each time, never through a link) and, for tests, to an in-memory list. Past
+// kFileLimit bytes the file moves to "analytics.jsonl.1", replacing the older one, and starts
+// anew. The engine owns the one instance.
 #pragma once
 
 #include <filesystem>
@@ -39,6 +41,8 @@ struct ItemTransaction {
 
 class Analytics {
 public:
+    static constexpr size_t kFileLimit = size_t{1} << 20;  // about a thousand runs
+
     Analytics();
 
     // ---- Sinks ------------------------------------------------------------------

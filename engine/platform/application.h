@@ -20,6 +20,11 @@ public:
     bool quitRequested() const { return quitRequested_; }
     int exitCode() const { return exitCode_; }
 
+    // Mouse look: while captured and the window has focus, the window hides the pointer and
+    // reports only its motion. The platform layer applies it between frames.
+    void SetPointerCaptured(bool captured) { pointerCaptured_ = captured; }
+    bool pointerCaptured() const { return pointerCaptured_; }
+
     // Opens an http or https address in the browser; anything else is refused and logged.
     bool OpenURL(std::string_view url) const;
 
@@ -28,6 +33,7 @@ private:
     std::filesystem::path contentFolder_;
     bool headless_;
     bool quitRequested_ = false;
+    bool pointerCaptured_ = false;
     int exitCode_ = 0;
 };
 

@@ -1,7 +1,14 @@
 #include "engine/platform/data_folder.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <system_error>
+#include <utility>
 
 #include <fmt/format.h>
 
@@ -31,7 +38,7 @@ std::optional<std::filesystem::path> DefaultFolder(std::string* error) {
 }  // namespace
 
 std::optional<std::filesystem::path> ResolveDataFolder(
-    const std::optional<std::filesystem::path>& override, std::string* error) {
+    const std::optional<std::filesystem::path>& override, std::string* error, bool create) {
     if (override && override->empty()) {
         SetError(error, "the data folder given is empty");
         return std::nullopt;
@@ -39,6 +46,7 @@ std::optional<std::filesystem::path> ResolveDataFolder(
     std::optional<std::filesystem::path> folder = override ? override : DefaultFolder(error);
     if (!folder) return std::nullopt;
     std::error_code ec;
+    if (!create) return folder;
     std::filesystem::create_directories(*folder, ec);
     if (ec) {
         SetError(error, fmt::format("cannot create the data folder {}: {}", folder->string(),
@@ -50,6 +58,44 @@ std::optional<std::filesystem::path> ResolveDataFolder(
         return std::nullopt;
     }
     return folder;
+}
+
+std::optional<DataFolderLock> DataFolderLock::Acquire(const std::filesystem::path& folder,
+                                                      std::string* error) {
+    std::filesystem::path file = folder / "grimble.lock";
+    int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        SetError(error, fmt::format("cannot lock the data folder {}: {}", folder.string(),
+                                    std::strerror(errno)));
+        return std::nullopt;
+    }
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        int code = errno;
+        ::close(fd);
+        SetError(error, code == EWOULDBLOCK
+                            ? fmt::format("another Grimble Bridge is running with the data "
+                                          "folder {}; close it first",
+                                          folder.string())
+                            : fmt::format("cannot lock the data folder {}: {}", folder.string(),
+                                          std::strerror(code)));
+        return std::nullopt;
+    }
+    return DataFolderLock(fd);
+}
+
+DataFolderLock::DataFolderLock(DataFolderLock&& other) noexcept
+    : fd_(std::exchange(other.fd_, -1)) {}
+
+DataFolderLock& DataFolderLock::operator=(DataFolderLock&& other) noexcept {
+    if (this != &other) {
+        if (fd_ >= 0) ::close(fd_);
+        fd_ = std::exchange(other.fd_, -1);
+    }
+    return *this;
+}
+
+DataFolderLock::~DataFolderLock() {
+    if (fd_ >= 0) ::close(fd_);
 }
 
 }  // namespace engine

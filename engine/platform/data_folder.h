@@ -8,9 +8,29 @@
 namespace engine {
 
 // The override (--data-dir) when given, else $XDG_DATA_HOME/grimble when that is absolute, else
-// $HOME/.local/share/grimble; creates it with its parents. nullopt with *error (may be null)
-// when HOME is unset or the folder cannot be created.
+// $HOME/.local/share/grimble; creates it with its parents unless create is false (a command
+// that only reads). nullopt with *error (may be null) when HOME is unset or the folder cannot
+// be created.
 std::optional<std::filesystem::path> ResolveDataFolder(
-    const std::optional<std::filesystem::path>& override, std::string* error);
+    const std::optional<std::filesystem::path>& override, std::string* error, bool create = true);
+
+// One game per data folder: holds an advisory lock on "<folder>/grimble.lock" while it lives,
+// so that a second instance cannot write the same files or take a live temporary for a stale
+// one. The lock goes with the process, however it ends.
+class DataFolderLock {
+  public:
+    // Takes the lock; nullopt with *error when another process holds it or it cannot be made.
+    static std::optional<DataFolderLock> Acquire(const std::filesystem::path& folder,
+                                                 std::string* error);
+    DataFolderLock(DataFolderLock&& other) noexcept;
+    DataFolderLock& operator=(DataFolderLock&& other) noexcept;
+    DataFolderLock(const DataFolderLock&) = delete;
+    DataFolderLock& operator=(const DataFolderLock&) = delete;
+    ~DataFolderLock();
+
+  private:
+    explicit DataFolderLock(int fd) : fd_(fd) {}
+    int fd_ = -1;
+};
 
 }  // namespace engine

@@ -267,4 +267,10 @@ bool IsPointerOverUI(int pointerId) {
     return server && server->IsPointerOverUI(pointerId);
 }
 
+bool IsScreenPointOverUI(glm::vec2 screenPoint) {
+    Engine* engine = Engine::Current();
+    UiServer* server = engine ? engine->FindServer<UiServer>() : nullptr;
+    return server && server->RaycastTarget(screenPoint) != nullptr;
+}
+
 }  // namespace engine::ui

@@ -105,5 +105,7 @@ class UiServer : public Server {
 
 // The current engine's interface server asked IsPointerOverUI; false when it has none.
 bool IsPointerOverUI(int pointerId);
+// The current engine's interface has a raycast target at screenPoint; false when it has none.
+bool IsScreenPointOverUI(glm::vec2 screenPoint);
 
 }  // namespace engine::ui

@@ -13,7 +13,8 @@ GRIMBLE_COMPONENT(EnemySpawner)
 void EnemySpawner::Reflect(engine::ClassBuilder<EnemySpawner>& c) {
     c.Field("minTime", &EnemySpawner::minTime)
         .Field("maxTime", &EnemySpawner::maxTime)
-        .Field("objectPool2", &EnemySpawner::objectPool2);
+        .Field("objectPool2", &EnemySpawner::objectPool2)
+        .Operation("SpawnEnemy", &EnemySpawner::SpawnEnemy);
 }
 
 void EnemySpawner::Update() {

@@ -1,5 +1,6 @@
 #include "game/data/PlayerData.h"
 
+#include <algorithm>
 #include <chrono>
 #include <ctime>
 #include <filesystem>
@@ -7,6 +8,7 @@
 #include <optional>
 
 #include <fmt/format.h>
+#include <fmt/ranges.h>
 
 #include "engine/core/durable_file.h"
 #include "engine/core/engine.h"
@@ -19,22 +21,16 @@
 namespace game {
 namespace {
 
-// "<file>.damaged-<UTC time>", with a counter behind it when that copy already exists. A name
-// that cannot be looked at is returned as it is: writing to it then fails and is reported.
-std::filesystem::path UnusedDamagedName(const std::string& file) {
+// The moment a copy is kept, in UTC: "20261225T211900Z".
+std::string UtcStamp() {
     std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
     std::tm utc{};
     gmtime_r(&now, &utc);
-    std::string stem =
-        fmt::format("{}.damaged-{:04}{:02}{:02}T{:02}{:02}{:02}Z", file, utc.tm_year + 1900,
-                    utc.tm_mon + 1, utc.tm_mday, utc.tm_hour, utc.tm_min, utc.tm_sec);
-    std::filesystem::path candidate = stem;
-    for (int n = 2;; ++n) {
-        std::error_code ec;
-        if (!std::filesystem::exists(candidate, ec) || ec) return candidate;
-        candidate = fmt::format("{}-{}", stem, n);
-    }
+    return fmt::format("{:04}{:02}{:02}T{:02}{:02}{:02}Z", utc.tm_year + 1900, utc.tm_mon + 1,
+                       utc.tm_mday, utc.tm_hour, utc.tm_min, utc.tm_sec);
 }
+
+std::string g_saveProblem;  // why the last save failed; empty once one succeeds
 
 }  // namespace
 
@@ -59,9 +55,14 @@ void PlayerData::Create() {
     }
     PlayerData& data = *m_Instance;
     data.saveFile = (engine::GetApp().dataFolder() / "save.bin").string();
+    if (data.m_Unsaved && !data.m_FileUntouchable) {  // reading the file would lose progress
+        data.Save();
+        return;
+    }
     std::error_code ec;
-    bool exists = std::filesystem::exists(data.saveFile, ec);
-    if (exists || ec) {
+    bool absent = std::filesystem::symlink_status(data.saveFile, ec).type() ==
+                  std::filesystem::file_type::not_found;
+    if (!absent) {
         data.Read();
     } else {
         data.m_FileUntouchable = false;  // nothing there to protect any more
@@ -75,6 +76,7 @@ void PlayerData::NewSave() {
         return;
     }
     m_Instance->ResetProgress();
+    m_Instance->m_OldFile.reset();  // a reset the player asked for keeps nothing of the old file
     m_Instance->Save();
 }
 
@@ -95,7 +97,7 @@ void PlayerData::ResetProgress() {
 
 void PlayerData::Read() {
     std::string error;
-    std::optional<std::string> bytes = engine::ReadWholeFile(saveFile, &error);
+    std::optional<std::string> bytes = engine::ReadWholeFile(saveFile, &error, s_FileLimit);
     if (!bytes) {
         engine::Log::Error(
             fmt::format("Cannot read the save file: {}; playing on with the record "
@@ -105,58 +107,100 @@ void PlayerData::Read() {
         return;
     }
     m_FileUntouchable = false;
+    m_OldFile.reset();
     SaveReadResult result = SaveFile::Decode(*bytes, *this);
     if (result.tooOld) {
-        engine::Log::Info(
-            fmt::format("The save file {} is of version {}, too old to read; "
-                        "starting a new save",
-                        saveFile, result.version));
         ResetProgress();
-        Save();
-    } else if (result.fault) {
-        RepairDamaged(*bytes, *result.fault);
-    }
-}
-
-// Keeps the damaged bytes beside the file before the repaired record replaces it.
-void PlayerData::RepairDamaged(const std::string& bytes, const ReadFault& fault) {
-    BringSelectionsIntoRange();
-    std::filesystem::path copy = UnusedDamagedName(saveFile);
-    std::string error;
-    if (!engine::WriteFileDurably(copy, bytes, &error)) {
-        engine::Log::Error(
-            fmt::format("The save file {} is damaged at byte {} ({}) and no copy "
-                        "of it could be kept: {}; it will not be written over",
-                        saveFile, fault.offset, fault.message, error));
-        m_FileUntouchable = true;
+        if (KeepDamaged(*bytes, fmt::format("of version {}, too old to read", result.version),
+                        "is starting a new save")) {
+            Save();
+        }
         return;
     }
-    engine::Log::Warning(
-        fmt::format("The save file {} is damaged at byte {} ({}); kept it as {} "
-                    "and is saving what could be read",
-                    saveFile, fault.offset, fault.message, copy.string()));
-    Save();
-}
-
-void PlayerData::BringSelectionsIntoRange() {
-    if (usedCharacter < 0 || static_cast<size_t>(usedCharacter) >= characters.size()) {
-        usedCharacter = 0;
+    if (result.fault) {
+        KeepDamaged(
+            *bytes,
+            fmt::format("damaged at byte {} ({})", result.fault->offset, result.fault->message),
+            "is saving what could be read");
+    } else if (result.claimedVersion) {
+        KeepDamaged(*bytes,
+                    fmt::format("damaged: its version reads {} but it holds the fields of "
+                                "version {}",
+                                *result.claimedVersion, result.version),
+                    "read it as version " + std::to_string(result.version));
+    } else if (result.version < s_Version) {
+        m_OldFile = OldFile{result.version, std::move(*bytes)};
     }
-    if (usedTheme < 0 || static_cast<size_t>(usedTheme) >= themes.size()) usedTheme = 0;
+    std::vector<std::string> corrected = SaveFile::BringIntoRange(*this);
+    if (!corrected.empty()) {
+        engine::Log::Warning(fmt::format("The save file {} holds values the game cannot use: {}",
+                                         saveFile, fmt::join(corrected, "; ")));
+    }
+    if ((result.fault || result.claimedVersion) && !m_FileUntouchable) Save();
 }
 
+// Keeps the damaged bytes beside the file before the repaired record may replace it; without a
+// copy the file is never written over.
+bool PlayerData::KeepDamaged(const std::string& bytes, const std::string& what,
+                             const std::string& next) {
+    std::string error;
+    std::optional<std::filesystem::path> copy =
+        engine::KeepCopy(saveFile + ".damaged-" + UtcStamp(), bytes, &error);
+    if (!copy) {
+        engine::Log::Error(
+            fmt::format("The save file {} is {} and no copy of it could be kept: "
+                        "{}; it will not be written over",
+                        saveFile, what, error));
+        m_FileUntouchable = true;
+        return false;
+    }
+    engine::Log::Warning(fmt::format("The save file {} is {}; kept it as {} and {}", saveFile, what,
+                                     copy->string(), next));
+    return true;
+}
+
+// A file from an older game is kept once as it was, since the first save drops what the older
+// version meant by its fields.
+bool PlayerData::KeepOldFile() {
+    if (!m_OldFile) return true;
+    std::string error;
+    std::optional<std::filesystem::path> copy =
+        engine::KeepCopy(fmt::format("{}.v{}-{}", saveFile, m_OldFile->version, UtcStamp()),
+                         m_OldFile->bytes, &error);
+    if (!copy) {
+        g_saveProblem = fmt::format("cannot keep a copy of the older save file: {}", error);
+        engine::Log::Error(fmt::format("Not saving over {}: {}", saveFile, g_saveProblem));
+        return false;
+    }
+    engine::Log::Info(
+        fmt::format("Kept the save file of version {} as {}", m_OldFile->version, copy->string()));
+    m_OldFile.reset();
+    return true;
+}
+
+// A failed save leaves the record in memory marked unsaved; every later save point tries again.
 bool PlayerData::Save() {
+    m_Unsaved = true;
     if (m_FileUntouchable) {
+        g_saveProblem = "the save file could not be read, so it is not written over";
         engine::Log::Error(
             fmt::format("Not saving over {}, which could not be read or kept", saveFile));
         return false;
     }
+    if (!KeepOldFile()) return false;
     std::string error;
     if (!engine::WriteFileDurably(saveFile, SaveFile::Encode(*this), &error)) {
+        g_saveProblem = error;
         engine::Log::Error(fmt::format("Cannot save the player's record: {}", error));
         return false;
     }
+    m_Unsaved = false;
+    g_saveProblem.clear();
     return true;
+}
+
+const std::string& PlayerData::saveProblem() {
+    return g_saveProblem;
 }
 
 void PlayerData::Consume(ConsumableType type) {
@@ -170,10 +214,8 @@ void PlayerData::Consume(ConsumableType type) {
     Save();
 }
 
-// A count read from a file may already stand at the largest int32; it stays there.
 void PlayerData::Add(ConsumableType type) {
-    int32_t& count = consumables[type];
-    if (count < std::numeric_limits<int32_t>::max()) ++count;
+    AddSaturating(consumables[type], 1);
     Save();
 }
 
@@ -213,8 +255,15 @@ void PlayerData::InsertScore(int32_t score, const std::string& name) {
     if (highscores.size() > s_MaxHighscores) highscores.resize(s_MaxHighscores);
 }
 
+void AddSaturating(int32_t& counter, int64_t amount) {
+    counter = static_cast<int32_t>(std::clamp<int64_t>(int64_t{counter} + amount,
+                                                       std::numeric_limits<int32_t>::min(),
+                                                       std::numeric_limits<int32_t>::max()));
+}
+
 void DropPlayerDataForTesting() {
     PlayerData::m_Instance.reset();
+    g_saveProblem.clear();
 }
 
 }  // namespace game

@@ -8,6 +8,7 @@
 #include <limits>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,13 +17,12 @@
 
 namespace game {
 
-struct ReadFault;
-
 class PlayerData {
   public:
     static constexpr int32_t s_Version = 12;    // the version every save writes
     static constexpr int32_t s_OldestRead = 6;  // older files are replaced by a new save
     static constexpr size_t s_MaxHighscores = 10;
+    static constexpr size_t s_FileLimit = size_t{1} << 20;  // a real record is a few KB
 
     // ---- The one record --------------------------------------------------------------------
     static PlayerData* instance();  // the record; null until the first Create
@@ -34,6 +34,8 @@ class PlayerData {
 
     void Read();  // replaces the persisted fields with those of saveFile; repairs a damaged file
     bool Save();  // writes the whole record crash-safe to saveFile; false (logged) if not written
+    // Why the last save failed (a full or read-only disk...); empty while saving works.
+    static const std::string& saveProblem();
 
     // ---- Inventory and highscores ----------------------------------------------------------
     void Consume(ConsumableType type);           // one fewer in stock and saves; none: no-op
@@ -69,13 +71,24 @@ class PlayerData {
   private:
     friend void DropPlayerDataForTesting();
 
+    struct OldFile {
+        int32_t version;
+        std::string bytes;
+    };
+
     void ResetProgress();
-    void BringSelectionsIntoRange();
-    void RepairDamaged(const std::string& bytes, const ReadFault& fault);
+    bool KeepDamaged(const std::string& bytes, const std::string& what, const std::string& next);
+    bool KeepOldFile();
 
     static std::unique_ptr<PlayerData> m_Instance;
     bool m_FileUntouchable = false;  // the file could not be read or kept: never write over it
+    bool m_Unsaved = false;          // the last save failed: memory is ahead of the file
+    std::optional<OldFile> m_OldFile;  // an older version's file, copied before the first save
 };
+
+// Adds amount to a counter of the record, stopping at the int32 limits: a count read from a file
+// may already stand at the largest int32.
+void AddSaturating(int32_t& counter, int64_t amount);
 
 // Forgets the record, so that a test starts from a new process's state.
 void DropPlayerDataForTesting();

@@ -1,6 +1,8 @@
 #include "game/data/SaveFile.h"
 
 #include <array>
+#include <cmath>
+#include <limits>
 #include <type_traits>
 
 #include <fmt/format.h>
@@ -147,6 +149,57 @@ void TakeNewPlayersFrom(size_t first, PlayerData& into) {
 
 }  // namespace
 
+namespace {
+
+// Reads the fields a file of version holds, after its version field; the first fault, if any.
+std::optional<ReadFault> DecodeFields(ByteReader& reader, int32_t version, PlayerData& into) {
+    for (size_t i = 0; i < kLayout.size() && version >= kLayout[i].since; ++i) {
+        if (!kLayout[i].read(reader, into, version, kLayout[i].name)) {
+            TakeNewPlayersFrom(i, into);
+            return reader.fault();
+        }
+    }
+    return std::nullopt;
+}
+
+// The fields after claimed hold what the game writes there, not the text of a stale tail.
+bool LaterFieldsPlausible(const PlayerData& read, int32_t claimed, int32_t version,
+                          std::string_view bytes) {
+    auto volume = [](float db) {
+        return db == std::numeric_limits<float>::lowest() || (db >= -200.0f && db <= 200.0f);
+    };
+    if (claimed < 9 && version >= 9 &&
+        !(volume(read.masterVolume) && volume(read.musicVolume) && volume(read.masterSFXVolume))) {
+        return false;
+    }
+    if (claimed < 10 && version >= 10 &&
+        (read.ftueLevel < 0 || read.ftueLevel > 2 || read.rank < 0)) {
+        return false;
+    }
+    return !(claimed < 12 && version >= 12 && static_cast<unsigned char>(bytes.back()) > 1);
+}
+
+// A flipped bit in the version field makes a version-12 file read as 8 (or 4, or 0), which
+// would silently drop its later fields. A file whose bytes are exactly the fields of a later
+// version, where its own version leaves bytes over, is taken as that version. Real older files
+// end at their last field (or hold a stale tail that will not parse to the very end).
+std::optional<int32_t> VersionTheBytesHold(std::string_view bytes, int32_t claimed) {
+    for (int32_t version = PlayerData::s_Version;
+         version > claimed && version >= PlayerData::s_OldestRead; --version) {
+        ByteReader reader(bytes);
+        int32_t ignored = 0;
+        PlayerData scratch;
+        reader.ReadInt32(ignored, "version");
+        if (!DecodeFields(reader, version, scratch) && reader.offset() == bytes.size() &&
+            LaterFieldsPlausible(scratch, claimed, version, bytes)) {
+            return version;
+        }
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
 SaveReadResult SaveFile::Decode(std::string_view bytes, PlayerData& into) {
     ByteReader reader(bytes);
     SaveReadResult result;
@@ -156,18 +209,60 @@ SaveReadResult SaveFile::Decode(std::string_view bytes, PlayerData& into) {
         TakeNewPlayersFrom(0, into);
         return result;
     }
+    if (result.version < PlayerData::s_Version) {
+        PlayerData scratch;
+        ByteReader own = reader;
+        bool ownFits = !DecodeFields(own, result.version, scratch) && own.offset() == bytes.size();
+        std::optional<int32_t> held =
+            ownFits ? std::nullopt : VersionTheBytesHold(bytes, result.version);
+        if (held) {
+            result.claimedVersion = result.version;
+            result.version = *held;
+        }
+    }
     if (result.version < PlayerData::s_OldestRead) {
         result.tooOld = true;
         return result;
     }
-    for (size_t i = 0; i < kLayout.size() && result.version >= kLayout[i].since; ++i) {
-        if (!kLayout[i].read(reader, into, result.version, kLayout[i].name)) {
-            result.fault = reader.fault();
-            TakeNewPlayersFrom(i, into);
-            break;
-        }
-    }
+    result.fault = DecodeFields(reader, result.version, into);
     return result;
+}
+
+std::vector<std::string> SaveFile::BringIntoRange(PlayerData& record) {
+    std::vector<std::string> changed;
+    auto selection = [&changed](std::vector<std::string>& list, int32_t& used, const char* name,
+                                const char* listName, const char* first) {
+        if (list.empty()) {
+            list.push_back(first);
+            changed.push_back(fmt::format("no {} owned (given \"{}\")", listName, first));
+        }
+        if (used < 0 || static_cast<size_t>(used) >= list.size()) {
+            changed.push_back(fmt::format("{} {} is not an index into the {} {} (now 0)", name,
+                                          used, list.size(), listName));
+            used = 0;
+        }
+    };
+    selection(record.characters, record.usedCharacter, "usedCharacter", "characters", "Boy");
+    selection(record.themes, record.usedTheme, "usedTheme", "themes", "Day");
+    std::erase_if(record.consumables, [&changed](const auto& entry) {
+        auto [kind, count] = entry;
+        int32_t k = static_cast<int32_t>(kind);
+        bool known = k > static_cast<int32_t>(ConsumableType::NONE) &&
+                     k < static_cast<int32_t>(ConsumableType::MAX_COUNT);
+        if (known && count >= 1) return false;
+        changed.push_back(known
+                              ? fmt::format("power-up kind {} has {} in stock (dropped)", k, count)
+                              : fmt::format("power-up kind {} does not exist (dropped)", k));
+        return true;
+    });
+    for (auto [volume, name] : {std::pair{&record.masterVolume, "masterVolume"},
+                                std::pair{&record.musicVolume, "musicVolume"},
+                                std::pair{&record.masterSFXVolume, "masterSFXVolume"}}) {
+        if (std::isfinite(*volume)) continue;
+        changed.push_back(fmt::format("{} is not a number of decibels (now not set)", name));
+        *volume = std::numeric_limits<float>::lowest();
+    }
+    return changed;
 }
 
 std::string SaveFile::Encode(const PlayerData& from) {

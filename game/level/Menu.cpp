@@ -12,7 +12,9 @@
 #include "engine/render/particle_system.h"
 #include "game/combat/AIController.h"
 #include "game/combat/ObjectPool2.h"
+#include "game/content/Character.h"
 #include "game/data/PlayerData.h"
+#include "game/level/PlayerController.h"
 #include "game/runner/CharacterInputController.h"
 #include "game/runner/TrackManager.h"
 #include "game/services/OrrinAds.h"
@@ -79,6 +81,7 @@ void Menu::Reflect(engine::ClassBuilder<Menu>& c) {
         .Field("charpositionatloadout", &Menu::charpositionatloadout)
         .Field("StartMenuLevel", &Menu::StartMenuLevel)
         .Field("InGameStock", &Menu::InGameStock)
+        .Field("RetryButton", &Menu::RetryButton)
         .Operation("OnClick_Play", &Menu::OnClick_Play)
         .Operation("OnClick_Setting", &Menu::OnClick_Setting)
         .Operation("OnClick_Music", &Menu::OnClick_Music)
@@ -316,8 +319,12 @@ void Menu::Die() {
     if (OrrinAds* ads = orrinads.Get(); ads && gamesPlayed > 5 && gamesPlayed % 3 == 1) {
         ads->ShowIntertitialAds();
     }
+    // The in-play refresh of this step set the run moving again: a dead run stands still, or
+    // its score and distance would go on climbing behind the death screens.
+    if (TrackManager* track = trackManager.Get()) track->StopMove();
     Show(InGame, false);
     Show(GameOver, true);
+    Show(RetryButton, !RunLeads());
     engine::PreferenceStore& prefs = engine::GetPrefs();
     gamesPlayed = prefs.GetInt("gamesPlayed") + 1;
     prefs.SetInt("gamesPlayed", gamesPlayed);
@@ -326,13 +333,37 @@ void Menu::Die() {
     if (engine::AudioSource* lose = audioLose.Get(); haveAudioForLose && lose) lose->Play();
 }
 
+// A run that is being played has its own way on after a death (the second chance, the game
+// over and its "Run again"); the death screen's retry would reload the level under it.
+bool Menu::RunLeads() const {
+    TrackManager* track = trackManager.Get();
+    return track && track->isLoaded() && track->characterController.Get() &&
+           track->characterController->character.Get();
+}
+
+void Menu::HideDeathScreen() {
+    Show(GameOver, false);
+}
+
+void Menu::SecondChance() {
+    engine::PreferenceStore& prefs = engine::GetPrefs();
+    Show(GameOver, false);
+    prefs.SetInt("Dead", 0);
+    prefs.SetInt("Deads", 0);
+    prefs.SetInt("IsStart", 0);
+    engine::GetTime().SetTimeScale(1.0f);
+    engine::GameObject* vehicle = engine::FindWithTag("Player1");
+    if (auto* mover = vehicle ? vehicle->GetComponent<PlayerController>() : nullptr)
+        mover->PutBack();
+}
+
 void Menu::RewardDoubled() {
     PlayerData* player = PlayerData::instance();
     TrackManager* track = trackManager.Get();
     CharacterInputController* runner = track ? track->characterController.Get() : nullptr;
     if (!player || !runner) return;
-    player->premium += runner->m_Premium;
-    player->coins += runner->m_Coins;
+    AddSaturating(player->premium, runner->m_Premium);
+    AddSaturating(player->coins, runner->m_Coins);
     runner->m_Premium *= 2;
     runner->m_Coins *= 2;
     ShowTotals();

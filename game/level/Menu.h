@@ -73,6 +73,7 @@ class Menu : public DoubleRewardReceiver {
     engine::Handle<engine::GameObject> charpositionatloadout;
     engine::Handle<engine::ui::Text> StartMenuLevel;  // start menu: "Level " + the stored level
     engine::Handle<engine::ui::Text> InGameStock;     // in-play: the bridge pieces left
+    engine::Handle<engine::GameObject> RetryButton;   // the death screen's own retry
 
     void OnClick_Play();            // starts the level's play at the end of the run's countdown
     void OnClick_Setting();         // opens or closes the settings panel
@@ -83,7 +84,11 @@ class Menu : public DoubleRewardReceiver {
     engine::GameObject* doubleRewardButton() const override { return DoubleRewardButton.Get(); }
     void OnClick_Next();        // from the level-complete screen to the next level
     void OnClick_NextOfOver();  // retry after a death, or go on after a completion
-    void HideStartMenu();       // while another screen starts play: the loadout, a run's countdown
+    // The run goes on after a death: the death screen goes, the vehicle is back on the road
+    // before the gap, standing, and play starts again at the end of the run's countdown.
+    void SecondChance();
+    void HideDeathScreen();  // the run's own screens take over after a death
+    void HideStartMenu();    // while another screen starts play: the loadout, a run's countdown
     // "levelId" brought into the levels (past the last: ten back; below 1: level 1), stored.
     int PlayableStoredLevel();
     int PlayableLevel(int level) const;  // the same rule for any number
@@ -104,6 +109,7 @@ class Menu : public DoubleRewardReceiver {
     void ReturnRunner();
     void ShowTotals();
     bool Testing() const;
+    bool RunLeads() const;
     void SwapLevel(int unload);
     void RefreshInGame();
     void ShowStartLevel();

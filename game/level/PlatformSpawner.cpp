@@ -1,7 +1,10 @@
 #include "game/level/PlatformSpawner.h"
 
+#include <algorithm>
+
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
+#include "engine/ui/ui_server.h"
 #include "game/combat/ObjectPool.h"
 #include "game/combat/ObjectPool1.h"
 #include "game/level/Platform.h"
@@ -85,8 +88,35 @@ void PlatformSpawner::ButtonUp() {
     time = 0.0f;
 }
 
+// A finger is judged where it came down, the first frame or step it is seen in: one that
+// pressed "Play" is still on the screen when play starts, and must not build.
+int PlatformSpawner::BuildingFingers() {
+    std::vector<engine::Touch> touches = InputWrapper::Input::touches();
+    std::erase_if(m_Fingers, [&touches](const Finger& f) {
+        return std::none_of(touches.begin(), touches.end(),
+                            [&f](const engine::Touch& t) { return t.fingerId == f.id; });
+    });
+    int building = 0;
+    for (const engine::Touch& touch : touches) {
+        auto known = std::find_if(m_Fingers.begin(), m_Fingers.end(),
+                                  [&touch](const Finger& f) { return f.id == touch.fingerId; });
+        if (known == m_Fingers.end() || touch.phase == engine::TouchPhase::Began) {
+            if (known != m_Fingers.end()) m_Fingers.erase(known);
+            m_Fingers.push_back(
+                {touch.fingerId, engine::ui::IsScreenPointOverUI(touch.rawPosition)});
+            known = std::prev(m_Fingers.end());
+        }
+        if (!known->onInterface) ++building;
+    }
+    return building;
+}
+
+void PlatformSpawner::Update() {
+    BuildingFingers();
+}
+
 void PlatformSpawner::FixedUpdate() {
-    if (InputWrapper::Input::touchCount() == 0) {
+    if (BuildingFingers() == 0) {
         ButtonUp();
     } else {
         down = true;

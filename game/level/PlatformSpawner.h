@@ -50,6 +50,17 @@ class PlatformSpawner : public engine::Behaviour {
   protected:
     void Awake() override;
     void FixedUpdate() override;
+    void Update() override;
+
+  private:
+    struct Finger {
+        int id = -1;
+        bool onInterface = false;  // it came down on a control or a panel: it never builds
+    };
+
+    int BuildingFingers();  // fingers on the screen that came down on the world
+
+    std::vector<Finger> m_Fingers;  // every finger on the screen, as first seen
 };
 
 }  // namespace game

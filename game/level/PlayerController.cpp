@@ -4,7 +4,11 @@
 
 #include "engine/anim/animator.h"
 #include "engine/core/engine.h"
+#include "engine/physics/physics.h"
 #include "game/content/Character.h"
+#include "game/level/DeadPlatform.h"
+#include "game/level/PlatformSpawner.h"
+#include "game/runner/CharacterCollider.h"
 #include "game/runner/CharacterInputController.h"
 #include "game/shell/GameEvents.h"
 
@@ -17,6 +21,8 @@ namespace {
 constexpr float kDeathTimeScale = 0.55f;
 constexpr float kLevelAfterContact = 0.25f;
 constexpr float kRampTilt = 315.0f;
+constexpr float kPutBackDistance = 4.0f;  // before the edge: time to start the bridge again
+constexpr float kRoadProbe = 1.2f;        // behind the vehicle's centre, past its tail
 
 }  // namespace
 
@@ -35,6 +41,8 @@ void PlayerController::Start() {
     prefs.SetInt("Deads", 0);
     gameLose = false;
     direction = 0;
+    m_Hits = 0;
+    m_RoadCount = 0;
     GrimbleCollider = engine::FindWithTag("GrimbleCatCollider");
     if (engine::GameObject* runner = GrimbleCollider.Get()) runner->SetParent(&gameObject(), false);
     if (engine::Rigidbody* body = rb.Get()) body->SetConstraints(k_StraightConstraints);
@@ -49,7 +57,9 @@ void PlayerController::FixedUpdate() {
     if (engine::GameObject* runner = GrimbleCollider.Get()) {
         runner->transform().SetLocalPosition(glm::vec3(0.0f));
     }
+    CountHits();
     CheckDeath();
+    NoteRoad();
     glm::vec3 at = transform().position();
     prefs.SetFloat("PlayerX", at.x);
     prefs.SetFloat("PlayerZ", at.z);
@@ -63,6 +73,24 @@ void PlayerController::FixedUpdate() {
     if (CollisionCallAfterSeconds > kLevelAfterContact && model) {
         model->transform().SetLocalRotation(glm::quat(1, 0, 0, 0));
     }
+}
+
+// In a run the runner's hearts are the vehicle's lives: hits taken and hearts left make
+// maxLives, so an extra life bought or picked up is one more fall the vehicle survives. Without
+// a run (no hearts), the level's own number of lives holds.
+void PlayerController::CountHits() {
+    deads = engine::GetPrefs().GetInt("Deads");
+    engine::GameObject* runnerObject = GrimbleCollider.Get();
+    auto* runner = runnerObject ? runnerObject->GetComponent<CharacterInputController>() : nullptr;
+    CharacterCollider* collider = runner ? runner->characterCollider.Get() : nullptr;
+    if (deads < m_Hits) m_Hits = deads;
+    bool inRun = runner && collider && runner->currentLife() > 0 && !gameLose &&
+                 engine::GetPrefs().GetInt("IsStart") == 1;
+    bool survived = false;
+    for (; m_Hits < deads && inRun; ++m_Hits) survived = collider->TakeHit();
+    m_Hits = deads;
+    if (inRun) maxLives = deads + std::max(runner->currentLife(), 0);
+    if (survived && deads < maxLives && Fell()) PutBack();
 }
 
 void PlayerController::CheckDeath() {
@@ -104,6 +132,10 @@ void PlayerController::Drive(float step) {
 }
 
 void PlayerController::OnCollisionEnter(const engine::Collision& collision) {
+    if (collision.gameObject) {
+        if (auto* hazard = collision.gameObject->GetComponent<DeadPlatform>())
+            m_LastHazard = hazard;
+    }
     CarOnRamp(collision);
     CollisionCallAfterSeconds = 0.0f;
 }
@@ -135,6 +167,67 @@ engine::GameObject* PlayerController::RunnerModel() const {
     auto* controller = runner ? runner->GetComponent<CharacterInputController>() : nullptr;
     Character* model = controller ? controller->character.Get() : nullptr;
     return model ? &model->gameObject() : nullptr;
+}
+
+// Solid road is whatever lies under the vehicle's tail but a bridge piece or a hazard.
+void PlayerController::NoteRoad() {
+    engine::Rigidbody* body = rb.Get();
+    if (!isStarted || gameLose || (body && body->velocity().y < -1.0f)) return;
+    glm::vec3 tail = transform().position() - transform().forward() * kRoadProbe;
+    engine::RaycastHit hit;
+    if (!engine::Physics::Raycast(tail + glm::vec3(0.0f, 1.0f, 0.0f), {0.0f, -1.0f, 0.0f}, &hit,
+                                  2.0f, engine::kDefaultRaycastLayers,
+                                  engine::QueryTriggers::Ignore) ||
+        !hit.collider)
+        return;
+    engine::GameObject& ground = hit.collider->gameObject();
+    if (ground.CompareTag("Platform") || ground.GetComponent<DeadPlatform>()) return;
+    m_Road[m_RoadCount % k_RoadPoints] = {transform().position(), direction,
+                                          engine::GetPrefs().GetInt("PlatformsNumber")};
+    ++m_RoadCount;
+}
+
+// A hazard on the road throws the vehicle back and it drives on; one below the road is a fall.
+bool PlayerController::Fell() const {
+    if (m_RoadCount == 0) return false;
+    const RoadPoint& last = m_Road[(m_RoadCount - 1) % k_RoadPoints];
+    return transform().position().y < last.position.y - 1.0f;
+}
+
+// The newest point far enough before the last one, on the same heading: a turn's trigger is
+// gone once passed, so the vehicle is never put back before it.
+const PlayerController::RoadPoint* PlayerController::PutBackPoint() const {
+    if (m_RoadCount == 0) return nullptr;
+    size_t kept = std::min(m_RoadCount, k_RoadPoints);
+    const RoadPoint& edge = m_Road[(m_RoadCount - 1) % k_RoadPoints];
+    const RoadPoint* chosen = &edge;
+    for (size_t back = 1; back < kept; ++back) {
+        const RoadPoint& p = m_Road[(m_RoadCount - 1 - back) % k_RoadPoints];
+        if (p.direction != edge.direction) break;
+        chosen = &p;
+        if (glm::distance(p.position, edge.position) >= kPutBackDistance) break;
+    }
+    return chosen;
+}
+
+void PlayerController::PutBack() {
+    engine::PreferenceStore& prefs = engine::GetPrefs();
+    if (const RoadPoint* point = PutBackPoint()) {
+        transform().SetPosition(point->position);
+        prefs.SetInt("Direction", point->direction);
+        direction = point->direction == 0 ? 1 : 0;  // the next step turns it to face its road
+        Turn();
+        prefs.SetInt("PlatformsNumber", std::max(prefs.GetInt("PlatformsNumber"), point->stock));
+    }
+    if (engine::Rigidbody* body = rb.Get()) {
+        body->SetVelocity(glm::vec3(0.0f));
+        body->SetAngularVelocity(glm::vec3(0.0f));
+    }
+    if (DeadPlatform* hazard = m_LastHazard.Get()) hazard->Check = false;
+    if (auto* builder = GetComponent<PlatformSpawner>()) builder->ButtonUp();
+    gameLose = false;
+    runOnce1 = 0;
+    m_Hits = prefs.GetInt("Deads");
 }
 
 }  // namespace game

@@ -160,12 +160,12 @@ void CharacterCollider::PickUpCoin(engine::GameObject& coin) {
     if (marker && marker->isPremium) {
         coin.SetActive(false);
         engine::GetLoader().ReleaseInstance(&coin);
-        if (player) player->premium += amount;
+        if (player) AddSaturating(player->premium, amount);
         if (owner) owner->m_Premium += amount;
         PlayOnce(premiumSound);
     } else {
         coin.SetActive(false);
-        if (player) player->coins += amount;
+        if (player) AddSaturating(player->coins, amount);
         if (owner) owner->m_Coins += amount;
         PlayOnce(coinSound);
     }
@@ -176,12 +176,18 @@ void CharacterCollider::HitObstacle(engine::Collider& obstacle) {
     if (!owner || m_Invincible || owner->IsCheatInvincible()) return;
     owner->StopMoving();
     obstacle.SetEnabled(false);
+    TakeHit();
+}
+
+bool CharacterCollider::TakeHit() {
+    CharacterInputController* owner = controller.Get();
+    if (!owner) return false;
     owner->SetCurrentLife(owner->currentLife() - 1);
     Character* character = owner->character.Get();
     if (character) SetTriggerOn(character->gameObject(), "Hit");
     if (owner->currentLife() > 0) {
         SetInvincible(k_DefaultInvinsibleTime);
-        return;
+        return true;
     }
     TrackManager* track = owner->trackManager.Get();
     m_DeathData.character = character ? character->characterName : std::string();
@@ -189,6 +195,7 @@ void CharacterCollider::HitObstacle(engine::Collider& obstacle) {
     m_DeathData.premium = owner->premium();
     m_DeathData.score = track ? track->score() : 0;
     m_DeathData.worldDistance = track ? track->worldDistance() : 0.0f;
+    return false;
 }
 
 void CharacterCollider::PlayOnce(const engine::AssetRef<engine::AudioClip>& clip) {

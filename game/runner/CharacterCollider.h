@@ -44,6 +44,9 @@ class CharacterCollider : public engine::Behaviour {
     void SetInvincibleExplicit(bool invincible) { m_Invincible = invincible; }  // power-up
     void SetInvincible(float timer = k_DefaultInvinsibleTime);  // blinking, for timer seconds
     bool invincible() const { return m_Invincible; }            // obstacles are ignored
+    // One life less, with the hit's animation: false when that was the last (the fatal hit is
+    // recorded), else two seconds of invincibility follow.
+    bool TakeHit();
     // A coin (or premium coin) the runner takes: counted, multiplied, heard and put away. The
     // drones pay their coins through here too.
     void PickUpCoin(engine::GameObject& coin);

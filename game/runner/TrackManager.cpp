@@ -1,6 +1,7 @@
 #include "game/runner/TrackManager.h"
 
 #include <cmath>
+#include <limits>
 
 #include "engine/anim/animator.h"
 #include "engine/core/engine.h"
@@ -192,7 +193,11 @@ void TrackManager::Advance(float delta) {
 
 void TrackManager::RaiseRank() {
     PlayerData* player = PlayerData::instance();
-    if (!player || m_TotalWorldDistance <= static_cast<float>(player->rank + 1) * 300.0f) return;
+    // A rank read from a file may stand at the largest int32: it stays there rather than wrap.
+    if (!player || player->rank == std::numeric_limits<int32_t>::max() ||
+        m_TotalWorldDistance <= static_cast<float>((int64_t{player->rank} + 1) * 300)) {
+        return;
+    }
     player->rank += 1;
     player->Save();
     engine::GetAnalytics().LevelUp(player->rank);

@@ -135,14 +135,14 @@ void OrrinAds::GrantAmount() {
         return;
     }
     if (onclickedten) {
-        record->coins += 50;
+        AddSaturating(record->coins, 50);
         record->Save();
         engine::Log::Info("Rewarded10");
     } else if (onclickedtwenty) {
-        record->premium += 5;
+        AddSaturating(record->premium, 5);
         record->Save();
     } else {
-        record->premium += 10;
+        AddSaturating(record->premium, 10);
         record->Save();
     }
     onclickedten = onclickedtwenty = onclickedthirty = false;

@@ -119,6 +119,9 @@ void GameState::StartGame() {
     m_Finished = false;
     m_PowerupIcons.clear();
     if (track) {
+        // A run torn down by the game over left the driver inactive, and "Run again" comes
+        // straight here without the loadout.
+        track->gameObject().SetActive(true);
         track->StartRoutine(track->Begin());
     } else {
         engine::Log::Error("The run state has no track manager; the run does not start", id());
@@ -163,6 +166,7 @@ engine::Routine GameState::WaitForGameOver() {
     if (!currentModifier->OnRunEnd(*this)) co_return;
     TrackManager* track = trackManager.Get();
     if (track && track->isRerun()) {
+        HideLevelDeathScreen();
         if (GameManager* m = manager.Get()) m->SwitchState("GameOver");
     } else {
         OpenGameOverPopup();
@@ -261,11 +265,22 @@ void GameState::RefreshInventory(const CharacterInputController& runner) {
 void GameState::OpenGameOverPopup() {
     PlayerData* player = PlayerData::instance();
     int premium = player ? player->premium : 0;
-    if (engine::ui::Button* button = premiumForLifeButton.Get())
-        button->SetInteractable(premium >= kPremiumForLife);
+    // A second chance the player cannot pay for looks out of reach: its caption dims too.
+    if (engine::ui::Button* button = premiumForLifeButton.Get()) {
+        bool affordable = premium >= kPremiumForLife;
+        button->SetInteractable(affordable);
+        if (engine::ui::Text* caption = button->caption())
+            caption->SetAlpha(affordable ? 1.0f : 0.5f);
+    }
     SetText(premiumCurrencyOwned, std::to_string(premium));
     ClearPowerup();
+    HideLevelDeathScreen();
     Show(gameOverPopup, true);
+}
+
+void GameState::HideLevelDeathScreen() {
+    TrackManager* track = trackManager.Get();
+    if (Menu* level = track ? track->menu.Get() : nullptr) level->HideDeathScreen();
 }
 
 void GameState::GameOver() {
@@ -283,7 +298,10 @@ void GameState::PremiumForLife() {
 
 void GameState::SecondWind() {
     if (CharacterInputController* runner = controller()) runner->SetCurrentLife(1);
-    if (TrackManager* track = trackManager.Get()) track->SetRerun(true);
+    if (TrackManager* track = trackManager.Get()) {
+        track->SetRerun(true);
+        if (Menu* level = track->menu.Get()) level->SecondChance();
+    }
     StartGame();
 }
 

@@ -95,6 +95,7 @@ class GameState : public AState {
     void RefreshCountdown(float timeToStart);
     void RefreshInventory(const CharacterInputController& runner);
     bool OnTop() const;
+    void HideLevelDeathScreen();
 
     bool m_Finished = false;
     std::vector<engine::Handle<PowerupIcon>> m_PowerupIcons;

@@ -115,7 +115,10 @@ TEST_F(SaveCli, UnsoundFilesGiveExitOneAndOneLineNamingTheByte) {
     } cases[] = {
         {"cut.bin", whole.substr(0, 38), "damaged at byte 36: usedTheme needs 4 bytes"},
         {"empty.bin", "", "damaged at byte 0: version needs 4 bytes"},
-        {"old.bin", std::string("\x05\x00\x00\x00", 4) + whole.substr(4), "version 5 at byte 0"},
+        {"old.bin", std::string("\x05\x00\x00\x00", 4) + whole.substr(4, 44),
+         "version 5 at byte 0"},
+        {"flipped.bin", std::string("\x08\x00\x00\x00", 4) + whole.substr(4),
+         "damaged at byte 0: the version reads 8 but the file holds the fields of version 12"},
     };
     for (const Case& c : cases) {
         const std::string file = File(c.name);
@@ -134,6 +137,23 @@ TEST_F(SaveCli, UnsoundFilesGiveExitOneAndOneLineNamingTheByte) {
     CommandResult missing = Grimble("save check " + File("missing.bin"));
     EXPECT_EQ(missing.exitCode, 1);
     EXPECT_EQ(std::count(missing.err.begin(), missing.err.end(), '\n'), 1) << missing.err;
+}
+
+// A sound file whose selection the game cannot show passes dump but not check.
+TEST_F(SaveCli, CheckReportsValuesTheGameCannotUse) {
+    const std::string file = File("minus.bin");
+    ASSERT_EQ(Grimble("save new " + file).exitCode, 0);
+    std::string bytes = Bytes(file);
+    bytes.replace(20, 4, "\xFF\xFF\xFF\xFF");  // usedCharacter -1
+    Write(file, bytes);
+    CommandResult check = Grimble("save check " + file);
+    EXPECT_EQ(check.exitCode, 1);
+    EXPECT_NE(check.err.find("usedCharacter -1 is not an index into the 1 characters"),
+              std::string::npos)
+        << check.err;
+    CommandResult dump = Grimble("save dump " + file);
+    EXPECT_EQ(dump.exitCode, 0) << dump.err;
+    EXPECT_NE(dump.out.find("\"usedCharacter\": -1"), std::string::npos) << dump.out;
 }
 
 // A player's file cut short (a full disk, a copy broken off) meets the game as it starts:

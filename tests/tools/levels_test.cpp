@@ -107,6 +107,59 @@ INSTANTIATE_TEST_SUITE_P(
                   "level 4: piece 1 (road) coins: lies outside its piece"}),
     [](const testing::TestParamInfo<BadDesign>& info) { return std::string(info.param.name); });
 
+// Shooting sections on the first road (its start is 0 along the course), each broken one way.
+std::string Shooting(const char* road, const char* shooting) {
+    return Design(R"("stock": 12, "maximumBlocks": 12)",
+                  (std::string("{") + road + R"(, "shooting": )" + shooting + "},").c_str());
+}
+
+const std::string kShootingCases[] = {
+    Shooting(R"("road": 40)", R"({"targets": [[10, 0]]})"),
+    Shooting(
+        R"("road": 40, "noBuild": 0)",
+        R"({"doors": [{"at": 20, "side": "left", "enemies": 2, "trigger": 5, "height": -3}]})"),
+    Shooting(R"("road": 40, "noBuild": 0)",
+             R"({"doors": [{"at": 20, "side": "left", "enemies": 2, "trigger": 5}],
+                 "group": {"at": 5, "count": 5, "pool": 2, "spawn": [20, 0]}})"),
+    Shooting(R"("road": 40, "noBuild": 0)", R"({"metal": [[10, 0.5]]})"),
+    Shooting(R"("road": 40, "noBuild": 0)", R"({"targets": [[30, 0]], "resume": 20})"),
+    Shooting(R"("road": 40, "noBuild": 0)", R"({"targets": [[30, 0]]}}, {"gap": 3)"),
+    Shooting(R"("road": 40, "noBuild": 0)", R"({"doors": [{"at": 20, "side": "up"}]})"),
+};
+
+INSTANTIATE_TEST_SUITE_P(
+    Shooting, LevelsToolRefuses,
+    testing::Values(
+        BadDesign{"OutsideANoBuildZone", kShootingCases[0].c_str(),
+                  "level 4: piece 1 (road) at 10.0: the shooting section does not lie in a "
+                  "no-build zone"},
+        BadDesign{"DoorWithoutAPath", kShootingCases[1].c_str(),
+                  "level 4: piece 1 (road) door 1 at 20.0: its enemies have no path to the road: "
+                  "the yard lies 3.0 below it with no climb place"},
+        BadDesign{"GroupLargerThanThePools", kShootingCases[2].c_str(),
+                  "level 4: piece 1 (road) group at 5.0: it releases 5 enemies, the pools hold 4"},
+        BadDesign{"MetalInTheLane", kShootingCases[3].c_str(),
+                  "level 4: piece 1 (road) metal at 10.0: a metal plate stands in the vehicle's "
+                  "lane and cannot be shot away"},
+        BadDesign{"ResumedTooEarly", kShootingCases[4].c_str(),
+                  "level 4: piece 1 (road) at 20.0: building starts again before the section's "
+                  "last threat at 30.0"},
+        BadDesign{"GapAfterASectionThatNeverEnds", kShootingCases[5].c_str(),
+                  "level 4: piece 2 (gap) at 40.0: 3.0 wide, it lies past a no-build zone"},
+        BadDesign{"DoorOnNoSide", kShootingCases[6].c_str(),
+                  "level 4: piece 1 (road) door 1: \"side\" is \"left\" or \"right\""}),
+    [](const testing::TestParamInfo<BadDesign>& info) { return std::string(info.param.name); });
+
+TEST(LevelsTool, ASectionThatEndsInAResumeMayBeFollowedByAGap) {
+    ::testing_support::TempFolder folder;
+    std::ofstream(folder.path() / "level4.json")
+        << Shooting(R"("road": 40, "noBuild": 0)",
+                    R"({"doors": [{"at": 20, "side": "left", "enemies": 2, "trigger": 5}],
+                        "targets": [[30, 0]], "resume": 36}}, {"gap": 3)");
+    ToolRun run = Levels("check " + folder.path().string(), folder.path() / "stderr");
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+}
+
 TEST(LevelsTool, ADamagedDesignIsNamedAndNothingIsWritten) {
     ::testing_support::TempFolder folder;
     fs::path designs = folder.path() / "designs";

@@ -108,6 +108,9 @@ std::vector<std::string> Checker::Run() {
             case Kind::NoBuild:
                 noBuild_ = true;
                 break;
+            case Kind::Resume:
+                noBuild_ = false;
+                break;
             case Kind::SpeedPad:
                 speed_ = part.speed;
                 interval_ = part.interval;
@@ -171,7 +174,9 @@ void Checker::Obstacles() {
 }  // namespace
 
 std::vector<std::string> Check(const Level& level) {
-    return Checker(level).Run();
+    std::vector<std::string> faults = Checker(level).Run();
+    for (std::string& fault : CheckSections(level)) faults.push_back(std::move(fault));
+    return faults;
 }
 
 }  // namespace levels

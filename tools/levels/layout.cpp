@@ -64,6 +64,7 @@ class Builder {
     void Straight(Kind kind, const nlohmann::json& piece, const std::string& place, float length);
     void Items(const nlohmann::json& piece, const std::string& place, float length);
     void Item(Kind kind, float at, const std::string& place, Part part);
+    void Shooting(const nlohmann::json& design, const std::string& place, float length);
     void Turn(const std::string& place);
     void FinishGate(const nlohmann::json& piece, const std::string& place);
     void Chasm(const nlohmann::json& piece, const std::string& place);
@@ -93,6 +94,7 @@ void Builder::Piece(const nlohmann::json& piece, int index) {
     auto with = [&](const char* key) {
         std::set<std::string> allowed = items;
         allowed.insert(key);
+        if (std::string(key) == "road") allowed.insert("shooting");
         OnlyKeys(piece, allowed, place);
     };
     if (piece.contains("road")) {
@@ -127,6 +129,8 @@ void Builder::Straight(Kind kind, const nlohmann::json& piece, const std::string
     }
     level_.parts.push_back(part);
     Items(piece, place, length);
+    if (kind == Kind::Road && piece.contains("shooting"))
+        Shooting(piece["shooting"], place, length);
     cursor_ += Forward(heading_) * length;
     along_ += length;
 }
@@ -200,6 +204,22 @@ void Builder::Item(Kind kind, float at, const std::string& place, Part part) {
             break;
     }
     level_.parts.push_back(made);
+}
+
+// The section's spots are laid out on their own; its end, where building may start again, is
+// a course trigger among the road's items.
+void Builder::Shooting(const nlohmann::json& design, const std::string& place, float length) {
+    Section section;
+    std::string error;
+    if (!LayOutSection(design, place, cursor_, heading_, along_, length, &section, &error))
+        throw Malformed{error};
+    if (section.resume) {
+        Part resume = Make(Kind::Resume, place, *section.resume, 0.0f);
+        resume.box = Span(cursor_ + Forward(heading_) * *section.resume, heading_, 0.5f, kRoadWidth,
+                          1.0f, 2.0f);
+        level_.parts.push_back(resume);
+    }
+    level_.sections.push_back(std::move(section));
 }
 
 // The corner's trigger stands one vehicle half-length past the corner's centre, so the vehicle

@@ -45,7 +45,8 @@ enum class Kind {
     NoBuild,
     Hazard,
     Pad,
-    Turn
+    Turn,
+    Resume  // a shooting section's end: building may start again
 };
 
 // A laid-out part of the course: what it is, where it stands and the numbers it carries.
@@ -63,12 +64,69 @@ struct Part {
     float side = 0.0f;  // hazard: its offset across the lane
 };
 
+// A shooting section on one road piece: doorways with their enemy pools, a group release,
+// climb places, the volumes where enemies start chasing, a drone flock, fixed targets, barrels,
+// metal plates, and where building may start again. Distances are from the road's start,
+// sides across it (+ right); every spot is laid out in the world here.
+struct Spot {
+    float at = 0.0f;
+    float side = 0.0f;
+    glm::vec3 world{0.0f};
+};
+
+struct Door {
+    std::string place;  // "piece 3 (road) door 1"
+    Spot spot;          // the doorway at the road's edge
+    int enemies = 0;    // the pool behind it
+    float minTime = 0.0f, maxTime = 0.0f;
+    Spot trigger;          // where the runner lets them out (across the road)
+    float height = 0.0f;   // of the yard's floor, relative to the road
+    Box yard;              // the floor the enemies come out onto
+    glm::vec3 pool{0.0f};  // where they wait
+};
+
+struct Climb {
+    Spot spot;  // at the road's edge, where enemies come up
+    Box ledge;  // the floor below
+    glm::vec3 bottom{0.0f}, top{0.0f};
+};
+
+struct Group {
+    Spot trigger;
+    Spot spawn;
+    int count = 0;  // released at once
+    int pool = 0;   // enemies of its own pool (more may come from the doorways' pools)
+    float minTime = 0.0f, maxTime = 0.0f;
+};
+
+struct Flight {
+    Spot spot;
+    float height = 0.0f;
+    int count = 0;
+};
+
+struct Section {
+    std::string place;  // "piece 3 (road)"
+    float along = 0.0f;
+    float length = 0.0f;
+    int heading = 0;
+    glm::vec3 start{0.0f};  // the road's start on its middle line, at the road's top
+    std::vector<Door> doors;
+    std::vector<Climb> climbs;
+    std::optional<Group> group;
+    std::vector<Spot> close;  // "CloseToPlayer" volumes across road and yards
+    std::optional<Flight> flock;
+    std::vector<Spot> targets, barrels, metal;
+    std::optional<float> resume;  // building may start again here
+};
+
 struct Level {
     int number = 0;
     int stock = 0;
     int maximumBlocks = 0;
     int lives = 1;
     std::vector<Part> parts;  // in course order; items follow the piece they sit on
+    std::vector<Section> sections;
 };
 
 // The design's course laid out in the world; nullopt and a message naming the place when the
@@ -79,6 +137,16 @@ std::vector<std::string> Check(const Level& level);
 // The scene file of the level: the kit's objects (pools, vehicle, camera, light) filled with
 // the level's numbers, and its course.
 nlohmann::ordered_json Scene(const Level& level, const nlohmann::ordered_json& kit);
+// The shooting section on a road piece (its "shooting" object), laid out from the road's start
+// on its middle line; false and a message naming the place when it is malformed.
+bool LayOutSection(const nlohmann::json& design, const std::string& place, glm::vec3 start,
+                   int heading, float along, float length, Section* section, std::string* error);
+// The faults of a level's shooting sections, each one line naming the level and the place.
+std::vector<std::string> CheckSections(const Level& level);
+// The objects of a shooting section, and whether the scene needs the gun.
+nlohmann::ordered_json SectionObjects(const Section& section, int index);
+// A fault when the scene makes the gun's pools after the builder's forward pool; empty if none.
+std::string PoolOrderFault(const nlohmann::ordered_json& scene, int number);
 // The bridge pieces a fair player spends on a gap of this width.
 int PiecesFor(float width);
 

@@ -89,8 +89,13 @@ int Build(const fs::path& folder, const fs::path& scenes) {
     if (!laid) return 1;
     for (const auto& [number, level] : *laid) {
         fs::path out = scenes / ("level" + std::to_string(number) + ".json");
+        nlohmann::ordered_json scene = levels::Scene(level, kit);
+        if (std::string fault = levels::PoolOrderFault(scene, number); !fault.empty()) {
+            std::fprintf(stderr, "%s\n", fault.c_str());
+            return 1;
+        }
         std::ofstream file(out, std::ios::binary | std::ios::trunc);
-        file << levels::Scene(level, kit).dump(1) << '\n';
+        file << scene.dump(1) << '\n';
         if (!file) {
             std::fprintf(stderr, "grimble_levels: cannot write %s\n", out.string().c_str());
             return 1;

@@ -165,6 +165,10 @@ Json Course(const Part& part, const Style& style) {
             return Object("NoBuild", part.box.centre,
                           Json::array({Collider(s, true), Component("FinishDontSpawn")}),
                           Json::array({Stripe(s, "#f2c94c")}));
+        case Kind::Resume:
+            return Object("ResumeBuild", part.box.centre,
+                          Json::array({Collider(s, true), Component("ResumeSpawn")}),
+                          Json::array({Stripe(s, "#2dc653")}));
         case Kind::Turn:
             return Object("Turn", part.box.centre,
                           Json::array({Collider(s, true),
@@ -193,7 +197,31 @@ void FillVehicle(Json& objects, const Level& level) {
     }
 }
 
+// The gun's tracer and impact pools must be made before the builder's forward pool, which
+// has to stay the last one made; so the gun comes first of all.
+void AddShooting(Json& objects, const Level& level) {
+    if (level.sections.empty()) return;
+    Json gun;
+    gun["template"] = "combat/gun_rig";
+    gun["name"] = "Gun";
+    objects.insert(objects.begin(), std::move(gun));
+    for (size_t i = 0; i < level.sections.size(); ++i)
+        objects.push_back(SectionObjects(level.sections[i], static_cast<int>(i)));
+}
+
 }  // namespace
+
+std::string PoolOrderFault(const Json& scene, int number) {
+    int gun = -1, pools = -1, index = 0;
+    for (const Json& object : scene["objects"]) {
+        if (object.value("template", "") == "combat/gun_rig" && gun < 0) gun = index;
+        if (object.value("name", "") == "Pools" && pools < 0) pools = index;
+        ++index;
+    }
+    if (gun < 0 || pools < 0 || gun < pools) return {};
+    return "level " + std::to_string(number) +
+           ": the gun's pools come after the builder's forward pool, which must be made last";
+}
 
 Json Scene(const Level& level, const Json& kit) {
     Json scene = kit;
@@ -209,6 +237,7 @@ Json Scene(const Level& level, const Json& kit) {
     holder["children"] = std::move(course);
     scene["objects"].push_back(std::move(holder));
     scene["objects"].push_back(Dressing(level));
+    AddShooting(scene["objects"], level);
     return scene;
 }
 

@@ -44,7 +44,6 @@ class GameAnimatorsTest : public testing::Test {
     ::testing_support::TempFolder folder_;
     Engine engine_{{folder_.path(), GRIMBLE_CONTENT_DIR, true, 1}};
     LogCapture log_;
-    const std::vector<std::string> body_{"Body", "Head", "ArmL", "ArmR", "LegL", "LegR"};
 };
 
 TEST_F(GameAnimatorsTest, TheRunnerRunsJumpsIsHitAndDies) {
@@ -74,7 +73,8 @@ TEST_F(GameAnimatorsTest, TheRunnerRunsJumpsIsHitAndDies) {
 }
 
 TEST_F(GameAnimatorsTest, AnEnemyShotWhileClimbingFallsTheSecondWay) {
-    Animator* enemy = Make("animator_enemy", body_);
+    Animator* enemy = Make("animator_enemy", {"Body", "Body/Head", "Body/ArmL", "Body/ArmR",
+                                              "Body/LegL", "Body/LegR"});
     enemy->SetTrigger("IsMoving");
     Steps(enemy, 0.2f);
     enemy->SetTrigger("Climb");

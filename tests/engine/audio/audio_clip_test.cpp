@@ -4,8 +4,14 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
+#include <fstream>
+#include <random>
+
 #include <gtest/gtest.h>
 
+#include "engine/audio/audio_source.h"
 #include "engine/core/durable_file.h"
 #include "tests/engine/core/engine_fixture.h"
 
@@ -139,7 +145,8 @@ namespace {
 // A half-second 440 Hz stereo tone at 22050 Hz, encoded once with oggenc for this test.
 TEST(AudioClipTest, AnOggVorbisFileDecodesWithItsLengthAndPitch) {
     std::string error;
-    auto bytes = ReadWholeFile(GRIMBLE_FIXTURES_DIR "/audio/tone_440hz_stereo_half_second.ogg", &error);
+    auto bytes =
+        ReadWholeFile(GRIMBLE_FIXTURES_DIR "/audio/tone_440hz_stereo_half_second.ogg", &error);
     ASSERT_TRUE(bytes) << error;
     auto clip = DecodeOgg(*bytes, "tone", &error);
     ASSERT_TRUE(clip) << error;
@@ -151,6 +158,118 @@ TEST(AudioClipTest, AnOggVorbisFileDecodesWithItsLengthAndPitch) {
     const auto& s = clip->samples();
     for (size_t i = 2; i < s.size(); i += 2) crossings += s[i - 2] < 0 && s[i] >= 0 ? 1 : 0;
     EXPECT_NEAR(crossings, 220, 3);
+}
+
+}  // namespace
+}  // namespace engine
+
+namespace engine {
+namespace {
+
+std::string ToneOgg() {
+    std::string error;
+    auto bytes =
+        ReadWholeFile(GRIMBLE_FIXTURES_DIR "/audio/tone_440hz_stereo_half_second.ogg", &error);
+    EXPECT_TRUE(bytes) << error;
+    return bytes.value_or("");
+}
+
+std::vector<int16_t> ReadAll(AudioStream& stream, int channels) {
+    std::vector<int16_t> out;
+    std::vector<int16_t> chunk(1000 * channels);
+    for (int64_t n; (n = stream.Read(chunk.data(), 1000)) > 0;) {
+        out.insert(out.end(), chunk.begin(), chunk.begin() + n * channels);
+    }
+    return out;
+}
+
+// Cut anywhere, or with bytes overwritten, an Ogg file is refused with a reason or decodes to
+// whole frames; the sanitizers watch the decoder's reads and its memory.
+TEST(AudioClipTest, DamagedOggFilesAreRefusedOrDecodedNeverACrash) {
+    const std::string good = ToneOgg();
+    std::mt19937 random(4);
+    for (int i = 0; i < 120; ++i) {
+        std::string bytes = good;
+        if (i % 3 == 0) {
+            bytes.resize(std::uniform_int_distribution<size_t>(0, good.size())(random));
+        } else {
+            for (int f = 0; f < 1 << (i % 5); ++f) {
+                bytes[std::uniform_int_distribution<size_t>(0, good.size() - 1)(random)] =
+                    static_cast<char>(random());
+            }
+        }
+        std::string error;
+        auto clip = DecodeOgg(bytes, "damaged", &error);
+        if (!clip) {
+            EXPECT_FALSE(error.empty()) << i;
+            continue;
+        }
+        EXPECT_EQ(clip->samples().size() % clip->channels(), 0u);
+        EXPECT_LE(clip->length(), 1.0f) << i;
+    }
+}
+
+// Streamed from the disk, a clip gives the frames its whole decode has, from any frame on.
+TEST(AudioClipTest, AStreamedClipReadsTheSameFramesFromItsFile) {
+    std::string error;
+    auto whole = DecodeOgg(ToneOgg(), "tone", &error);
+    ASSERT_TRUE(whole) << error;
+    std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("grimble_stream_" + std::to_string(getpid()));
+    std::filesystem::create_directories(folder);
+    std::ofstream(folder / "tone.ogg", std::ios::binary) << ToneOgg();
+    std::ofstream(folder / "tone.wav", std::ios::binary) << EncodeWav(*whole);
+    for (const char* name : {"tone.ogg", "tone.wav"}) {
+        auto clip = LoadAudioClip(folder / name, &error, /*stream=*/true);
+        ASSERT_TRUE(clip) << error;
+        EXPECT_TRUE(clip->streamed());
+        EXPECT_TRUE(clip->samples().empty());
+        EXPECT_EQ(clip->frames(), whole->frames()) << name;
+        auto stream = clip->OpenStream(&error);
+        ASSERT_TRUE(stream) << error;
+        EXPECT_EQ(ReadAll(*stream, 2), whole->samples()) << name;
+        ASSERT_TRUE(stream->Seek(5000));
+        std::vector<int16_t> rest = ReadAll(*stream, 2);
+        EXPECT_EQ(rest,
+                  std::vector<int16_t>(whole->samples().begin() + 10000, whole->samples().end()))
+            << name;
+        EXPECT_FALSE(LoadAudioClip(folder / name, &error)->streamed());  // short: in memory
+    }
+    std::filesystem::remove(folder / "tone.ogg");
+    auto gone = LoadAudioClip(folder / "tone.wav", &error, true);
+    std::filesystem::remove(folder / "tone.wav");
+    ASSERT_TRUE(gone);
+    EXPECT_FALSE(gone->OpenStream(&error));
+    EXPECT_NE(error.find("no such file"), std::string::npos) << error;
+    std::filesystem::remove_all(folder);
+}
+
+class AudioSkipTest : public EngineFixture {};
+
+// One sound that cannot be read leaves its source without a clip; the scene is still built.
+TEST_F(AudioSkipTest, AClipThatCannotBeReadIsLeftOutOfItsSceneWithAWarning) {
+    WriteContentFile("sounds/hum.wav",
+                     EncodeWav(AudioClip("hum", 8000, 1, std::vector<int16_t>(800, 300))));
+    WriteContentFile("sounds/broken.ogg", "OggS and then nothing");
+    WriteContentFile("manifest.json", R"({
+        "scenes": [{"name": "s", "file": "s.json"}],
+        "assets": [{"key": "Hum", "kind": "audio", "file": "sounds/hum.wav"},
+                   {"key": "Broken", "kind": "audio", "file": "sounds/broken.ogg"},
+                   {"key": "Gone", "kind": "audio", "file": "sounds/gone.wav"}]})");
+    WriteContentFile("s.json", R"({"objects": [
+        {"name": "A", "components": [{"type": "AudioSource", "fields": {"clip": {"asset": "Hum"}}}]},
+        {"name": "B", "components": [{"type": "AudioSource", "fields": {"clip": {"asset": "Broken"}}}]},
+        {"name": "C", "components": [{"type": "AudioSource", "fields": {"clip": {"asset": "Gone"}}}]}
+    ]})");
+    engine_ = std::make_unique<Engine>(EngineConfig{data_, content_, true, 1});
+    std::string error;
+    ASSERT_TRUE(engine_->LoadContent(&error)) << error;
+    ASSERT_TRUE(scenes().LoadNow("s"));
+    EXPECT_TRUE(FindObject("A")->GetComponent<AudioSource>()->clip);
+    EXPECT_FALSE(FindObject("B")->GetComponent<AudioSource>()->clip);
+    EXPECT_FALSE(FindObject("C")->GetComponent<AudioSource>()->clip);
+    EXPECT_TRUE(log_.Contains(LogLevel::Warning, "broken.ogg: not a readable Ogg Vorbis file"));
+    EXPECT_TRUE(log_.Contains(LogLevel::Warning, "gone.wav: no such file"));
 }
 
 }  // namespace

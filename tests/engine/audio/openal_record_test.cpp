@@ -74,5 +74,52 @@ TEST_F(OpenAlRecordTest, WaveDriverRecordsThePlayedToneAtItsGain) {
     EXPECT_LT(peak, 20000 * 0.5 * 1.1);
 }
 
+// A streamed clip longer than the buffers OpenAL holds of it is heard to its end: the backend
+// refills them as they play.
+TEST_F(OpenAlRecordTest, AStreamedClipIsHeardWholeAsItsBuffersAreRefilled) {
+    std::filesystem::path wav = root_ / "heard.wav";
+    std::filesystem::path conf = root_ / "alsoft.conf";
+    std::ofstream(conf) << "[general]\ndrivers=wave\n[wave]\nfile=" << wav.string() << "\n";
+    setenv("ALSOFT_CONF", conf.c_str(), 1);
+    setenv("ALSOFT_DRIVERS", "wave", 1);
+    std::string error;
+    std::unique_ptr<AudioBackend> backend = MakeOpenAlBackend(&error);
+    unsetenv("ALSOFT_CONF");
+    unsetenv("ALSOFT_DRIVERS");
+    if (!backend) GTEST_SKIP() << error;
+    std::ofstream(root_ / "long.wav", std::ios::binary) << EncodeWav(*Sine(44100, 0.9f, 440.0f));
+    auto clip = LoadAudioClip(root_ / "long.wav", &error, /*stream=*/true);
+    ASSERT_TRUE(clip && clip->streamed()) << error;
+    Boot();
+    engine().AddServer(std::make_unique<AudioServer>(std::move(backend)));
+    auto* source = CreateObject("Speaker")->AddComponent<AudioSource>();
+    source->clip = AssetRef<AudioClip>("long", clip);
+    source->Play();
+    auto start = std::chrono::steady_clock::now();
+    while (source->isPlaying() &&
+           std::chrono::steady_clock::now() - start < std::chrono::seconds(3)) {
+        RunFrames(1);
+        std::this_thread::sleep_for(std::chrono::milliseconds(16));
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    engine_.reset();
+
+    auto bytes = ReadWholeFile(wav, &error);
+    ASSERT_TRUE(bytes) << error;
+    auto heard = DecodeWav(*bytes, "heard", &error);
+    ASSERT_TRUE(heard) << error;
+    // From the first loud frame to the last: the whole clip, not the first buffers of it.
+    const std::vector<int16_t>& s = heard->samples();
+    int64_t first = -1, last = -1;
+    for (size_t i = 0; i < s.size(); ++i) {
+        if (std::abs(static_cast<int>(s[i])) < 4000) continue;
+        int64_t frame = static_cast<int64_t>(i) / heard->channels();
+        if (first < 0) first = frame;
+        last = frame;
+    }
+    ASSERT_GE(first, 0);
+    EXPECT_NEAR(static_cast<double>(last - first) / heard->sampleRate(), 0.9, 0.05);
+}
+
 }  // namespace
 }  // namespace engine

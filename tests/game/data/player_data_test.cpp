@@ -118,20 +118,62 @@ TEST_F(PlayerDataTest, NewSaveKeepsScoresNameAgreementTutorialAndVolumes) {
     EXPECT_EQ(Data().usedAccessory, -1);
 }
 
-TEST_F(PlayerDataTest, AFileOlderThanSixIsReplacedByANewSave) {
-    for (int32_t version : {5, 0, -3}) {
-        PlayerData played = Played();
-        std::string old = game::SaveFile::Encode(played);
-        old[0] = static_cast<char>(version);
-        old[1] = old[2] = old[3] = version < 0 ? '\xFF' : '\0';
-        Write(old);
+// A file too old to read, or one whose version field a flipped bit made read as too old, is
+// kept aside with a warning before anything replaces it; the second is read for what it holds.
+TEST_F(PlayerDataTest, AFileReadAsTooOldIsKeptBeforeItIsReplaced) {
+    const std::string v12 = game::SaveFile::Encode(Played());
+    std::string flipped = v12;
+    flipped[0] = 4;                                       // 12 with bit 3 lost
+    std::string v5 = v12.substr(0, v12.find("Zed") + 7);  // up to the end of the highscores
+    v5[0] = 5;
+    const struct {
+        const char* label;
+        std::string bytes;
+        std::string saved;
+    } cases[] = {{"version 5", v5, game::SaveFile::Encode(PlayerData::NewPlayer())},
+                 {"version 12 read as 4", flipped, v12}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        for (const auto& copy : DamagedCopies()) std::filesystem::remove(copy);
+        Write(c.bytes);
         game::DropPlayerDataForTesting();
+        engine::LogCapture log;
         PlayerData::Create();
-        EXPECT_EQ(FileBytes(SaveBin()), game::SaveFile::Encode(PlayerData::NewPlayer())) << version;
-        EXPECT_EQ(Data().coins, 0) << version;
-        EXPECT_EQ(Data().usedCharacter, 0) << version;
-        EXPECT_TRUE(DamagedCopies().empty()) << version;
+        EXPECT_EQ(FileBytes(SaveBin()), c.saved);
+        ASSERT_EQ(DamagedCopies().size(), 1u);
+        EXPECT_EQ(FileBytes(DamagedCopies()[0]), c.bytes);
+        EXPECT_EQ(log.Count(engine::LogLevel::Warning), 1);
     }
+}
+
+// Before the first save over a file of an older version, the file is kept as it was under
+// "save.bin.v<version>-<time>"; a reset the player asks for keeps nothing.
+TEST_F(PlayerDataTest, AnOlderFileIsCopiedOnceBeforeItIsFirstSavedOver) {
+    std::string v8 = game::SaveFile::Encode(Played());
+    v8 = v8.substr(0, v8.find("Zed\x01") + 4);  // through licenceAccepted
+    v8[0] = 8;
+    auto copies = [this] {
+        std::vector<std::filesystem::path> out;
+        for (const auto& e : std::filesystem::directory_iterator(data_.path())) {
+            if (e.path().filename().string().starts_with("save.bin.v8-")) out.push_back(e.path());
+        }
+        return out;
+    };
+    Write(v8);
+    PlayerData::Create();
+    EXPECT_TRUE(copies().empty());  // reading changes nothing
+    ASSERT_TRUE(Data().Save());
+    ASSERT_EQ(copies().size(), 1u);
+    EXPECT_EQ(FileBytes(copies()[0]), v8);
+    ASSERT_TRUE(Data().Save());
+    EXPECT_EQ(copies().size(), 1u);
+
+    std::filesystem::remove(copies()[0]);
+    Write(v8);
+    PlayerData::Create();
+    PlayerData::NewSave();
+    EXPECT_TRUE(copies().empty());
+    EXPECT_TRUE(DamagedCopies().empty());
 }
 
 TEST_F(PlayerDataTest, AnOlderFileIsSavedAsVersionTwelveWithTheValuesInMemory) {
@@ -200,28 +242,42 @@ TEST_F(PlayerDataTest, ADamagedFileNeverReplacesAnEarlierCopy) {
     EXPECT_EQ(FileBytes(SaveBin()), game::SaveFile::Encode(PlayerData::NewPlayer()));
 }
 
-TEST_F(PlayerDataTest, AnInterruptedSaveLeavesTheLastOne) {
+// A save that fails leaves the last one on disk and the record in memory; a later read of the
+// file (the shop opening) keeps memory and tries the save again instead of losing it.
+TEST_F(PlayerDataTest, AFailedSaveKeepsTheRecordAndIsTriedAgain) {
     PlayerData::Create();
     Data().coins = 5;
     ASSERT_TRUE(Data().Save());
     Data().coins = 9;
     engine::durable_file_testing::InterruptNextWriteAfter(10);
     EXPECT_FALSE(Data().Save());
+    EXPECT_NE(PlayerData::saveProblem().find("interrupted"), std::string::npos);
+    PlayerData fromFile;
+    game::SaveFile::Decode(FileBytes(SaveBin()), fromFile);
+    EXPECT_EQ(fromFile.coins, 5);
     PlayerData::Create();
-    EXPECT_EQ(Data().coins, 5);
+    EXPECT_EQ(Data().coins, 9);
+    EXPECT_EQ(FileBytes(SaveBin()), game::SaveFile::Encode(Data()));
+    EXPECT_TRUE(PlayerData::saveProblem().empty());
     EXPECT_TRUE(DamagedCopies().empty());
 }
 
-TEST_F(PlayerDataTest, SelectionsOfADamagedFileAreBroughtIntoRange) {
+// A sound file can hold selections the game cannot show ("No owned character at -1"); a
+// damaged one too. Both load in range, with a warning.
+TEST_F(PlayerDataTest, SelectionsAreBroughtIntoRangeOnLoad) {
     PlayerData played = Played();
     played.usedCharacter = 5;
     played.usedTheme = -1;
     std::string whole = game::SaveFile::Encode(played);
-    Write(whole.substr(0, whole.size() - 1));
-    PlayerData::Create();
-    EXPECT_EQ(Data().usedCharacter, 0);
-    EXPECT_EQ(Data().usedTheme, 0);
-    EXPECT_EQ(Data().characters, played.characters);
+    for (const std::string& bytes : {whole, whole.substr(0, whole.size() - 1)}) {
+        Write(bytes);
+        engine::LogCapture log;
+        PlayerData::Create();
+        EXPECT_EQ(Data().usedCharacter, 0);
+        EXPECT_EQ(Data().usedTheme, 0);
+        EXPECT_EQ(Data().characters, played.characters);
+        EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "usedCharacter 5 is not an index"));
+    }
 }
 
 TEST_F(PlayerDataTest, AFileThatCannotBeReadIsNeverWrittenOver) {
@@ -332,6 +388,22 @@ TEST(Highscores, CompareToPutsHigherScoresFirstAndIgnoresNames) {
     EXPECT_LT(a.CompareTo({"z", 40}), 0);
     EXPECT_EQ(a.CompareTo({"z", 50}), 0);
     EXPECT_GT(a.CompareTo({"z", 60}), 0);
+}
+
+// Counters read from a file may stand at an int32 limit; what is added stops there.
+TEST(AddSaturating, StopsAtTheInt32Limits) {
+    const int32_t top = std::numeric_limits<int32_t>::max();
+    const int32_t bottom = std::numeric_limits<int32_t>::min();
+    const struct {
+        int32_t from;
+        int64_t add;
+        int32_t to;
+    } cases[] = {{top, 50, top}, {top - 1, 1, top}, {5, -10, -5}, {bottom, -1, bottom}, {7, 3, 10}};
+    for (const auto& c : cases) {
+        int32_t counter = c.from;
+        game::AddSaturating(counter, c.add);
+        EXPECT_EQ(counter, c.to) << c.from << " + " << c.add;
+    }
 }
 
 }  // namespace

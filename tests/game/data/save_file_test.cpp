@@ -4,6 +4,7 @@
 
 #include <bit>
 #include <functional>
+#include <limits>
 #include <map>
 #include <optional>
 #include <sstream>
@@ -284,12 +285,86 @@ TEST(SaveFileDecode, EveryVersionAndEveryDamage) {
 TEST(SaveFileDecode, VersionsBelowSixAreNotRead) {
     for (int32_t version : {5, 1, 0, -1}) {
         PlayerData read = InMemory();
-        game::SaveReadResult result = game::SaveFile::Decode(File(version).bytes, read);
+        // What a file of that version holds: the fields up to the table of 3 to 5, or fewer.
+        FileBytes file = File(version);
+        std::string bytes = version >= 3 ? file.bytes : Cut(file, "premium", 0);
+        game::SaveReadResult result = game::SaveFile::Decode(bytes, read);
         EXPECT_TRUE(result.tooOld) << version;
         EXPECT_FALSE(result.fault) << version;
         EXPECT_EQ(result.version, version);
         EXPECT_EQ(Describe(read), Describe(InMemory())) << version;
     }
+}
+
+// A flipped bit in the version field of a version-12 file makes it read 8, 4 or 0; the bytes
+// still hold every field, and they are read, while true older files read as their own version.
+TEST(SaveFileDecode, AVersionFieldThatDoesNotMatchTheFieldsIsDamaged) {
+    for (int32_t claimed : {8, 4, 0, 11}) {
+        std::string bytes = File(12).bytes;
+        bytes[0] = static_cast<char>(claimed);
+        PlayerData read = InMemory();
+        game::SaveReadResult result = game::SaveFile::Decode(bytes, read);
+        EXPECT_EQ(result.claimedVersion, claimed);
+        EXPECT_EQ(result.version, 12) << claimed;
+        EXPECT_FALSE(result.tooOld) << claimed;
+        EXPECT_FALSE(result.fault) << claimed;
+        EXPECT_EQ(Describe(read), Describe(Expected({"", "", 12, 17, Rest::Memory, false, {}})))
+            << claimed;
+    }
+    for (int32_t version : {8, 9, 10, 11}) {
+        PlayerData read = InMemory();
+        game::SaveReadResult result = game::SaveFile::Decode(File(version).bytes, read);
+        EXPECT_FALSE(result.claimedVersion) << version;
+        EXPECT_EQ(result.version, version);
+    }
+    // The stale tail an older game left behind is no later version's fields.
+    PlayerData read = InMemory();
+    std::string v8Tail = File(8).bytes + std::string(21, 'x');
+    EXPECT_FALSE(game::SaveFile::Decode(v8Tail, read).claimedVersion);
+}
+
+TEST(SaveFileRange, ValuesTheGameCannotUseAreBroughtIntoRange) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const struct {
+        const char* label;
+        std::function<void(PlayerData&)> spoil;
+        std::function<void(PlayerData&)> expect;  // on InFile()
+        const char* says;
+    } cases[] = {
+        {"no character at -1", [](PlayerData& p) { p.usedCharacter = -1; },
+         [](PlayerData& p) { p.usedCharacter = 0; }, "usedCharacter -1"},
+        {"a theme past the list", [](PlayerData& p) { p.usedTheme = 2; },
+         [](PlayerData& p) { p.usedTheme = 0; }, "usedTheme 2"},
+        {"no characters",
+         [](PlayerData& p) {
+             p.characters.clear();
+             p.usedCharacter = 0;
+         },
+         [](PlayerData& p) {
+             p.characters = {"Boy"};
+             p.usedCharacter = 0;
+         },
+         "no characters owned"},
+        {"a power-up of no kind", [](PlayerData& p) { p.consumables[ConsumableType(9)] = 1; },
+         [](PlayerData&) {}, "kind 9 does not exist"},
+        {"none in stock", [](PlayerData& p) { p.consumables[ConsumableType::INVINCIBILITY] = 0; },
+         [](PlayerData&) {}, "kind 3 has 0 in stock"},
+        {"a volume of no number", [nan](PlayerData& p) { p.musicVolume = nan; },
+         [](PlayerData& p) { p.musicVolume = std::numeric_limits<float>::lowest(); },
+         "musicVolume"},
+    };
+    for (const auto& c : cases) {
+        PlayerData record = InFile();
+        c.spoil(record);
+        std::vector<std::string> said = game::SaveFile::BringIntoRange(record);
+        PlayerData expected = InFile();
+        c.expect(expected);
+        EXPECT_EQ(Describe(record), Describe(expected)) << c.label;
+        ASSERT_EQ(said.size(), 1u) << c.label;
+        EXPECT_NE(said[0].find(c.says), std::string::npos) << said[0];
+    }
+    PlayerData sound = InFile();
+    EXPECT_TRUE(game::SaveFile::BringIntoRange(sound).empty());
 }
 
 TEST(SaveFileDecode, FaultMessagesNameTheField) {

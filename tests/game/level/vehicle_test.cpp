@@ -8,6 +8,7 @@
 #include "game/level/DeadPlatform.h"
 #include "game/level/Finish.h"
 #include "game/level/FinishDontSpawn.h"
+#include "game/level/ResumeSpawn.h"
 #include "game/shell/GameEvents.h"
 #include "tests/game/level/level_fixture.h"
 
@@ -122,7 +123,7 @@ TEST_F(VehicleTest, StockPickUpAddsUpToItsCap) {
     }
 }
 
-TEST_F(VehicleTest, SpeedPadNoBuildZoneAndTurn) {
+TEST_F(VehicleTest, SpeedPadNoBuildZoneResumeAndTurn) {
     Box("Pad", {0.0f, 0.5f, 2.0f}, {4.0f, 2.0f, 0.5f}, true)->AddComponent<AddSpeed>();
     Box("NoBuild", {0.0f, 0.5f, 4.0f}, {4.0f, 2.0f, 0.5f}, true)->AddComponent<FinishDontSpawn>();
     engine().prefs().SetInt("SpawnOn", 1);
@@ -131,11 +132,13 @@ TEST_F(VehicleTest, SpeedPadNoBuildZoneAndTurn) {
     EXPECT_FLOAT_EQ(engine().prefs().GetFloat("spawnerTime"), 0.2f);
     EXPECT_EQ(engine().prefs().GetInt("SpawnOn"), 0);
     float z = vehicle->transform().position().z;
+    Box("Resume", {0.0f, 0.5f, z + 0.8f}, {4.0f, 2.0f, 0.5f}, true)->AddComponent<ResumeSpawn>();
     auto* turn = Box("Turn", {0.0f, 0.5f, z + 1.5f}, {4.0f, 2.0f, 0.5f}, true)
                      ->AddComponent<ChangeDirection>();
     engine::Handle<engine::GameObject> turnHandle(&turn->gameObject());
     turn->SetDirection = 1;
     Drive(0.4f);
+    EXPECT_EQ(engine().prefs().GetInt("SpawnOn"), 1);  // building again past the section
     EXPECT_EQ(engine().prefs().GetInt("Direction"), 1);
     EXPECT_EQ(turnHandle.Get(), nullptr);
     glm::vec3 forward = vehicle->transform().forward();

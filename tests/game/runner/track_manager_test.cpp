@@ -2,6 +2,8 @@
 // the countdown into play, the character load failure, the second wind and the run's end.
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "game/content/Character.h"
 #include "game/content/Consumable.h"
 #include "tests/game/runner/runner_fixture.h"
@@ -87,6 +89,17 @@ TEST_F(TrackManagerTest, RankRisesOnlyBeyondEachThreeHundredUnits) {
     DropPlayerDataForTesting();
     PlayerData::Create();  // read back from the save file
     EXPECT_EQ(PlayerData::instance()->rank, 1);
+}
+
+// A rank at the largest int32 (read from a file) stays there instead of wrapping negative.
+TEST_F(TrackManagerTest, TheHighestRankStaysTheHighest) {
+    const int32_t top = std::numeric_limits<int32_t>::max();
+    PlayerData::instance()->rank = top;
+    track->minSpeed = 150.0f;
+    track->maxSpeed = 200.0f;
+    track->StartMove(true);
+    Frames(3, 0.25f);
+    EXPECT_EQ(PlayerData::instance()->rank, top);
 }
 
 TEST_F(TrackManagerTest, CountdownEndsInPlayAfterFiveOverOnePointFiveSeconds) {

@@ -1,0 +1,174 @@
+// A run's hearts, its second chance and the screens after a death, played as a person plays:
+// the finger presses the controls, and the level is driven without a bridge where the test
+// wants a fall.
+#include <gtest/gtest.h>
+
+#include "engine/core/engine.h"
+#include "engine/ui/image.h"
+#include "game/level/Menu.h"
+#include "game/runner/CharacterInputController.h"
+#include "game/runner/TrackManager.h"
+#include "game/shell/GameManager.h"
+#include "game/states/GameState.h"
+#include "support/played_game.h"
+#include "support/temp_folder.h"
+
+namespace game {
+namespace {
+
+using ::testing_support::PlayedGame;
+
+CharacterInputController& Runner() {
+    return *TrackManager::instance()->characterController.Get();
+}
+
+engine::GameObject& Vehicle() {
+    return *engine::FindWithTag("Player1");
+}
+
+int WhiteHearts() {
+    GameState* run = engine::FindObjectOfType<GameState>(true);
+    engine::GameObject* hearts = run->lifeRectTransform.Get();
+    int white = 0;
+    for (int i = 0; i < hearts->childCount(); ++i) {
+        auto* image = hearts->GetChild(i)->GetComponent<engine::ui::Image>();
+        if (image && image->color == engine::Color::White()) ++white;
+    }
+    return white;
+}
+
+bool Top(std::string_view state) {
+    AState* top = GameManager::instance()->topState();
+    return top && top->GetName() == state;
+}
+
+class RunLivesTest : public testing::Test {
+  protected:
+    void StartRun(int premium) {
+        ASSERT_TRUE(game.Launch("main", [premium](PlayerData& p) { p.premium = premium; }));
+        ASSERT_TRUE(game.Press("Drive!"));
+        ASSERT_TRUE(game.RunUntil([&] { return game.prefs().GetInt("IsStart") == 1; }, 600));
+        menu = engine::FindObjectOfType<Menu>();
+    }
+
+    // Drives on without building until the runner has lives left.
+    void FallTo(int lives) {
+        ASSERT_TRUE(game.RunUntil([&] { return Runner().currentLife() <= lives; }, 2000));
+    }
+
+    ::testing_support::TempFolder data;
+    PlayedGame game{data.path()};
+    Menu* menu = nullptr;
+};
+
+TEST_F(RunLivesTest, AFallCostsAHeartAndTheVehicleDrivesOnFromTheRoadBeforeTheGap) {
+    StartRun(0);
+    EXPECT_EQ(WhiteHearts(), 3);
+    int stock = game.prefs().GetInt("PlatformsNumber");
+    FallTo(2);
+    game.Frames(5);
+    EXPECT_GT(Vehicle().transform().position().y, 0.0f);
+    EXPECT_EQ(game.prefs().GetInt("IsStart"), 1);
+    EXPECT_EQ(game.prefs().GetInt("PlatformsNumber"), stock);
+    EXPECT_FALSE(PlayedGame::Shown(menu->GameOver));
+    EXPECT_EQ(WhiteHearts(), 2);
+
+    FallTo(1);
+    game.Frames(5);
+    EXPECT_EQ(WhiteHearts(), 1);
+    EXPECT_GT(Vehicle().transform().position().y, 0.0f);
+
+    // The last heart: the level's death screen, then the run's second chance over it alone.
+    FallTo(0);
+    ASSERT_TRUE(game.RunUntil([&] { return PlayedGame::Shown(menu->GameOver); }, 200));
+    EXPECT_EQ(PlayedGame::Control("Retry"), nullptr);
+    ASSERT_TRUE(game.Press("No thanks"));
+    EXPECT_FALSE(PlayedGame::Shown(menu->GameOver));
+    ASSERT_TRUE(game.RunUntil([] { return Top("GameOver"); }, 60));
+    ASSERT_TRUE(game.Press("Run again"));
+    ASSERT_TRUE(game.RunUntil([&] { return game.prefs().GetInt("IsStart") == 1; }, 600));
+    EXPECT_FALSE(PlayedGame::Shown(menu->StartMenu));
+    EXPECT_EQ(WhiteHearts(), 3);
+    EXPECT_EQ(Runner().currentLife(), 3);
+}
+
+TEST_F(RunLivesTest, TheSecondChancePutsTheVehicleBackAndTheNextDeathEndsTheRun) {
+    StartRun(10);
+    FallTo(0);
+    ASSERT_TRUE(game.Press("Continue for 3 premium"));
+    EXPECT_EQ(PlayerData::instance()->premium, 7);
+    game.Frames(2);
+    EXPECT_FALSE(PlayedGame::Shown(menu->GameOver));
+    EXPECT_EQ(game.prefs().GetInt("Dead"), 0);
+    EXPECT_EQ(game.prefs().GetInt("Deads"), 0);
+    EXPECT_FLOAT_EQ(engine::GetTime().timeScale(), 1.0f);
+    EXPECT_GT(Vehicle().transform().position().y, 0.0f);
+    EXPECT_GT(game.prefs().GetInt("PlatformsNumber"), 0);
+    ASSERT_TRUE(game.RunUntil([&] { return game.prefs().GetInt("IsStart") == 1; }, 600));
+    EXPECT_EQ(WhiteHearts(), 1);
+
+    // One fall more ends the run: no second popup, straight to the game over.
+    FallTo(0);
+    ASSERT_TRUE(game.RunUntil([] { return Top("GameOver"); }, 400));
+    EXPECT_EQ(PlayedGame::Control("Continue for 3 premium"), nullptr);
+}
+
+TEST_F(RunLivesTest, AfterTheSecondChanceTheBridgeStillReachesTheFinish) {
+    StartRun(3);
+    FallTo(0);
+    ASSERT_TRUE(game.Press("Continue for 3 premium"));
+    ASSERT_TRUE(game.RunUntil([&] { return game.prefs().GetInt("IsStart") == 1; }, 600));
+    game.DriveToResult(true);
+    EXPECT_TRUE(PlayedGame::Shown(menu->LevelComplete));
+    EXPECT_EQ(PlayerData::instance()->premium, Runner().premium());  // only what it picked up
+}
+
+TEST_F(RunLivesTest, WithoutThreePremiumTheSecondChanceIsShownDisabled) {
+    StartRun(2);
+    FallTo(0);
+    ASSERT_TRUE(game.RunUntil([] { return PlayedGame::Control("No thanks") != nullptr; }, 400));
+    engine::ui::Button* paid = PlayedGame::Control("Continue for 3 premium");
+    ASSERT_NE(paid, nullptr);
+    EXPECT_FALSE(paid->interactable);
+    EXPECT_LT(paid->caption()->color.a, 1.0f);
+    EXPECT_TRUE(game.Press("Continue for 3 premium"));
+    game.Frames(5);
+    EXPECT_EQ(PlayerData::instance()->premium, 2);
+    EXPECT_NE(PlayedGame::Control("No thanks"), nullptr);
+}
+
+// Every run counts from nothing, whatever ended the one before, and each is filed under its
+// own score.
+TEST_F(RunLivesTest, ScoresAndDistancesStartAgainAfterEveryDeath) {
+    StartRun(0);
+    GameState* run = engine::FindObjectOfType<GameState>(true);
+    std::vector<int> filed;
+    for (int death = 0; death < 2; ++death) {
+        FallTo(0);
+        ASSERT_TRUE(game.Press("No thanks"));
+        ASSERT_TRUE(game.RunUntil([] { return Top("GameOver"); }, 60));
+        EXPECT_FALSE(TrackManager::instance()->isMoving());
+        filed.push_back(TrackManager::instance()->score());
+        ASSERT_TRUE(game.Press("Run again"));
+        ASSERT_TRUE(game.RunUntil([&] { return game.prefs().GetInt("IsStart") == 1; }, 600));
+        game.Frames(20);
+        float before = TrackManager::instance()->worldDistance();
+        int score = TrackManager::instance()->score();
+        EXPECT_LT(score, filed.back());
+        game.Frames(30);
+        EXPECT_GT(TrackManager::instance()->worldDistance(), before + 1.0f);
+        EXPECT_GT(TrackManager::instance()->score(), score);
+        // The display shows the score of the frame before at most.
+        EXPECT_NEAR(std::stoi(run->scoreText->text), TrackManager::instance()->score(), 2);
+    }
+    const std::vector<HighscoreEntry>& table = PlayerData::instance()->highscores;
+    ASSERT_EQ(table.size(), 2u);
+    for (const HighscoreEntry& entry : table) {
+        EXPECT_FALSE(entry.name.empty());
+        EXPECT_GT(entry.score, 0);
+    }
+    EXPECT_EQ(table[0].score + table[1].score, filed[0] + filed[1]);
+}
+
+}  // namespace
+}  // namespace game
