@@ -5,6 +5,7 @@
 
 #include "engine/anim/animator.h"
 #include "engine/audio/audio_server.h"
+#include "engine/audio/audio_source.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/render/shader_globals.h"
@@ -60,6 +61,8 @@ void GameState::Reflect(engine::ClassBuilder<GameState>& c) {
         .Field("inventoryIcon", &GameState::inventoryIcon)
         .Field("gameOverPopup", &GameState::gameOverPopup)
         .Field("premiumForLifeButton", &GameState::premiumForLifeButton)
+        .Field("countdownSound", &GameState::countdownSound)
+        .Field("secondChanceSound", &GameState::secondChanceSound)
         .Field("adsForLifeButton", &GameState::adsForLifeButton)
         .Field("PowerupIconTemplate", &GameState::PowerupIconTemplate)
         .Operation("Pause", &GameState::Pause)
@@ -118,6 +121,10 @@ void GameState::StartGame() {
     currentModifier->OnRunStart(*this);
     m_Finished = false;
     m_PowerupIcons.clear();
+    if (engine::GameObject* beeps = countdownSound.Get()) {
+        beeps->SetActive(false);  // on again: the count is heard from its start
+        beeps->SetActive(true);
+    }
     if (track) {
         // A run torn down by the game over left the driver inactive, and "Run again" comes
         // straight here without the loadout.
@@ -297,6 +304,7 @@ void GameState::PremiumForLife() {
 }
 
 void GameState::SecondWind() {
+    if (engine::AudioSource* sound = secondChanceSound.Get()) sound->Play();
     if (CharacterInputController* runner = controller()) runner->SetCurrentLife(1);
     if (TrackManager* track = trackManager.Get()) {
         track->SetRerun(true);

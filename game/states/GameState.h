@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/audio/audio_clip.h"
+#include "engine/audio/audio_source.h"
 #include "engine/core/assets.h"
 #include "engine/core/reflection.h"
 #include "engine/ui/button.h"
@@ -53,6 +54,8 @@ class GameState : public AState {
     engine::Handle<engine::GameObject> gameOverPopup;
     engine::Handle<engine::ui::Button> premiumForLifeButton;
     engine::Handle<engine::GameObject> adsForLifeButton;
+    engine::Handle<engine::GameObject> countdownSound;      // switched on as the count begins
+    engine::Handle<engine::AudioSource> secondChanceSound;  // a second chance taken
     engine::AssetRef<engine::Template> PowerupIconTemplate;
 
     // The rules of the run; the loadout replaces it before it enters this state (none: plain).
