@@ -52,6 +52,7 @@ void GameState::Reflect(engine::ClassBuilder<GameState>& c) {
         .Field("distanceText", &GameState::distanceText)
         .Field("multiplierText", &GameState::multiplierText)
         .Field("countdownText", &GameState::countdownText)
+        .Field("countdownShadow", &GameState::countdownShadow)
         .Field("premiumCurrencyOwned", &GameState::premiumCurrencyOwned)
         .Field("powerupZone", &GameState::powerupZone)
         .Field("lifeRectTransform", &GameState::lifeRectTransform)
@@ -85,9 +86,6 @@ void GameState::Start() {
 
 void GameState::Enter(AState*) {
     if (!trackManager) trackManager = TrackManager::instance();
-    engine::ui::Text* countdown = countdownText.Get();
-    m_CountdownRectTransform =
-        countdown ? countdown->GetComponent<engine::ui::RectTransform>() : nullptr;
     engine::GameObject* lives = lifeRectTransform.Get();
     for (int i = 0; i < k_MaxLives; ++i) {
         engine::GameObject* heart = lives && i < lives->childCount() ? lives->GetChild(i) : nullptr;
@@ -247,17 +245,17 @@ void GameState::RefreshDisplay(const TrackManager& track, const CharacterInputCo
 }
 
 void GameState::RefreshCountdown(float timeToStart) {
-    engine::ui::Text* text = countdownText.Get();
-    engine::ui::RectTransform* node = m_CountdownRectTransform.Get();
     float scale = 0.0f;
-    if (timeToStart >= 0.0f) {
-        if (text) {
+    if (timeToStart >= 0.0f) scale = std::floor(timeToStart) - timeToStart + 1.0f;
+    for (const engine::Handle<engine::ui::Text>& handle : {countdownText, countdownShadow}) {
+        engine::ui::Text* text = handle.Get();
+        if (!text) continue;
+        if (timeToStart >= 0.0f) {
             text->gameObject().SetActive(true);
             text->SetText(std::to_string(static_cast<int>(std::ceil(timeToStart))));
         }
-        scale = std::floor(timeToStart) - timeToStart + 1.0f;
+        text->transform().SetLocalScale(glm::vec3(scale));
     }
-    if (node) node->transform().SetLocalScale(glm::vec3(scale));
 }
 
 void GameState::RefreshInventory(const CharacterInputController& runner) {

@@ -44,6 +44,7 @@ class GameState : public AState {
     engine::Handle<engine::ui::Text> distanceText;
     engine::Handle<engine::ui::Text> multiplierText;
     engine::Handle<engine::ui::Text> countdownText;
+    engine::Handle<engine::ui::Text> countdownShadow;  // the same number, dark, just behind it
     engine::Handle<engine::ui::Text> premiumCurrencyOwned;
     engine::Handle<engine::GameObject> powerupZone;        // the active power-ups' icons
     engine::Handle<engine::GameObject> lifeRectTransform;  // first three children: the hearts
@@ -103,7 +104,6 @@ class GameState : public AState {
     bool m_Finished = false;
     std::vector<engine::Handle<PowerupIcon>> m_PowerupIcons;
     std::array<engine::Handle<engine::ui::Image>, k_MaxLives> m_LifeHearts;
-    engine::Handle<engine::ui::RectTransform> m_CountdownRectTransform;
     bool m_WasMoving = false;
     bool m_GameoverSelectionDone = false;
 };
