@@ -6,6 +6,9 @@
 
 #include <algorithm>
 
+#include "game/content/CharacterDatabase.h"
+#include "game/content/ConsumableDatabase.h"
+#include "game/content/ThemeDatabase.h"
 #include "game/data/PlayerData.h"
 #include "game/util/ShopBot.h"
 #include "support/played_game.h"
@@ -14,7 +17,15 @@
 namespace game {
 namespace {
 
+// Each launch starts from a new process's catalogues, as the game does.
+void DropCatalogues() {
+    DropCharacterDatabaseForTesting();
+    DropThemeDatabaseForTesting();
+    DropConsumableDatabaseForTesting();
+}
+
 TEST(ShopBotInTheShippedShop, BuysWhatThePlayerCanAffordAndClosesTheShop) {
+    DropCatalogues();
     testing_support::TempFolder data;
     testing_support::PlayedGame game(data.path());
     ASSERT_TRUE(game.Launch("main", [](PlayerData& record) {
@@ -39,6 +50,7 @@ TEST(ShopBotInTheShippedShop, BuysWhatThePlayerCanAffordAndClosesTheShop) {
             EXPECT_NE(std::find(visit.bought.begin(), visit.bought.end(), name), visit.bought.end())
                 << name << " owned but not reported";
         }
+    DropCatalogues();
 }
 
 }  // namespace
