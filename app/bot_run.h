@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "game/util/Bot.h"
 
 namespace engine {
@@ -17,14 +19,17 @@ namespace app {
 struct BotPlan {
     int first = 1;
     int last = 1;
-    bool testing = true;  // --level: the developer switch holds the game at the level
-    int rounds = 1;       // --rounds: levels A-B played this many times in one process
+    bool testing = true;            // --level: the developer switch holds the game at the level
+    bool dieOnce = false;           // --bot-die-once
+    bool takeSecondChance = false;  // --bot-continue
+    int rounds = 1;                 // --rounds: levels A-B this many times in one process
 };
 
 // The plan for --level N or --levels A-B (level 1 when neither is given); nullopt and a reason
 // when a level is not a number or not one of the content's levels.
 std::optional<BotPlan> PlanBot(engine::Engine& engine, const std::string& level,
                                const std::string& levels, std::string* error);
+int LastLevel(engine::Engine& engine);  // the content's highest level of an unbroken run from 1
 // Before the main scene loads: testing mode at the level, or first-run values and "levelId".
 void PrepareBot(engine::Engine& engine, const BotPlan& plan);
 // After the first scene loads: the bot itself, handing its results to `results` when it is
@@ -33,5 +38,10 @@ game::Bot* StartBot(const BotPlan& plan, bool window, std::vector<game::Bot::Res
 // The last level played, its outcome ("timeout" when none was seen), its multiplier, the frames
 // of every level together, with a range each level's own record, and the player's record.
 std::string BotJson(const BotPlan& plan, const std::vector<game::Bot::Result>& results);
+// The player's record as the summaries show it: coins, premium, rank, highscores and the
+// preference keys "Score", "gamesPlayed" and "levelId"; null before there is a record.
+nlohmann::ordered_json PlayerJson();
+// Every text the screen shows now, in drawing order of its canvas (empty ones left out).
+nlohmann::ordered_json TextsOnScreen();
 
 }  // namespace app

@@ -93,6 +93,20 @@ TEST_F(BotCli, ARangeStartsAsANewPlayerAndMovesOn) {
     EXPECT_EQ(values["Score"], 50 * multipliers) << "the first-run values replace the old score";
 }
 
+// --bot-die-once lets the first run end at the gaps; without --bot-continue the bot says
+// "No thanks", types its name into the game over's box, runs again and completes the level.
+TEST_F(BotCli, DyingOnceGoesThroughTheGameOverAndItsRetry) {
+    BotRun run = Grimble("--headless --bot --levels 1-1 --bot-die-once");
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    nlohmann::json line = LastLine(run.out);
+    ASSERT_TRUE(line.is_object()) << run.out;
+    ASSERT_EQ(line["levels"].size(), 2u) << line;
+    EXPECT_EQ(line["levels"][0]["outcome"], "dead");
+    EXPECT_EQ(line["levels"][1]["outcome"], "complete");
+    ASSERT_EQ(line["player"]["highscores"].size(), 1u) << line;
+    EXPECT_EQ(line["player"]["highscores"][0]["name"], "Bot") << "typed key by key";
+}
+
 TEST_F(BotCli, LevelsTheContentLacksAreRefusedInOneLine) {
     for (const char* args : {"--level 0", "--level 99", "--level x", "--level -1", "--levels 1-99",
                              "--levels 2-1", "--levels 1-x"}) {
@@ -101,6 +115,24 @@ TEST_F(BotCli, LevelsTheContentLacksAreRefusedInOneLine) {
         EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << args << ": " << run.err;
         EXPECT_NE(run.err.find("grimble: "), std::string::npos) << args << ": " << run.err;
         EXPECT_EQ(run.out, "") << args;
+    }
+}
+
+// Rounds are of every level: a part of them is refused with the range to give, and two rounds
+// play every level twice in one process, the second from level 1 again.
+TEST_F(BotCli, RoundsPlayEveryLevelOverAgainInOneProcess) {
+    BotRun refused = Grimble("--headless --bot --levels 1-1 --rounds 2");
+    EXPECT_EQ(refused.exitCode, 2);
+    size_t at = refused.err.find("give --levels 1-");
+    ASSERT_NE(at, std::string::npos) << refused.err;
+    int last = std::stoi(refused.err.substr(at + 16));
+    BotRun run = Grimble("--headless --bot --levels 1-" + std::to_string(last) + " --rounds 2");
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    nlohmann::json line = LastLine(run.out);
+    ASSERT_EQ(line["levels"].size(), static_cast<size_t>(2 * last)) << line;
+    for (int n = 0; n < 2 * last; ++n) {
+        EXPECT_EQ(line["levels"][n]["level"], n % last + 1) << n;
+        EXPECT_EQ(line["levels"][n]["outcome"], "complete") << n;
     }
 }
 
