@@ -4,10 +4,10 @@
 
 #include <sys/wait.h>
 #include <algorithm>
-#include <cmath>
-#include <fstream>
 #include <array>
+#include <cmath>
 #include <cstdio>
+#include <fstream>
 #include <string>
 
 #include <nlohmann/json.hpp>
