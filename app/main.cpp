@@ -259,13 +259,14 @@ int RunGame(const GameOptions& o, const std::filesystem::path& dataFolder) {
         plan->takeSecondChance = o.botContinue;
         app::PrepareBot(engine, *plan);
     }
-    // The bot holding one level headless starts in the main scene, which leads the levels; a
-    // run of levels, and any demo in the window, starts where a player does, at the start
+    // The bot holding one level starts in the main scene, which leads the levels; a run of
+    // levels, and the window's demo (plain --bot), start where a player does, at the start
     // scene, whose music player then plays on through the levels.
-    const std::string scene = replay                        ? replay->start().scene
-                              : !plan                       ? o.scene
-                              : plan->testing && o.headless ? "main"
-                                                            : "start";
+    const bool demo = !o.headless && o.level.empty() && o.levels.empty();
+    const std::string scene = replay                   ? replay->start().scene
+                              : !plan                  ? o.scene
+                              : plan->testing && !demo ? "main"
+                                                       : "start";
     std::optional<app::SessionRecorder> recorder;
     if (!o.record.empty())
         recorder.emplace(engine, o.record, SessionStartOf(engine, o, plan, scene, *size));
