@@ -131,12 +131,15 @@ class PlayedGame {
     // Plays the level as a player who sees the road: the finger goes down when a gap comes
     // near and lifts once the bridge reaches the far side; with bridge false it never goes
     // down. Returns when the level-complete or the death screen shows, or maxFrames went by.
-    void DriveToResult(bool bridge, int maxFrames = 4000) {
+    // everyFrame, when given, looks at each frame played.
+    void DriveToResult(bool bridge, int maxFrames = 4000,
+                       const std::function<void()>& everyFrame = {}) {
         RunUntil(
             [&] {
                 game::Menu* menu = engine::FindObjectOfType<game::Menu>();
                 if (menu && (Shown(menu->LevelComplete) || Shown(menu->GameOver))) return true;
                 Hold(bridge && GapAhead());
+                if (everyFrame) everyFrame();
                 return false;
             },
             maxFrames);
