@@ -101,6 +101,12 @@ class PlayedGame {
     testing::AssertionResult Press(std::string_view caption, int maxFrames = 600) {
         if (!RunUntil([&] { return Control(caption) != nullptr; }, maxFrames))
             return testing::AssertionFailure() << "no control \"" << caption << "\" on screen";
+        // A screen coming in may still lie over it for a few frames.
+        RunUntil(
+            [&] {
+                return Control(caption) && Covers(*Control(caption), Middle(*Control(caption)));
+            },
+            30);
         return Tap(*Control(caption), caption);
     }
 
@@ -152,9 +158,12 @@ class PlayedGame {
     }
 
   private:
+    static glm::vec2 Middle(const engine::ui::Button& button) {
+        return button.GetComponent<engine::ui::RectTransform>()->screenRect().center();
+    }
+
     testing::AssertionResult Tap(engine::ui::Button& button, std::string_view name) {
-        auto* rect = button.GetComponent<engine::ui::RectTransform>();
-        glm::vec2 at = rect->screenRect().center();
+        glm::vec2 at = Middle(button);
         if (!Covers(button, at))
             return testing::AssertionFailure() << "\"" << name << "\" is covered";
         TapAt(at);
