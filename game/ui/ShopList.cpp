@@ -140,6 +140,7 @@ bool ShopList::Pay(const Offer& offer, const std::string& itemId, const std::str
     add(*player);
     player->Save();
     ReportPurchase(itemId, itemType, offer);
+    if (engine::AudioSource* sound = purchaseSound.Get()) sound->Play();
     return true;
 }
 

@@ -68,7 +68,9 @@ bool Bot::allComplete() const {
     return true;
 }
 
-void Bot::Awake() { engine::DontDestroyOnLoad(&gameObject()); }
+void Bot::Awake() {
+    engine::DontDestroyOnLoad(&gameObject());
+}
 
 void Bot::Update() {
     if (phase_ == Phase::Navigating)
@@ -106,7 +108,8 @@ void Bot::Navigate() {
     menu_ = engine::FindObjectOfType<Menu>();
     vehicle_ = engine::FindWithTag("Player1");
     Menu* menu = menu_.Get();
-    if (menu && vehicle_.Get() && Shown(menu->InGame) && engine::GetPrefs().GetInt("IsStart") == 1) {
+    if (menu && vehicle_.Get() && Shown(menu->InGame) &&
+        engine::GetPrefs().GetInt("IsStart") == 1) {
         ++tries_;
         level_ = menu->levelId;
         frames_ = 0;
@@ -160,8 +163,8 @@ void Bot::Finish(const char* outcome) {
     Menu* menu = menu_.Get();
     int multiplier = complete && menu ? menu->xScore : engine::GetPrefs().GetInt("xScore");
     const PlayerData* player = PlayerData::instance();
-    results_.push_back({phase_ == Phase::Playing ? level_ : firstLevel, outcome, multiplier, frames_,
-                        player ? player->coins : 0, player ? player->premium : 0});
+    results_.push_back({phase_ == Phase::Playing ? level_ : firstLevel, outcome, multiplier,
+                        frames_, player ? player->coins : 0, player ? player->premium : 0});
     frames_ = 0;
     resultSince_ = engine::GetTime().time();
     phase_ = Phase::Lingering;

@@ -32,12 +32,12 @@ class Bot : public engine::Behaviour {
 
     static void Reflect(engine::ClassBuilder<Bot>& c);
 
-    int firstLevel = 1;     // the level the bot starts on
-    int lastLevel = 1;      // goes on through the next-level control up to this level
-    int frameLimit = 6000;  // frames one level may wait and play before it counts as a timeout
-    int attempts = 1;       // plays of one level, retries after a death included
-    float resultSeconds = 0.0f;    // a demo lingers this long on each result screen, as a person
-    std::string name = "Bot";      // typed into the game over's name box
+    int firstLevel = 1;          // the level the bot starts on
+    int lastLevel = 1;           // goes on through the next-level control up to this level
+    int frameLimit = 6000;       // frames one level may wait and play before it counts as a timeout
+    int attempts = 1;            // plays of one level, retries after a death included
+    float resultSeconds = 0.0f;  // a demo lingers this long on each result screen, as a person
+    std::string name = "Bot";    // typed into the game over's name box
     std::function<void(const std::vector<Result>&)> onFinished;  // then the application quits
     std::function<void()> atLoadout;  // once, the first time the loadout is ready to drive
 
@@ -67,15 +67,15 @@ class Bot : public engine::Behaviour {
     void SetFinger(bool down);
 
     Phase phase_ = Phase::Navigating;
-    std::string seen_;          // the control the bot is about to press
-    float seenSince_ = 0.0f;    // since when it has shown
+    std::string seen_;        // the control the bot is about to press
+    float seenSince_ = 0.0f;  // since when it has shown
     float resultSince_ = 0.0f;
     long frames_ = 0;
-    int tries_ = 0;             // plays of the current level
-    int level_ = 0;             // the level being played
+    int tries_ = 0;  // plays of the current level
+    int level_ = 0;  // the level being played
     bool holding_ = false;
     bool calledAtLoadout_ = false;
-    bool givingUp_ = false;     // the last try failed: file the run and stop at the loadout
+    bool givingUp_ = false;  // the last try failed: file the run and stop at the loadout
     bool sawSecondChance_ = false;
     bool sawGameOver_ = false;
     glm::vec3 farSide_{0.0f};    // where the gap being bridged ends, at the rays' height
