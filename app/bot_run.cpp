@@ -77,6 +77,7 @@ game::Bot* StartBot(const BotPlan& plan, bool window, std::vector<game::Bot::Res
     bot->resultSeconds = window ? kDemoResultSeconds : 0.0f;
     bot->firstLevel = plan.first;
     bot->lastLevel = plan.testing ? plan.first : plan.last;
+    bot->noFire = plan.noFire;
     bot->attempts = plan.testing ? 1 : 2;  // a run of levels retries a level once after a death
     bot->onFinished = [results](const std::vector<game::Bot::Result>& r) { *results = r; };
     return bot;
@@ -95,6 +96,9 @@ std::string BotJson(const BotPlan& plan, const std::vector<game::Bot::Result>& r
         one["frames"] = r.frames;
         one["coins"] = r.coins;
         one["premium"] = r.premium;
+        one["shots"] = r.shots;
+        one["hits"] = r.hits;
+        one["enemiesDown"] = r.enemiesDown;
         each.push_back(one);
     }
     const game::Bot::Result* last = results.empty() ? nullptr : &results.back();
@@ -102,6 +106,11 @@ std::string BotJson(const BotPlan& plan, const std::vector<game::Bot::Result>& r
     line["outcome"] = last ? last->outcome : "timeout";
     line["multiplier"] = last ? last->multiplier : 0;
     line["frames"] = frames;
+    if (last) {
+        line["shots"] = last->shots;
+        line["hits"] = last->hits;
+        line["enemiesDown"] = last->enemiesDown;
+    }
     if (!plan.testing) line["levels"] = each;
     if (const game::PlayerData* player = game::PlayerData::instance()) {
         nlohmann::ordered_json record;

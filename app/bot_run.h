@@ -18,6 +18,7 @@ struct BotPlan {
     int first = 1;
     int last = 1;
     bool testing = true;  // --level: the developer switch holds the game at the level
+    bool noFire = false;  // --bot-no-fire: the shooting sections are driven without a shot
 };
 
 // The plan for --level N or --levels A-B (level 1 when neither is given); nullopt and a reason

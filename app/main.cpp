@@ -2,7 +2,8 @@
 //
 //   grimble [--headless] [--frames N] [--data-dir DIR] [--scene NAME] [--window WxH] [--seed N]
 //           [--screenshot FILE [--at-frame N]]
-//           [--font FILE] [--verbose] [--bot [--level N | --levels A-B] [--shop]]
+//           [--font FILE] [--verbose]
+//           [--bot [--level N | --levels A-B] [--shop] [--bot-no-fire]]
 //   grimble prefs dump [--data-dir DIR]
 //   grimble prefs set KEY VALUE [--data-dir DIR]
 //   grimble save dump|check|new FILE
@@ -77,6 +78,7 @@ struct GameOptions {
     bool bot = false;
     std::string level;
     std::string levels;
+    bool botNoFire = false;
     bool shop = false;
     bool verbose = false;
 };
@@ -134,6 +136,7 @@ int RunGame(const GameOptions& o, const std::filesystem::path& dataFolder) {
             std::fprintf(stderr, "grimble: %s\n", error.c_str());
             return 2;
         }
+        plan->noFire = o.botNoFire;
         app::PrepareBot(engine, *plan);
     }
     // The bot holding one level starts in the main scene, which leads the levels; a run of
@@ -202,6 +205,9 @@ int main(int argc, char** argv) {
     cli.add_option("--levels", game.levels, "the bot plays levels A-B, as a new player from A")
         ->needs(bot)
         ->excludes(level);
+    cli.add_flag("--bot-no-fire", game.botNoFire,
+                 "the bot drives the shooting sections without shooting")
+        ->needs(bot);
     cli.add_flag("--shop", game.shop, "the bot shops for what it can afford before it drives")
         ->needs(bot);
 

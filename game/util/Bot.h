@@ -11,11 +11,13 @@
 #include <string>
 #include <vector>
 
+#include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
 
 #include "engine/core/reflection.h"
 #include "engine/ui/button.h"
 #include "game/level/Menu.h"
+#include "game/util/BotGunner.h"
 
 namespace game {
 
@@ -28,16 +30,20 @@ class Bot : public engine::Behaviour {
         long frames = 0;  // frames from the start of play to the outcome (or of waiting for it)
         int coins = 0;    // the player's coins and premium when the outcome was seen
         int premium = 0;
+        int shots = 0;        // fired in the level's shooting sections
+        int hits = 0;         // of them, those that met something that can be shot
+        int enemiesDown = 0;  // enemies and fixed targets that fell while it played
     };
 
     static void Reflect(engine::ClassBuilder<Bot>& c);
 
-    int firstLevel = 1;     // the level the bot starts on
-    int lastLevel = 1;      // goes on through the next-level control up to this level
-    int frameLimit = 6000;  // frames one level may wait and play before it counts as a timeout
-    int attempts = 1;       // plays of one level, retries after a death included
-    float resultSeconds = 0.0f;    // a demo lingers this long on each result screen, as a person
-    std::string name = "Bot";      // typed into the game over's name box
+    int firstLevel = 1;          // the level the bot starts on
+    int lastLevel = 1;           // goes on through the next-level control up to this level
+    int frameLimit = 6000;       // frames one level may wait and play before it counts as a timeout
+    int attempts = 1;            // plays of one level, retries after a death included
+    float resultSeconds = 0.0f;  // a demo lingers this long on each result screen, as a person
+    std::string name = "Bot";    // typed into the game over's name box
+    bool noFire = false;         // drives the shooting sections without shooting
     std::function<void(const std::vector<Result>&)> onFinished;  // then the application quits
     std::function<void()> atLoadout;  // once, the first time the loadout is ready to drive
 
@@ -67,18 +73,23 @@ class Bot : public engine::Behaviour {
     void SetFinger(bool down);
 
     Phase phase_ = Phase::Navigating;
-    std::string seen_;          // the control the bot is about to press
-    float seenSince_ = 0.0f;    // since when it has shown
+    std::string seen_;        // the control the bot is about to press
+    float seenSince_ = 0.0f;  // since when it has shown
     float resultSince_ = 0.0f;
     long frames_ = 0;
-    int tries_ = 0;             // plays of the current level
-    int level_ = 0;             // the level being played
+    int tries_ = 0;  // plays of the current level
+    int level_ = 0;  // the level being played
     bool holding_ = false;
     bool calledAtLoadout_ = false;
-    bool givingUp_ = false;     // the last try failed: file the run and stop at the loadout
+    bool givingUp_ = false;  // the last try failed: file the run and stop at the loadout
     bool sawSecondChance_ = false;
     bool sawGameOver_ = false;
-    glm::vec3 farSide_{0.0f};    // where the gap being bridged ends, at the rays' height
+    BotGunner gunner_;      // fights where building has stopped
+    long downAtStart_ = 0;  // the enemies down before this level
+    bool parked_ = false;   // without shooting: the crosshair is up in the sky
+    glm::vec3 farSide_{0.0f};
+    glm::vec2 fingerAt_{0.0f};   // where the building finger came down    // where the gap being
+                                 // bridged ends, at the rays' height
     engine::Handle<Menu> menu_;  // in the main scene, which outlives the levels
     engine::Handle<engine::GameObject> vehicle_;  // goes with its level
     std::vector<Result> results_;
