@@ -1,6 +1,8 @@
 // The headless bot playing levels 1 to 11 in order through the shipped main scene, as
 // `grimble --headless --bot --levels 1-11` does: the figure is simulated game time over wall
 // time ("times_real_time"), which must stay far above 1 for the bot to prove levels cheaply.
+// It also counts the preference file's writes in the round ("prefs_writes", the last one at
+// quit included) and how many seconds of play each write stands for ("play_seconds_per_write").
 #include <chrono>
 #include <filesystem>
 #include <memory>
@@ -21,8 +23,9 @@ namespace fs = std::filesystem;
 constexpr float kFrame = 0.02f;  // one physics step a frame, as the headless app runs
 constexpr int kLevels = 11;
 
-// One launch on a fresh data folder; the simulated seconds, or -1 when a level failed.
-double PlayAll(const fs::path& data) {
+// One launch on a fresh data folder; the simulated seconds, or -1 when a level failed. Adds the
+// preference file's writes to *writes.
+double PlayAll(const fs::path& data, int* writes) {
     game::DropPlayerDataForTesting();
     auto engine =
         std::make_unique<engine::Engine>(engine::EngineConfig{data, GRIMBLE_CONTENT_DIR, true, 1});
@@ -36,6 +39,8 @@ double PlayAll(const fs::path& data) {
     long frames = 0;
     for (; frames < kLevels * 6000L && !bot->finished(); ++frames) engine->RunFrame(kFrame);
     bool complete = bot->allComplete() && bot->results().size() == kLevels;
+    engine->Shutdown();
+    *writes += engine->prefs().fileWriteCount();
     engine.reset();
     game::DropPlayerDataForTesting();
     game::GameEvents::OnGameOver.RemoveAllListeners();
@@ -48,11 +53,12 @@ void BM_BotPlaysLevels1To11(benchmark::State& state) {
         fs::temp_directory_path() / ("grimble-bench-levels-" + std::to_string(getpid()));
     double simulated = 0.0;
     double wall = 0.0;
+    int writes = 0;
     for (auto _ : state) {
         fs::remove_all(data);
         fs::create_directories(data);
         auto start = std::chrono::steady_clock::now();
-        double seconds = PlayAll(data);
+        double seconds = PlayAll(data, &writes);
         wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         if (seconds < 0.0) {
             state.SkipWithError("the bot did not complete every level");
@@ -64,6 +70,9 @@ void BM_BotPlaysLevels1To11(benchmark::State& state) {
     state.counters["game_seconds"] =
         benchmark::Counter(simulated, benchmark::Counter::kAvgIterations);
     state.counters["times_real_time"] = wall > 0.0 ? simulated / wall : 0.0;
+    state.counters["prefs_writes"] =
+        benchmark::Counter(static_cast<double>(writes), benchmark::Counter::kAvgIterations);
+    state.counters["play_seconds_per_write"] = writes > 0 ? simulated / writes : 0.0;
 }
 BENCHMARK(BM_BotPlaysLevels1To11)->Unit(benchmark::kMillisecond)->Iterations(3);
 

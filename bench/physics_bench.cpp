@@ -6,9 +6,11 @@
 // tracking and the events. Compare the medians of a pair:
 //
 //   build/release/bench/grimble_bench --benchmark_filter=Physics --benchmark_repetitions=5
+// or, for the settling in turns with its ratio, --benchmark_filter=PhysicsSettleInterleaved.
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -257,7 +259,40 @@ void BM_PhysicsOverlapSphereBullet(benchmark::State& state) {
     state.counters["contacts"] = static_cast<double>(found) / static_cast<double>(i);
 }
 
+// The settling of both worlds in turns, engine first in one round and Bullet first in the next,
+// so a slow spell of the shared machine falls on both alike: the figure is the ratio of the two
+// medians of their wall times ("engine_over_bullet", the goal is at most 1.10).
+template <class World>
+double SettleSeconds(const std::vector<glm::vec3>& places) {
+    auto world = std::make_unique<World>();
+    world->Box({0, -0.5f, 0}, {100, 1, 100}, false);
+    for (glm::vec3 p : places) world->Box(p, glm::vec3(1.0f), true);
+    auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < kSteps; ++i) world->Step();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+double Median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+void BM_PhysicsSettleInterleaved(benchmark::State& state) {
+    std::vector<glm::vec3> places = StackPlaces();
+    std::vector<double> engineSeconds, bulletSeconds;
+    for (auto _ : state) {
+        bool engineFirst = engineSeconds.size() % 2 == 0;
+        if (engineFirst) engineSeconds.push_back(SettleSeconds<EngineWorld>(places));
+        bulletSeconds.push_back(SettleSeconds<BulletWorld>(places));
+        if (!engineFirst) engineSeconds.push_back(SettleSeconds<EngineWorld>(places));
+    }
+    state.counters["engine_ms"] = Median(engineSeconds) * 1000.0;
+    state.counters["bullet_ms"] = Median(bulletSeconds) * 1000.0;
+    state.counters["engine_over_bullet"] = Median(engineSeconds) / Median(bulletSeconds);
+}
+
 BENCHMARK(BM_PhysicsSettleEngine)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_PhysicsSettleInterleaved)->Unit(benchmark::kMillisecond)->Iterations(6);
 BENCHMARK(BM_PhysicsSettleBullet)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_PhysicsRaycastEngine);
 BENCHMARK(BM_PhysicsRaycastBullet);

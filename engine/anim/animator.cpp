@@ -331,10 +331,10 @@ void Animator::Notify(int layer, int state, bool enter) {
 
 // ---- Poses ------------------------------------------------------------------------------------
 
-std::vector<Animator::PoseEntry> Animator::Sample(int layer, const Playing& playing) const {
-    std::vector<PoseEntry> out;
+void Animator::Sample(int layer, const Playing& playing, std::vector<PoseEntry>& out) const {
+    out.clear();
     const AnimState& state = controller_->layers()[layer].states[playing.state];
-    if (state.clip < 0) return out;
+    if (state.clip < 0) return;
     const AnimationClip& clip = controller_->clips()[state.clip];
     float n = state.loop ? playing.normalized - std::floor(playing.normalized)
                          : std::clamp(playing.normalized, 0.0f, 1.0f);
@@ -343,15 +343,15 @@ std::vector<Animator::PoseEntry> Animator::Sample(int layer, const Playing& play
         out.push_back(
             {trackBindings_[state.clip][i], track.property, track.Sample(n * clip.length())});
     }
-    return out;
 }
 
-std::vector<Animator::PoseEntry> Animator::LayerPose(int layer) const {
+void Animator::LayerPose(int layer, std::vector<PoseEntry>& pose) {
     const LayerRun& run = layers_[layer];
-    std::vector<PoseEntry> pose = Sample(layer, run.current);
-    if (run.transition < 0) return pose;
+    Sample(layer, run.current, pose);
+    if (run.transition < 0) return;
     float fade = run.elapsed / controller_->layers()[layer].transitions[run.transition].duration;
-    for (const PoseEntry& incoming : Sample(layer, run.next)) {
+    Sample(layer, run.next, incoming_);
+    for (const PoseEntry& incoming : incoming_) {
         auto same = std::find_if(pose.begin(), pose.end(), [&](const PoseEntry& e) {
             return e.binding == incoming.binding && e.property == incoming.property;
         });
@@ -360,14 +360,15 @@ std::vector<Animator::PoseEntry> Animator::LayerPose(int layer) const {
         else
             same->value = BlendPose(incoming.property, same->value, incoming.value, fade);
     }
-    return pose;
 }
 
 void Animator::ApplyPose() {
-    std::vector<PoseEntry> pose;
+    std::vector<PoseEntry>& pose = pose_;
+    pose.clear();
     for (int layer = 0; layer < layerCount(); ++layer) {
         float weight = layer == 0 ? 1.0f : layers_[layer].weight;
-        for (const PoseEntry& entry : LayerPose(layer)) {
+        LayerPose(layer, layerPose_);
+        for (const PoseEntry& entry : layerPose_) {
             auto below = std::find_if(pose.begin(), pose.end(), [&](const PoseEntry& e) {
                 return e.binding == entry.binding && e.property == entry.property;
             });

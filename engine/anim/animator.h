@@ -89,8 +89,8 @@ class Animator : public Behaviour {
     void Begin(int layer, int transition);
     void Finish(int layer);
     void Notify(int layer, int state, bool enter);
-    std::vector<PoseEntry> Sample(int layer, const Playing& playing) const;
-    std::vector<PoseEntry> LayerPose(int layer) const;
+    void Sample(int layer, const Playing& playing, std::vector<PoseEntry>& out) const;
+    void LayerPose(int layer, std::vector<PoseEntry>& out);
     void ApplyPose();
 
     AssetRef<AnimatorController> controller_;
@@ -98,6 +98,8 @@ class Animator : public Behaviour {
     std::vector<LayerRun> layers_;
     std::vector<Binding> bindings_;
     std::vector<std::vector<int>> trackBindings_;  // by clip, by track
+    // The pose's working lists, kept for their capacity: a steady frame allocates nothing.
+    std::vector<PoseEntry> pose_, layerPose_, incoming_;
 };
 
 }  // namespace engine

@@ -15,7 +15,8 @@
 //   8. end of frame       routines waiting for the end of the frame resume
 //   9. destruction        objects marked for destruction get OnDestroy and are freed
 //  10. scene changes      due unloads finish, asked-for loads are built
-//  11. preferences        flushed when a change is half a second old
+//  11. preferences        written when a lasting key changed, or when other changes wait
+//                         since the last write is kBackgroundWriteSeconds old
 // One engine is current at a time; the free functions below reach it.
 #pragma once
 

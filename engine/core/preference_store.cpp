@@ -210,7 +210,7 @@ std::vector<PrefEntry> PreferenceStore::Entries() const {
 }
 
 bool PreferenceStore::SetInt(std::string_view key, int value) {
-    return Set(PrefEntry{std::string(key), PrefType::Int, value, 0.0f});
+    return Set(key, PrefType::Int, value, 0.0f);
 }
 
 bool PreferenceStore::SetFloat(std::string_view key, float value) {
@@ -218,29 +218,35 @@ bool PreferenceStore::SetFloat(std::string_view key, float value) {
         Log::Error(fmt::format("Preference \"{}\" refused: {} cannot be saved", key, value));
         return false;
     }
-    return Set(PrefEntry{std::string(key), PrefType::Float, 0, value});
+    return Set(key, PrefType::Float, 0, value);
 }
 
-// Rewriting the same value is no change, so a key written every step at rest costs nothing.
-bool PreferenceStore::Set(PrefEntry entry) {
-    auto it = entries_.find(entry.key);
+void PreferenceStore::MarkLasting(std::string_view key) { lasting_.emplace(key); }
+
+bool PreferenceStore::IsLasting(std::string_view key) const { return lasting_.contains(key); }
+
+// Rewriting the same value is no change, so a key written every step at rest costs nothing;
+// a key already there is found without making a string of it.
+bool PreferenceStore::Set(std::string_view key, PrefType type, int intValue, float floatValue) {
+    auto it = entries_.find(key);
     if (it == entries_.end()) {
-        std::string key = entry.key;
-        entries_.emplace(std::move(key), std::move(entry));
+        lastingDirty_ = lastingDirty_ || IsLasting(key);
+        entries_.emplace(std::string(key), PrefEntry{std::string(key), type, intValue, floatValue});
         dirty_ = true;
         return true;
     }
     PrefEntry& current = it->second;
-    if (current.type != entry.type) {
-        Log::Error(fmt::format("Preference \"{}\" has type {}; refused to write a {} to it",
-                               entry.key, TypeName(current.type), TypeName(entry.type)));
+    if (current.type != type) {
+        Log::Error(fmt::format("Preference \"{}\" has type {}; refused to write a {} to it", key,
+                               TypeName(current.type), TypeName(type)));
         return false;
     }
-    bool same = current.intValue == entry.intValue &&
-                std::bit_cast<uint32_t>(current.floatValue) ==
-                    std::bit_cast<uint32_t>(entry.floatValue);
+    bool same = current.intValue == intValue &&
+                std::bit_cast<uint32_t>(current.floatValue) == std::bit_cast<uint32_t>(floatValue);
     if (!same) {
-        current = std::move(entry);
+        lastingDirty_ = lastingDirty_ || IsLasting(key);
+        current.intValue = intValue;
+        current.floatValue = floatValue;
         dirty_ = true;
     }
     return true;
@@ -250,21 +256,24 @@ void PreferenceStore::DeleteAll() {
     if (entries_.empty()) return;
     entries_.clear();
     dirty_ = true;
+    lastingDirty_ = true;
 }
 
-// Changes carry no time of their own: the first Tick that sees them starts their delay, which
-// makes a change wait at most one frame longer than kFlushDelaySeconds.
+// The background clock starts at the first Tick, so a store written right after it opens
+// waits kBackgroundWriteSeconds like any other.
 void PreferenceStore::Tick(double realSeconds) {
+    clock_ = realSeconds;
+    if (!lastWrite_) lastWrite_ = realSeconds;
     if (!dirty_) return;
-    if (!dirtySince_) dirtySince_ = realSeconds;
-    if (realSeconds - *dirtySince_ >= kFlushDelaySeconds) Flush();
+    if (lastingDirty_ || realSeconds - *lastWrite_ >= kBackgroundWriteSeconds) Flush();
 }
 
-// On failure the delay starts over, so a full disk costs one attempt every half second rather
-// than one every frame.
+// On failure the wait starts over, lasting keys included, so a full disk costs one attempt
+// every few seconds rather than one every frame.
 bool PreferenceStore::Flush() {
     if (!dirty_) return true;
-    dirtySince_.reset();
+    if (clock_) lastWrite_ = clock_;
+    lastingDirty_ = false;
     if (!damagedReason_.empty() && !SetAsideDamaged()) return false;
     std::string error;
     if (!WriteFileDurably(file_, Serialize(entries_), &error)) {

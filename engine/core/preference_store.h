@@ -1,10 +1,14 @@
 // The game's persistent key-value store: 32-bit ints and floats under string keys.
 //
 // A key keeps the type it was first written with; a key never written reads 0. Writes stay in
-// memory and reach the file (through WriteFileDurably) once the oldest unsaved change is
-// kFlushDelaySeconds old, so keys written every physics step cost no file write each; the
-// engine also calls Flush at pause, focus loss, scene change and quit. A damaged file is set
-// aside under a new name, never overwritten, and the store starts empty.
+// memory until they reach the file (through WriteFileDurably), which happens:
+//   - at the end of the frame (Tick) that changed a lasting key: the player's progress and
+//     settings, which a crash must not take back;
+//   - for every other key (the level's state, written all through play), at pause, focus
+//     loss, scene change and quit (the engine calls Flush), and otherwise by Tick once
+//     kBackgroundWriteSeconds have passed since the last write, so keys written every physics
+//     step cost one file write every few seconds at most.
+// A damaged file is set aside under a new name, never overwritten, and the store starts empty.
 //
 // File: {"format": 1, "ints": {"levelId": 1}, "floats": {"PlayerZ": -2.0}}
 #pragma once
@@ -12,6 +16,7 @@
 #include <filesystem>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -29,7 +34,7 @@ struct PrefEntry {
 
 class PreferenceStore {
 public:
-    static constexpr double kFlushDelaySeconds = 0.5;
+    static constexpr double kBackgroundWriteSeconds = 5.0;
 
     explicit PreferenceStore(std::filesystem::path file);  // loads file when it exists
     // Every key of file, sorted by key, without changing anything on disk: nullopt with the
@@ -48,9 +53,11 @@ public:
     bool SetInt(std::string_view key, int value);      // false (logged) when the key is a float
     bool SetFloat(std::string_view key, float value);  // false (logged) for an int key or NaN/inf
     void DeleteAll();                                  // forgets every key
+    void MarkLasting(std::string_view key);  // its changes are written at the end of their frame
+    bool IsLasting(std::string_view key) const;
 
     // ---- Saving -----------------------------------------------------------------
-    void Tick(double realSeconds);  // every frame, monotonic clock; flushes when changes are due
+    void Tick(double realSeconds);  // at the end of every frame, monotonic clock; writes when due
     bool Flush();                   // writes now if anything changed; false (logged) on failure
     bool hasUnsavedChanges() const { return dirty_; }           // changes not in the file yet
     int fileWriteCount() const { return fileWriteCount_; }      // successful file writes so far
@@ -59,13 +66,16 @@ public:
 private:
     void Load();
     bool SetAsideDamaged();
-    bool Set(PrefEntry entry);
+    bool Set(std::string_view key, PrefType type, int intValue, float floatValue);
     const PrefEntry* Find(std::string_view key) const;
 
     std::filesystem::path file_;
     std::map<std::string, PrefEntry, std::less<>> entries_;
+    std::set<std::string, std::less<>> lasting_;
     bool dirty_ = false;
-    std::optional<double> dirtySince_;  // the first Tick that saw the unsaved changes
+    bool lastingDirty_ = false;         // a lasting key is among the unsaved changes
+    std::optional<double> clock_;       // the last Tick's time
+    std::optional<double> lastWrite_;   // the last write or attempt, on that clock
     std::string damagedReason_;         // set while a damaged file could not be moved aside
     int fileWriteCount_ = 0;
 };

@@ -188,10 +188,15 @@ Scene* SceneManager::GetSceneByBuildIndex(int buildIndex) const {
 
 std::vector<Scene*> SceneManager::loadedScenes() const {
     std::vector<Scene*> out;
+    CollectLoadedScenes(out);
+    return out;
+}
+
+void SceneManager::CollectLoadedScenes(std::vector<Scene*>& out) const {
+    out.clear();
     for (const auto& s : scenes_) {
         if (!s->unloading_) out.push_back(s.get());
     }
-    return out;
 }
 
 void SceneManager::SetActiveScene(Scene* scene) {

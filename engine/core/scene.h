@@ -80,6 +80,7 @@ public:
     Scene* GetSceneByName(std::string_view name) const;  // loaded scenes, any case
     Scene* GetSceneByBuildIndex(int buildIndex) const;
     std::vector<Scene*> loadedScenes() const;  // load order, without the survivors' scene
+    void CollectLoadedScenes(std::vector<Scene*>& out) const;  // the same, into out
     Scene* activeScene() const { return active_; }  // where new objects go
     void SetActiveScene(Scene* scene);
     Scene& EnsureActiveScene();  // the active scene, or a new empty "Untitled" one

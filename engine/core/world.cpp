@@ -1,6 +1,7 @@
 #include "engine/core/world.h"
 
 #include <algorithm>
+#include <array>
 
 #include "engine/core/log.h"
 #include "engine/core/object.h"
@@ -204,16 +205,29 @@ namespace {
 
 // Calls hook on every awake behaviour of object, as long as the object stays active and the
 // behaviour is not marked for destruction: an earlier hook may change either.
+// The targets are taken first (a hook may add or remove components), on the stack for an
+// object of up to kInlineTargets behaviours, so a contact costs no heap allocation.
 template <class Hook>
 void SendToAwakeBehaviours(GameObject& object, const Hook& hook) {
-    std::vector<Handle<Behaviour>> targets;
+    constexpr size_t kInlineTargets = 16;
+    std::array<Handle<Behaviour>, kInlineTargets> inlineTargets;
+    std::vector<Handle<Behaviour>> moreTargets;
+    size_t count = 0;
     for (const auto& c : object.components()) {
-        if (Behaviour* b = c->AsBehaviour()) targets.emplace_back(b);
+        Behaviour* b = c->AsBehaviour();
+        if (!b) continue;
+        if (count < kInlineTargets) {
+            inlineTargets[count++] = b;
+        } else {
+            moreTargets.emplace_back(b);
+        }
     }
-    for (const auto& h : targets) {
+    auto send = [&](const Handle<Behaviour>& h) {
         Behaviour* b = h.Get();
         if (b && b->awoken() && !b->isMarkedForDestroy() && object.activeInHierarchy()) hook(*b);
-    }
+    };
+    for (size_t i = 0; i < count; ++i) send(inlineTargets[i]);
+    for (const auto& h : moreTargets) send(h);
 }
 
 }  // namespace

@@ -131,7 +131,12 @@ void Input::Reset() {
 bool Input::Apply(const Event& event) {
     if (const auto* touch = std::get_if<TouchEvent>(&event)) return touchTracker_.Apply(*touch);
     if (const auto* move = std::get_if<MouseMoveEvent>(&event)) {
-        MoveMouse(move->relative ? mousePosition_ + move->position : move->position);
+        if (move->relative) {  // a held pointer stays where it was held
+            mouseDelta_ += move->position;
+            mousePresent_ = true;
+        } else {
+            MoveMouse(move->position);
+        }
     } else if (const auto* button = std::get_if<MouseButtonEvent>(&event)) {
         mousePresent_ = true;
         auto index = static_cast<std::size_t>(button->button);

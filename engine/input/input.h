@@ -27,7 +27,7 @@ class Input {
     // ---- Feeding: queued, applied at the next BeginFrame, in order ------------------------
     void InjectTouch(int fingerId, TouchPhase phase, glm::vec2 position);  // not Stationary
     void InjectMouseMove(glm::vec2 position);               // absolute, screen pixels
-    void InjectMouseDelta(glm::vec2 delta);  // relative, screen pixels: a captured pointer
+    void InjectMouseDelta(glm::vec2 delta);  // a captured pointer's motion: the delta only
     void InjectMouseButton(MouseButton button, bool down);  // press or release
     void InjectKey(Key key, bool down);                     // press or release; repeats ignored
     void InjectText(std::string utf8);                      // typed text, UTF-8
@@ -74,7 +74,7 @@ class Input {
   private:
     struct MouseMoveEvent {
         glm::vec2 position;
-        bool relative = false;  // position is a delta from where the mouse is then
+        bool relative = false;  // position is a motion of a captured pointer, which stays put
     };
     struct MouseButtonEvent {
         MouseButton button;

@@ -107,8 +107,8 @@ void NavigationServer::BeginFrame() {
 }
 
 bool NavigationServer::ScenesChanged() {
-    std::vector<Scene*> loaded = GetScenes().loadedScenes();
-    return !std::equal(loaded.begin(), loaded.end(), bakedScenes_.begin(), bakedScenes_.end());
+    GetScenes().CollectLoadedScenes(loaded_);
+    return !std::equal(loaded_.begin(), loaded_.end(), bakedScenes_.begin(), bakedScenes_.end());
 }
 
 bool NavigationServer::SetSettings(const NavBakeSettings& settings) {

@@ -83,6 +83,7 @@ class NavigationServer final : public Server {
     bool bakeDue_ = true;
     int listener_ = 0;
     std::vector<const Scene*> bakedScenes_;  // the loaded scenes at the last bake
+    std::vector<Scene*> loaded_;             // the loaded scenes now, kept for its capacity
 };
 
 NavigationServer* GetNavigation();  // the current engine's navigation; null when it has none

@@ -65,7 +65,7 @@ void ContactTracker::Update(std::vector<Found>& found) {
     auto keepMissing = [&](const Touch& t) {
         if (t.missed < kGraceSteps) next.push_back({t.key, t.missed + 1});
     };
-    entered_.clear();
+    enteredCount_ = 0;
     for (size_t i = 0; i < found.size();) {
         size_t end = i;
         while (end < found.size() && found[end].key == found[i].key) ++end;
@@ -75,9 +75,13 @@ void ContactTracker::Update(std::vector<Found>& found) {
         if (old < touching_.size() && touching_[old].key == found[i].key) {
             ++old;
         } else {
-            Entry entry{found[i].key, found[i].a, found[i].b, {}};
+            if (enteredCount_ == entered_.size()) entered_.emplace_back();
+            Entry& entry = entered_[enteredCount_++];
+            entry.key = found[i].key;
+            entry.a = found[i].a;
+            entry.b = found[i].b;
+            entry.contacts.clear();
             for (size_t k = i; k < end; ++k) AddContacts(found[k], entry.contacts);
-            entered_.push_back(std::move(entry));
         }
         next.push_back({found[i].key, 0});
         i = end;
@@ -90,12 +94,11 @@ void ContactTracker::Update(std::vector<Found>& found) {
 // being delivered.
 void ContactTracker::Dispatch(World& world) {
     std::swap(dispatching_, entered_);
-    entered_.clear();
-    for (const Entry& entry : dispatching_) {
-        Deliver(world, entry, true);
-        Deliver(world, entry, false);
+    size_t count = std::exchange(enteredCount_, 0);
+    for (size_t i = 0; i < count; ++i) {
+        Deliver(world, dispatching_[i], true);
+        Deliver(world, dispatching_[i], false);
     }
-    dispatching_.clear();
 }
 
 void ContactTracker::Forget(const Collider& collider) {
@@ -112,23 +115,22 @@ bool ContactTracker::Live(const Entry& entry) {
     return true;
 }
 
-Collision ContactTracker::Describe(const Entry& entry, bool fromA) {
+void ContactTracker::Describe(const Entry& entry, bool fromA, Collision& collision) {
     const Collider& self = fromA ? *entry.a.Get() : *entry.b.Get();
     Collider& other = fromA ? *entry.b.Get() : *entry.a.Get();
-    Collision collision;
     collision.collider = &other;
     collision.gameObject = &other.gameObject();
     collision.rigidbody = other.body_;
+    collision.relativeVelocity = glm::vec3(0.0f);
     if (other.body_) collision.relativeVelocity = other.body_->stepVelocity_;
     if (self.body_) collision.relativeVelocity -= self.body_->stepVelocity_;
-    collision.contacts = entry.contacts;
+    collision.contacts.assign(entry.contacts.begin(), entry.contacts.end());
     if (!fromA) {
         for (ContactPoint& p : collision.contacts) {
             std::swap(p.thisCollider, p.otherCollider);
             p.normal = -p.normal;
         }
     }
-    return collision;
 }
 
 void ContactTracker::Deliver(World& world, const Entry& entry, bool fromA) {
@@ -141,7 +143,9 @@ void ContactTracker::Deliver(World& world, const Entry& entry, bool fromA) {
         bodyObject = Handle<GameObject>(&self.body_->gameObject());
     }
     bool trigger = self.isTrigger_ || other->isTrigger_;
-    Collision collision = trigger ? Collision{} : Describe(entry, fromA);
+    // One collision record for every delivery, so its contact list keeps its capacity.
+    Collision& collision = collision_;
+    if (!trigger) Describe(entry, fromA, collision);
     for (const Handle<GameObject>& target : {own, bodyObject}) {
         GameObject* object = target.Get();
         if (!object || !Live(entry)) continue;

@@ -48,7 +48,8 @@ class ContactTracker {
     static void AddContacts(const Found& found, std::vector<ContactPoint>& out);
     void Update(std::vector<Found>& found);
     void Deliver(World& world, const Entry& entry, bool fromA);
-    static Collision Describe(const Entry& entry, bool fromA);  // the other side, seen from one
+    // The other side, seen from one.
+    static void Describe(const Entry& entry, bool fromA, Collision& collision);
     static bool Live(const Entry& entry);
 
     struct Touch {
@@ -60,11 +61,13 @@ class ContactTracker {
     static constexpr int kGraceSteps = 1;
 
     std::vector<Touch> touching_;  // in key order
-    std::vector<Entry> entered_;
+    std::vector<Entry> entered_;   // the first enteredCount_ are this step's; the rest wait for reuse
+    size_t enteredCount_ = 0;
     // Each step's working lists, kept for their capacity: a steady step allocates nothing.
     std::vector<Found> found_;
     std::vector<Touch> next_;
     std::vector<Entry> dispatching_;
+    Collision collision_;
 };
 
 template <class Accept>

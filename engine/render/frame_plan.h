@@ -56,6 +56,8 @@ struct FramePlan {
 };
 
 FramePlan BuildFramePlan(glm::ivec2 screen);  // from the enabled cameras, renderers and lights
+// The same into plan, reusing its buffers and the planner's own: a steady frame allocates nothing.
+void BuildFramePlan(glm::ivec2 screen, FramePlan& plan);
 
 // Whether a world-space box can show through the camera, with the world bent by curveStrength.
 bool BoxInView(const glm::mat4& viewProjection, const Bounds& world, glm::vec3 cameraPosition,

@@ -36,6 +36,15 @@ void Light::OnDisable() {
 
 LightingData GatherLights() {
     LightingData data;
+    GatherLights(data);
+    return data;
+}
+
+void GatherLights(LightingData& data) {
+    data.points.clear();
+    data.sunDirection = glm::vec3(0.0f, -1.0f, 0.0f);
+    data.sunColor = glm::vec3(0.0f);
+    data.ambient = glm::vec3(0.0f);
     bool haveSun = false;
     for (Light* light : ActiveSet<Light>::Items()) {
         if (!light->isActiveAndEnabled() || light->isMarkedForDestroy()) continue;
@@ -55,7 +64,6 @@ LightingData GatherLights() {
         data.sunColor = glm::vec3(0.5f);
         data.ambient = glm::vec3(0.5f, 0.53f, 0.6f);
     }
-    return data;
 }
 
 }  // namespace engine

@@ -47,5 +47,6 @@ struct LightingData {
 };
 
 LightingData GatherLights();  // from the enabled lights of every loaded scene
+void GatherLights(LightingData& out);  // the same, into out, keeping its buffer
 
 }  // namespace engine

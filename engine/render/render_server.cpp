@@ -12,7 +12,7 @@ void RenderServer::ReplaceBackend(std::unique_ptr<RenderBackend> backend) {
 void RenderServer::Render() {
     Engine& engine = GetEngine();
     if (planning_) {
-        lastFrame_ = BuildFramePlan(ScreenPixelSize());
+        BuildFramePlan(ScreenPixelSize(), lastFrame_);
         backend_->DrawFrame(lastFrame_, engine.overlay());
     }
     lastOverlayQuads_ = 0;

@@ -86,7 +86,7 @@ std::unique_ptr<Font> Font::FromBytes(std::vector<uint8_t> data, const std::file
 
 Font::Font(std::filesystem::path file, std::vector<uint8_t> data)
     : file_(std::move(file)), data_(std::move(data)), impl_(std::make_unique<Impl>()) {
-    atlas_ = std::make_shared<Image>();
+    atlas_ = std::make_shared<engine::Image>();
     atlas_->width = kAtlasWidth;
     atlas_->height = kFirstAtlasHeight;
     atlas_->rgba.assign(static_cast<size_t>(kAtlasWidth) * kFirstAtlasHeight * 4, 0);
@@ -193,7 +193,7 @@ glm::ivec2 Font::Place(glm::ivec2 size) {
 
 // A taller copy replaces the atlas; when it may grow no more, every glyph starts over.
 void Font::Grow() {
-    auto grown = std::make_shared<Image>(*atlas_);
+    auto grown = std::make_shared<engine::Image>(*atlas_);
     grown->version = atlas_->version + 1;
     if (atlas_->height * 2 > kMaxAtlasHeight) {
         std::fill(grown->rgba.begin(), grown->rgba.end(), 0);

@@ -49,7 +49,7 @@ class Font {
     const Glyph& GetGlyph(uint32_t codepoint, int pixelSize);           // rasterised at first use
     float Kerning(uint32_t left, uint32_t right, int pixelSize) const;  // pixels
     LineMetrics Metrics(int pixelSize) const;
-    const std::shared_ptr<Image>& atlas() const { return atlas_; }
+    const std::shared_ptr<engine::Image>& atlas() const { return atlas_; }
     const std::filesystem::path& file() const { return file_; }
 
   private:
@@ -62,7 +62,7 @@ class Font {
     std::filesystem::path file_;
     std::vector<uint8_t> data_;
     std::unique_ptr<Impl> impl_;
-    std::shared_ptr<Image> atlas_;
+    std::shared_ptr<engine::Image> atlas_;
     std::map<std::pair<uint32_t, int>, Glyph> glyphs_;
     mutable std::unordered_map<uint64_t, int> kerning_;  // font units, by pair of code points
     glm::ivec2 shelf_{1, 1};                             // the pen of the current shelf

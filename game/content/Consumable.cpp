@@ -89,6 +89,10 @@ void Consumable::Tick(CharacterInputController&) {
 void Consumable::Ended(CharacterInputController& c) {
     if (engine::ParticleSystem* system = m_ParticleSpawned.Get(); system && system->looping)
         engine::GetLoader().ReleaseInstance(&system->gameObject());
+    CharacterCollider* collider = c.characterCollider.Get();
+    if (engine::AudioSource* audio = collider ? collider->audio() : nullptr;
+        audio && c.powerUpEndSound)
+        audio->PlayOneShot(c.powerUpEndSound);
     engine::AudioSource* source = c.powerupSource.Get();
     if (!source) return;
     if (activatedSound && source->clip.key() == activatedSound.key()) source->Stop();

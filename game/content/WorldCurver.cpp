@@ -1,6 +1,7 @@
 #include "game/content/WorldCurver.h"
 
 #include "engine/render/shader_globals.h"
+#include "game/util/ReducedMotion.h"
 
 namespace game {
 
@@ -11,7 +12,8 @@ void WorldCurver::OnEnable() {
 }
 
 void WorldCurver::Update() {
-    engine::Shader::SetGlobalFloat(m_CurveStrengthID, curveStrength);
+    // Reduced motion keeps the world flat.
+    engine::Shader::SetGlobalFloat(m_CurveStrengthID, ReducedMotion() ? 0.0f : curveStrength);
 }
 
 }  // namespace game

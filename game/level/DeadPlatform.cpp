@@ -1,5 +1,6 @@
 #include "game/level/DeadPlatform.h"
 
+#include "engine/audio/audio_source.h"
 #include "engine/core/engine.h"
 #include "game/runner/CharacterCollider.h"
 #include "game/runner/CharacterInputController.h"
@@ -42,6 +43,8 @@ void DeadPlatform::OnCollisionEnter(const engine::Collision& collision) {
     deads = prefs.GetInt("Deads") + 1;
     prefs.SetInt("Deads", deads);
     Check = true;
+    // A gap's floor or a hazard block sounds the hit on its own source (the fall, the knock).
+    if (auto* own = GetComponent<engine::AudioSource>()) own->Play();
 }
 
 // The runner rides the vehicle as its child; its collider knows whether it is invincible.

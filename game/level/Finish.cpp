@@ -1,5 +1,6 @@
 #include "game/level/Finish.h"
 
+#include "engine/audio/audio_source.h"
 #include "engine/core/engine.h"
 
 namespace game {
@@ -16,6 +17,8 @@ void Finish::OnTriggerEnter(engine::Collider& other) {
     prefs.SetInt("IsStart", 0);
     prefs.SetInt("xScore", xScore);
     prefs.SetInt("LevelComplete", 1);
+    // A bonus pad rings its multiplier in on its own source.
+    if (auto* own = GetComponent<engine::AudioSource>()) own->Play();
 }
 
 }  // namespace game

@@ -2,6 +2,7 @@
 
 #include "engine/anim/animator.h"
 #include "engine/core/engine.h"
+#include "engine/render/particle_system.h"
 #include "engine/render/shader_globals.h"
 #include "game/combat/EnemySpawner.h"
 #include "game/combat/RemainingSpawnEnemy.h"
@@ -14,6 +15,7 @@
 #include "game/shell/GameEvents.h"
 #include "game/shell/GameManager.h"
 #include "game/states/GameState.h"
+#include "game/util/ReducedMotion.h"
 
 namespace game {
 
@@ -33,6 +35,7 @@ void CharacterCollider::Reflect(engine::ClassBuilder<CharacterCollider>& c) {
     c.Field("controller", &CharacterCollider::controller)
         .Field("koParticle", &CharacterCollider::koParticle)
         .Field("coinSound", &CharacterCollider::coinSound)
+        .Field("coinBurst", &CharacterCollider::coinBurst)
         .Field("premiumSound", &CharacterCollider::premiumSound)
         .Field("gamestate", &CharacterCollider::gamestate);
 }
@@ -78,7 +81,8 @@ engine::Routine CharacterCollider::InvincibleTimer(float timer) {
     float blink = 1.0f;
     float sinceToggle = 0.0f;
     while (elapsed < timer && m_Invincible) {
-        engine::Shader::SetGlobalFloat(engine::kBlinkingValue, blink);
+        // Reduced motion: invincible without flashing.
+        engine::Shader::SetGlobalFloat(engine::kBlinkingValue, ReducedMotion() ? 0.0f : blink);
         co_await engine::NextFrame{};
         float dt = engine::GetTime().deltaTime();
         elapsed += dt;

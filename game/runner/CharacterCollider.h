@@ -12,6 +12,7 @@
 #include "engine/audio/audio_source.h"
 #include "engine/core/reflection.h"
 #include "engine/physics/collider.h"
+#include "engine/render/particle_system.h"
 #include "game/runner/DeathEvent.h"
 
 namespace game {
@@ -34,6 +35,8 @@ class CharacterCollider : public engine::Behaviour {
     engine::Handle<CharacterInputController> controller;
     engine::Handle<engine::GameObject> koParticle;
     engine::AssetRef<engine::AudioClip> coinSound;
+    engine::Handle<engine::ParticleSystem> coinBurst;  // a few sparks where a coin is taken
+    static constexpr int kCoinBurstParticles = 8;
     engine::AssetRef<engine::AudioClip> premiumSound;
     engine::Handle<GameState> gamestate;  // the run the tutorial's stop trigger pauses
     std::vector<engine::Handle<engine::GameObject>> magnetCoins;

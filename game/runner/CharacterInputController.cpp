@@ -43,6 +43,7 @@ void CharacterInputController::Reflect(engine::ClassBuilder<CharacterInputContro
         .Field("slideLength", &CharacterInputController::slideLength)
         .Field("slideSound", &CharacterInputController::slideSound)
         .Field("powerUpUseSound", &CharacterInputController::powerUpUseSound)
+        .Field("powerUpEndSound", &CharacterInputController::powerUpEndSound)
         .Field("powerupSource", &CharacterInputController::powerupSource)
         .Operation("Jump", &CharacterInputController::Jump)
         .Operation("Slide", &CharacterInputController::Slide)

@@ -34,7 +34,8 @@ class CharacterInputController : public engine::Behaviour {
     float slideLength = 2.0f;
     engine::AssetRef<engine::AudioClip> slideSound;
     engine::AssetRef<engine::AudioClip> powerUpUseSound;
-    engine::Handle<engine::AudioSource> powerupSource;  // power-up loops; unset: the collider's
+    engine::AssetRef<engine::AudioClip> powerUpEndSound;  // a power-up running out
+    engine::Handle<engine::AudioSource> powerupSource;    // power-up loops; unset: the collider's
 
     static constexpr glm::vec3 k_StartingPosition{0.0f, 0.0f, 2.0f};
 

@@ -29,8 +29,16 @@ void StartUp::WriteFirstRunValues(engine::PreferenceStore& prefs) {
     prefs.SetInt("Vibration", 1);
 }
 
+void StartUp::MarkLastingKeys(engine::PreferenceStore& prefs) {
+    for (const char* key :
+         {"DataSetted", "levelId", "Score", "gamesPlayed", "Music", "Vibration", "Dead", "SpawnOn"}) {
+        prefs.MarkLasting(key);
+    }
+}
+
 void StartUp::Awake() {
     engine::PreferenceStore& prefs = engine::GetPrefs();
+    MarkLastingKeys(prefs);
     bool laterRun = prefs.GetInt("DataSetted") == 1;
     prefs.SetInt("IsStart", 0);
     if (laterRun) {

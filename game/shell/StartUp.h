@@ -26,6 +26,9 @@ public:
     // the command line's way to flip the developer switch for one launch.
     static void OverrideTestingLevel(std::optional<int> levelId);
     static void WriteFirstRunValues(engine::PreferenceStore& prefs);  // a new installation's keys
+    // Marks the keys kept from one launch to the next (the player's level, score, games
+    // played, switches and run flags) as lasting: their changes are written at once.
+    static void MarkLastingKeys(engine::PreferenceStore& prefs);
 
 protected:
     void Awake() override;

@@ -5,6 +5,7 @@
 
 #include "engine/anim/animator.h"
 #include "engine/audio/audio_server.h"
+#include "engine/audio/audio_source.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/render/shader_globals.h"
@@ -51,6 +52,7 @@ void GameState::Reflect(engine::ClassBuilder<GameState>& c) {
         .Field("distanceText", &GameState::distanceText)
         .Field("multiplierText", &GameState::multiplierText)
         .Field("countdownText", &GameState::countdownText)
+        .Field("countdownShadow", &GameState::countdownShadow)
         .Field("premiumCurrencyOwned", &GameState::premiumCurrencyOwned)
         .Field("powerupZone", &GameState::powerupZone)
         .Field("lifeRectTransform", &GameState::lifeRectTransform)
@@ -60,6 +62,8 @@ void GameState::Reflect(engine::ClassBuilder<GameState>& c) {
         .Field("inventoryIcon", &GameState::inventoryIcon)
         .Field("gameOverPopup", &GameState::gameOverPopup)
         .Field("premiumForLifeButton", &GameState::premiumForLifeButton)
+        .Field("countdownSound", &GameState::countdownSound)
+        .Field("secondChanceSound", &GameState::secondChanceSound)
         .Field("adsForLifeButton", &GameState::adsForLifeButton)
         .Field("PowerupIconTemplate", &GameState::PowerupIconTemplate)
         .Operation("Pause", &GameState::Pause)
@@ -82,9 +86,6 @@ void GameState::Start() {
 
 void GameState::Enter(AState*) {
     if (!trackManager) trackManager = TrackManager::instance();
-    engine::ui::Text* countdown = countdownText.Get();
-    m_CountdownRectTransform =
-        countdown ? countdown->GetComponent<engine::ui::RectTransform>() : nullptr;
     engine::GameObject* lives = lifeRectTransform.Get();
     for (int i = 0; i < k_MaxLives; ++i) {
         engine::GameObject* heart = lives && i < lives->childCount() ? lives->GetChild(i) : nullptr;
@@ -118,6 +119,10 @@ void GameState::StartGame() {
     currentModifier->OnRunStart(*this);
     m_Finished = false;
     m_PowerupIcons.clear();
+    if (engine::GameObject* beeps = countdownSound.Get()) {
+        beeps->SetActive(false);  // on again: the count is heard from its start
+        beeps->SetActive(true);
+    }
     if (track) {
         // A run torn down by the game over left the driver inactive, and "Run again" comes
         // straight here without the loadout.
@@ -240,17 +245,17 @@ void GameState::RefreshDisplay(const TrackManager& track, const CharacterInputCo
 }
 
 void GameState::RefreshCountdown(float timeToStart) {
-    engine::ui::Text* text = countdownText.Get();
-    engine::ui::RectTransform* node = m_CountdownRectTransform.Get();
     float scale = 0.0f;
-    if (timeToStart >= 0.0f) {
-        if (text) {
+    if (timeToStart >= 0.0f) scale = std::floor(timeToStart) - timeToStart + 1.0f;
+    for (const engine::Handle<engine::ui::Text>& handle : {countdownText, countdownShadow}) {
+        engine::ui::Text* text = handle.Get();
+        if (!text) continue;
+        if (timeToStart >= 0.0f) {
             text->gameObject().SetActive(true);
             text->SetText(std::to_string(static_cast<int>(std::ceil(timeToStart))));
         }
-        scale = std::floor(timeToStart) - timeToStart + 1.0f;
+        text->transform().SetLocalScale(glm::vec3(scale));
     }
-    if (node) node->transform().SetLocalScale(glm::vec3(scale));
 }
 
 void GameState::RefreshInventory(const CharacterInputController& runner) {
@@ -297,6 +302,7 @@ void GameState::PremiumForLife() {
 }
 
 void GameState::SecondWind() {
+    if (engine::AudioSource* sound = secondChanceSound.Get()) sound->Play();
     if (CharacterInputController* runner = controller()) runner->SetCurrentLife(1);
     if (TrackManager* track = trackManager.Get()) {
         track->SetRerun(true);

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/audio/audio_clip.h"
+#include "engine/audio/audio_source.h"
 #include "engine/core/assets.h"
 #include "engine/core/reflection.h"
 #include "engine/ui/button.h"
@@ -43,6 +44,7 @@ class GameState : public AState {
     engine::Handle<engine::ui::Text> distanceText;
     engine::Handle<engine::ui::Text> multiplierText;
     engine::Handle<engine::ui::Text> countdownText;
+    engine::Handle<engine::ui::Text> countdownShadow;  // the same number, dark, just behind it
     engine::Handle<engine::ui::Text> premiumCurrencyOwned;
     engine::Handle<engine::GameObject> powerupZone;        // the active power-ups' icons
     engine::Handle<engine::GameObject> lifeRectTransform;  // first three children: the hearts
@@ -53,6 +55,8 @@ class GameState : public AState {
     engine::Handle<engine::GameObject> gameOverPopup;
     engine::Handle<engine::ui::Button> premiumForLifeButton;
     engine::Handle<engine::GameObject> adsForLifeButton;
+    engine::Handle<engine::GameObject> countdownSound;      // switched on as the count begins
+    engine::Handle<engine::AudioSource> secondChanceSound;  // a second chance taken
     engine::AssetRef<engine::Template> PowerupIconTemplate;
 
     // The rules of the run; the loadout replaces it before it enters this state (none: plain).
@@ -100,7 +104,6 @@ class GameState : public AState {
     bool m_Finished = false;
     std::vector<engine::Handle<PowerupIcon>> m_PowerupIcons;
     std::array<engine::Handle<engine::ui::Image>, k_MaxLives> m_LifeHearts;
-    engine::Handle<engine::ui::RectTransform> m_CountdownRectTransform;
     bool m_WasMoving = false;
     bool m_GameoverSelectionDone = false;
 };

@@ -136,12 +136,13 @@ bool ShopList::Pay(const Offer& offer, const std::string& itemId, const std::str
     add(*player);
     player->Save();
     ReportPurchase(itemId, itemType, offer);
+    if (engine::AudioSource* sound = purchaseSound.Get()) sound->Play();
     return true;
 }
 
 void ShopList::SetUpOwnedOnceRow(ShopItemListItem& row, const Offer& offer,
-                                 std::vector<std::string> PlayerData::*owned,
-                                 std::string ownedName, std::function<void()> buy) {
+                                 std::vector<std::string> PlayerData::*owned, std::string ownedName,
+                                 std::function<void()> buy) {
     engine::Handle<ShopItemListItem> handle(&row);
     auto redraw = [handle, offer, owned, ownedName] {
         ShopItemListItem* shown = handle.Get();

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/audio/audio_source.h"
 #include "engine/core/color.h"
 #include "engine/core/reflection.h"
 #include "game/data/PlayerData.h"
@@ -26,13 +27,15 @@ class ShopList : public engine::Behaviour {
     static void Reflect(engine::ClassBuilder<ShopList>& c) {
         c.Field("itemTemplate", &ShopList::itemTemplate)
             .Field("listRoot", &ShopList::listRoot)
+            .Field("purchaseSound", &ShopList::purchaseSound)
             .Operation("Open", &ShopList::Open)
             .Operation("Close", &ShopList::Close)
             .Operation("Refresh", &ShopList::Refresh);
     }
 
-    std::string itemTemplate;                     // the asset key of the row template
-    engine::Handle<engine::GameObject> listRoot;  // the rows' container
+    std::string itemTemplate;                           // the asset key of the row template
+    engine::Handle<engine::GameObject> listRoot;        // the rows' container
+    engine::Handle<engine::AudioSource> purchaseSound;  // rings when a row is bought
 
     void Open();                    // rebuilds the list, then shows it
     void Close();                   // hides the list and drops every redraw callback
@@ -71,8 +74,8 @@ class ShopList : public engine::Behaviour {
                                const Offer& offer);
     // Takes both prices from the record, lets add put the item in, saves and reports the
     // purchase of itemId; false, with nothing changed, when there is no record.
-    static bool Pay(const Offer& offer, const std::string& itemId, const std::string& itemType,
-                    const std::function<void(PlayerData&)>& add);
+    bool Pay(const Offer& offer, const std::string& itemId, const std::string& itemType,
+             const std::function<void(PlayerData&)>& add);
     // SetUpRow for an item bought once: its prices, and "Owned" once the record's list owned
     // holds ownedName.
     void SetUpOwnedOnceRow(ShopItemListItem& row, const Offer& offer,

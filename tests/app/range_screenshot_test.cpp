@@ -1,6 +1,6 @@
 // The range in a real window under Xvfb: the rifle drawn by its own camera at the lower right,
 // over the lawn; the crosshair's white cross where its rectangle stands (the middle of the
-// screen, 540 pixels up); and the red and white rings of the target down the middle lane.
+// screen); and the red and white rings of the target down the middle lane.
 #include <functional>
 
 #include <gtest/gtest.h>
@@ -37,11 +37,11 @@ TEST(RangeScreenshot, TheGunTheCrosshairAndATargetAreInView) {
     EXPECT_GT(CountRangePixels(*image, 330, 560, 520, 760, gunMetal), 8000) << "the rifle";
     EXPECT_LT(CountRangePixels(*image, 20, 560, 200, 760, gunMetal), 400) << "only on the right";
 
-    Pixel centre = At(*image, 270, 420);  // 960 - 540: the rectangle's anchored position
+    Pixel centre = At(*image, 270, 480);  // 960 - 480: the rectangle's anchored position
     EXPECT_GT(centre.r, 230);
     EXPECT_GT(centre.g, 230);
     EXPECT_GT(centre.b, 230);
-    Pixel arm = At(*image, 270, 400);  // the upper arm of the cross
+    Pixel arm = At(*image, 270, 460);  // the upper arm of the cross
     EXPECT_GT(arm.r + arm.g + arm.b, 690);
 
     auto ringRed = [](Pixel p) { return p.r > 170 && p.g < 90 && p.b < 90; };

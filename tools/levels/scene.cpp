@@ -44,6 +44,11 @@ Json Look(const char* shape, glm::vec3 scale, const std::string& colour,
     return look;
 }
 
+// A sound the object plays itself when its moment comes (a fall, a knock, a bonus).
+Json Sound(const char* clip) {
+    return Component("AudioSource", {{"clip", {{"asset", clip}}}, {"output", "SFX"}});
+}
+
 Json Object(const std::string& name, glm::vec3 position, Json components, Json children) {
     Json o;
     o["name"] = name;
@@ -91,7 +96,8 @@ Json Pad(const Part& part) {
     zone.y = 2.0f;
     Json trigger =
         Object("Zone", {0.0f, 1.5f, 0.0f},
-               Json::array({Collider(zone, true), Component("Finish", {{"xScore", part.amount}})}),
+               Json::array({Collider(zone, true), Component("Finish", {{"xScore", part.amount}}),
+                            Sound("sound_bonus")}),
                Json::array());
     // A post on the far side, taller for each step of the multiplier, so the pads read as a
     // scale from the lip outwards; it stands beside the lane and has no collider.
@@ -142,12 +148,14 @@ Json Course(const Part& part, const Style& style) {
         case Kind::Gap:
             return Object("GapFloor", part.box.centre,
                           Json::array({Collider(s, false),
-                                       Component("DeadPlatform", {{"thrust", 2}, {"thrust1", 0}})}),
+                                       Component("DeadPlatform", {{"thrust", 2}, {"thrust1", 0}}),
+                                       Sound("sound_fall")}),
                           GapLooks(part, style));
         case Kind::Hazard:
             return Object("Hazard", part.box.centre,
                           Json::array({Collider(s, false),
-                                       Component("DeadPlatform", {{"thrust", 2}, {"thrust1", 2}})}),
+                                       Component("DeadPlatform", {{"thrust", 2}, {"thrust1", 2}}),
+                                       Sound("sound_hit")}),
                           Json::array({Look("Box", s, "#d94b3d")}));
         case Kind::Coin:
             return Pickup(part, false);

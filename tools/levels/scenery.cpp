@@ -23,10 +23,10 @@ const Style kStyles[] = {
      "#3e9e48", "#8a5a36", "", "materials/hazard_water"},
     {"canyon", "#e0a060", "#b86a3c", "#7b5e4e", "#ffe0b0", "#ffffff", "#c9784a", "#fff0dc",
      "#a9552f", "#5f9a3c", "", "materials/hazard_lava"},
-    {"ice", "#eef7fc", "#9fc7e0", "#6f87a3", "#ffffff", "#7fe3ff", "#cfe6f5", "#f4fbff",
-     "#a8e4ff", "#2f6d5e", "", "materials/hazard_ice"},
-    {"city", "#3a3d5c", "#2b2e48", "#2c303d", "#ffc94d", "#fff3b0", "#2e3152", "#e9a0b8",
-     "#4b5080", "#ffffff", "materials/glow_windows", "materials/hazard_violet"},
+    {"ice", "#eef7fc", "#9fc7e0", "#6f87a3", "#ffffff", "#7fe3ff", "#cfe6f5", "#f4fbff", "#a8e4ff",
+     "#2f6d5e", "", "materials/hazard_ice"},
+    {"city", "#3a3d5c", "#2b2e48", "#2c303d", "#ffc94d", "#fff3b0", "#2e3152", "#e9a0b8", "#4b5080",
+     "#ffffff", "materials/glow_windows", "materials/hazard_violet"},
     {"volcano", "#3b2b2a", "#2a1f1f", "#4a4343", "#ff8a3d", "#ffcf66", "#2e2222", "#8c7f7f",
      "#4a3a38", "#ffffff", "materials/glow_embers", "materials/hazard_lava"},
     {"beach", "#f2dc9b", "#d9b46e", "#8c8f99", "#ffffff", "#49c2e0", "#e8cc85", "#ffffff",
@@ -114,8 +114,8 @@ Json GapLooks(const Part& part, const Style& style) {
     Json looks = Json::array();
     looks.push_back(Shape("Look", "Box", glm::vec3(0.0f), s, "", style.hazard));
     float below = (part.box.centre.y - 0.5f) - kGroundY;
-    looks.push_back(Shape("Pit", "Box", {0.0f, -0.5f - below * 0.5f, 0.0f}, {s.x, below, s.z},
-                          style.cliff));
+    looks.push_back(
+        Shape("Pit", "Box", {0.0f, -0.5f - below * 0.5f, 0.0f}, {s.x, below, s.z}, style.cliff));
     // The lips: a yellow strip with black stripes on the road at each end of the gap.
     float rise = -part.box.centre.y + 0.03f;
     for (float end : {-1.0f, 1.0f}) {
@@ -151,9 +151,8 @@ Json Dressing(const Level& level) {
     middle.y = kGroundY;
     Json children = Json::array();
     children.push_back(Shape("Ground", "Plane", middle, {40.0f, 1.0f, 40.0f}, style.ground));
-    children.push_back(
-        Shape("Far", "meshes/scenery/" + std::string(style.name) + "_far", middle, glm::vec3(1.0f),
-              style.far));
+    children.push_back(Shape("Far", "meshes/scenery/" + std::string(style.name) + "_far", middle,
+                             glm::vec3(1.0f), style.far));
     children.push_back(Shape("Clouds", "meshes/scenery/clouds", middle, glm::vec3(1.0f),
                              style.clouds, "materials/cloud"));
     // Props in patches along both sides of every piece, where no road or gap lies.
@@ -163,8 +162,8 @@ Json Dressing(const Level& level) {
         if (part.kind != Kind::Road && part.kind != Kind::Gap) continue;
         glm::vec3 forward = Forward(part.heading);
         glm::vec3 across = part.heading == 0 ? glm::vec3(1, 0, 0) : glm::vec3(0, 0, 1);
-        glm::vec3 start = part.box.centre - forward * (part.box.size.x + part.box.size.z - 6.0f) *
-                                                0.5f;
+        glm::vec3 start =
+            part.box.centre - forward * (part.box.size.x + part.box.size.z - 6.0f) * 0.5f;
         for (float at = kPropSpacing * 0.5f; at < part.length; at += kPropSpacing) {
             for (float side : {-1.0f, 1.0f}) {
                 glm::vec3 spot = start + forward * at + across * (side * kPropOffset);

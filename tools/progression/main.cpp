@@ -63,8 +63,8 @@ std::vector<Price> Prices(const fs::path& content) {
             if (node->is_object() && node->contains("type") && node->contains("fields")) {
                 const json& f = (*node)["fields"];
                 std::string type = (*node)["type"].get<std::string>();
-                std::string name = type == "Character"            ? f.value("characterName", "")
-                                   : type == "ThemeData"          ? f.value("themeName", "")
+                std::string name = type == "Character"              ? f.value("characterName", "")
+                                   : type == "ThemeData"            ? f.value("themeName", "")
                                    : type == "CharacterAccessories" ? f.value("accessoryName", "")
                                                                     : "";
                 const char* kind = type == "Character"   ? "character"
@@ -123,8 +123,9 @@ int LevelCount(const fs::path& content) {
 
 // The table: after each completed level, the coins and premium and what is newly affordable.
 std::string Table(const json& run, const std::vector<Price>& prices) {
-    std::string table = std::string(kBegin) + "\n\n| level | coins | premium | can now buy |\n"
-                                              "|---|---|---|---|\n";
+    std::string table = std::string(kBegin) +
+                        "\n\n| level | coins | premium | can now buy |\n"
+                        "|---|---|---|---|\n";
     std::vector<bool> shown(prices.size(), false);
     for (const json& level : run["levels"]) {
         if (level.value("outcome", "") != "complete") continue;

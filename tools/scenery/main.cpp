@@ -137,8 +137,8 @@ Mesh Dunes() {
     Mesh m;
     Ring(20, 110.0f, 150.0f, 6, [&](glm::vec3 at, Dice& d) {
         float r = d.Next(18.0f, 30.0f);
-        Add(m, Scaled(engine::MakeSphere(1.0f, 10, 5), {r * 1.6f, r * d.Next(0.2f, 0.35f), r}),
-            at, d.Next(0.0f, 180.0f));
+        Add(m, Scaled(engine::MakeSphere(1.0f, 10, 5), {r * 1.6f, r * d.Next(0.2f, 0.35f), r}), at,
+            d.Next(0.0f, 180.0f));
     });
     return m;
 }
@@ -313,8 +313,7 @@ void Digit(Mesh& m, int digit, float x) {
 Mesh Sign(int multiplier) {
     Mesh m;
     for (float lean : {45.0f, -45.0f})  // the "x", lower case: 0.5 tall
-        Add(m, engine::MakeBox({0.62f, 0.14f, 0.16f}), {0.25f, 0.28f, 0.0f}, 0.0f,
-            {0, 0, lean});
+        Add(m, engine::MakeBox({0.62f, 0.14f, 0.16f}), {0.25f, 0.28f, 0.0f}, 0.0f, {0, 0, lean});
     float x = 0.7f;
     if (multiplier >= 10) {
         Digit(m, multiplier / 10, x);
@@ -337,7 +336,8 @@ bool Write(const fs::path& file, const Mesh& mesh) {
         for (int k = 0; k < 3; ++k) positions.push_back(Round(mesh.positions[i][k]));
         for (int k = 0; k < 3; ++k) normals.push_back(Round(mesh.normals[i][k]));
     }
-    nlohmann::json out = {{"positions", positions}, {"normals", normals}, {"indices", mesh.indices}};
+    nlohmann::json out = {
+        {"positions", positions}, {"normals", normals}, {"indices", mesh.indices}};
     std::ofstream stream(file, std::ios::binary | std::ios::trunc);
     stream << out.dump() << '\n';
     return static_cast<bool>(stream);
@@ -354,13 +354,13 @@ int main(int argc, char** argv) {
     std::error_code error;
     fs::create_directories(folder, error);
     std::vector<std::pair<std::string, Maker>> meshes = {
-        {"meadow_far", Hills},       {"meadow_prop_a", TreeCrowns}, {"meadow_prop_b", TreeTrunks},
-        {"canyon_far", Mesas},       {"canyon_prop_a", Rocks},      {"canyon_prop_b", Cacti},
-        {"ice_far", Peaks},          {"ice_prop_a", IceSpikes},     {"ice_prop_b", SnowPines},
-        {"city_far", Skyline},       {"city_prop_a", Buildings},    {"city_prop_b", Windows},
-        {"volcano_far", Volcanoes},  {"volcano_prop_a", Boulders},  {"volcano_prop_b", Embers},
-        {"beach_far", Dunes},        {"beach_prop_a", PalmLeaves},  {"beach_prop_b", PalmTrunks},
-        {"clouds", Clouds},          {"lip_stripes", LipStripes},   {"dashes", Dashes}};
+        {"meadow_far", Hills},      {"meadow_prop_a", TreeCrowns}, {"meadow_prop_b", TreeTrunks},
+        {"canyon_far", Mesas},      {"canyon_prop_a", Rocks},      {"canyon_prop_b", Cacti},
+        {"ice_far", Peaks},         {"ice_prop_a", IceSpikes},     {"ice_prop_b", SnowPines},
+        {"city_far", Skyline},      {"city_prop_a", Buildings},    {"city_prop_b", Windows},
+        {"volcano_far", Volcanoes}, {"volcano_prop_a", Boulders},  {"volcano_prop_b", Embers},
+        {"beach_far", Dunes},       {"beach_prop_a", PalmLeaves},  {"beach_prop_b", PalmTrunks},
+        {"clouds", Clouds},         {"lip_stripes", LipStripes},   {"dashes", Dashes}};
     for (int x = 1; x <= 10; ++x)
         meshes.emplace_back("sign_x" + std::to_string(x), [x] { return Sign(x); });
     for (const auto& [name, make] : meshes) {

@@ -1,5 +1,6 @@
 // Short sounds of play. Pick-ups are bright and rising, harm is low and falling, so that the
 // ear tells good from bad without looking.
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -183,6 +184,101 @@ Signal PowerUpLoop() {
     return s;
 }
 
+// A bridge piece snapping into place: a short wooden knock, bright enough to count by.
+Signal Tick() {
+    Signal s = Tone(
+        Wave::Triangle, 0.12, [](double t) { return std::max(500.0, 1400.0 - 6000.0 * t); },
+        Pluck(0.05));
+    Signal knock = Noise(0.03, Pluck(0.02), 3);
+    HighPass(knock, 1800.0);
+    MixInto(s, knock, 0.0, 0.5f);
+    Normalize(s, 0.6f);
+    return s;
+}
+
+// Falling into a gap: a whistle sliding down, then a dull splash far below.
+Signal Fall() {
+    Signal s = Tone(Wave::Sine, 0.6, [](double t) { return 1200.0 * std::exp(-t * 3.0); },
+                    {0.01, 0.1, 0.8, 0.15});
+    Signal splash = Noise(0.4, {0.005, 0.15, 0.3, 0.2}, 5);
+    LowPass(splash, [](double t) { return 1500.0 * std::exp(-t * 6.0) + 200.0; });
+    MixInto(s, splash, 0.55, 0.9f);
+    Normalize(s, 0.85f);
+    return s;
+}
+
+// A bonus pad's multiplier landed: a quick run of bells up to a sparkle.
+Signal Bonus() {
+    Signal s;
+    const double notes[] = {76, 79, 83, 88, 91};
+    for (int i = 0; i < 5; ++i) MixInto(s, Bell(NoteHz(notes[i]), 0.5, 2.0, 1.6), i * 0.05, 0.45f);
+    Signal sparkle = Noise(0.3, Pluck(0.3), 9);
+    HighPass(sparkle, 6000.0);
+    MixInto(s, sparkle, 0.25, 0.15f);
+    Reverb(s, 0.3f, 0.6);
+    Normalize(s, 0.8f);
+    return s;
+}
+
+// "Drive!": an engine revving up under a bright horn.
+Signal Go() {
+    Signal s =
+        Tone(Wave::Saw, 0.6, [](double t) { return 70.0 + 160.0 * t; }, {0.01, 0.1, 0.8, 0.2});
+    LowPass(s, [](double t) { return 500.0 + 2500.0 * t; });
+    MixInto(s, Brass(79, 0.3), 0.05, 0.5f);
+    MixInto(s, Brass(84, 0.35), 0.2, 0.5f);
+    Normalize(s, 0.8f);
+    return s;
+}
+
+// A button under the finger: a soft, short click.
+Signal Tap() {
+    Signal s = Tone(
+        Wave::Sine, 0.12, [](double t) { return std::max(400.0, 900.0 - 4000.0 * t); },
+        Pluck(0.04));
+    MixInto(s, Tone(Wave::Square, 0.02, 2200.0, Pluck(0.015)), 0.0, 0.15f);
+    Normalize(s, 0.5f);
+    return s;
+}
+
+// Something bought: a till's two bells and coins settling.
+Signal Purchase() {
+    Signal s;
+    MixInto(s, Bell(NoteHz(84), 0.5, 3.0, 1.5), 0.0, 0.5f);
+    MixInto(s, Bell(NoteHz(91), 0.7, 3.0, 1.5), 0.09, 0.5f);
+    for (int i = 0; i < 4; ++i)
+        MixInto(s, Tone(Wave::Square, 0.06, NoteHz(95 - i * 2), Pluck(0.05)), 0.2 + i * 0.05,
+                0.15f);
+    Reverb(s, 0.2f, 0.4);
+    Normalize(s, 0.8f);
+    return s;
+}
+
+// A second chance taken: a heartbeat and a rising swell back to life.
+Signal SecondChance() {
+    Signal s;
+    for (int i = 0; i < 2; ++i)
+        MixInto(s,
+                Tone(
+                    Wave::Sine, 0.15, [](double t) { return 70.0 - 30.0 * t; }, Pluck(0.12)),
+                i * 0.22, 0.9f);
+    MixInto(s, Pad({NoteHz(60), NoteHz(64), NoteHz(67), NoteHz(72)}, 0.9, {0.3, 0.2, 0.8, 0.3}),
+            0.35, 0.5f);
+    Reverb(s, 0.3f, 0.6);
+    Normalize(s, 0.8f);
+    return s;
+}
+
+// A power-up running out: the use sweep turned round, falling and fading.
+Signal PowerUpEnd() {
+    Signal s =
+        Tone(Wave::Triangle, 0.45, [](double t) { return 1600.0 * std::pow(0.125, t / 0.45); },
+             {0.01, 0.1, 0.6, 0.2});
+    for (int i = 0; i < 3; ++i) MixInto(s, Bell(NoteHz(84 - i * 5), 0.3, 2.0, 1.0), i * 0.1, 0.3f);
+    Normalize(s, 0.7f);
+    return s;
+}
+
 // A loop keeps its own end: no fade, what rings past it is folded onto its start.
 Recipe Loop(const std::string& name, Signal (*make)()) {
     return {"sounds/" + name + ".wav", make};
@@ -213,6 +309,14 @@ std::vector<Recipe> PlayEffects() {
         Effect("powerup_use", PowerUpUse),
         Loop("powerup_loop", PowerUpLoop),
         Loop("engine_hum", EngineHum),
+        Effect("tick", Tick),
+        Effect("fall", Fall),
+        Effect("bonus", Bonus),
+        Effect("go", Go),
+        Effect("tap", Tap),
+        Effect("purchase", Purchase),
+        Effect("second_chance", SecondChance),
+        Effect("powerup_end", PowerUpEnd),
     };
 }
 

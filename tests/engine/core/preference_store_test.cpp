@@ -73,16 +73,16 @@ TEST_F(PreferenceStoreTest, ValuesSurviveRestartExactly) {
     EXPECT_EQ(log_.lines().size(), 0u);
 }
 
-TEST_F(PreferenceStoreTest, BatchesWritesUntilTheFlushDelay) {
+TEST_F(PreferenceStoreTest, BatchesWritesForTheBackgroundWait) {
     PreferenceStore store(file_);
     store.Tick(10.0);
     for (int step = 0; step < 100; ++step) store.SetFloat("PlayerZ", step * 0.02f);
     store.Tick(10.1);
-    store.Tick(10.1 + PreferenceStore::kFlushDelaySeconds - 0.01);
+    store.Tick(10.0 + PreferenceStore::kBackgroundWriteSeconds - 0.01);
     EXPECT_EQ(store.fileWriteCount(), 0);
     EXPECT_TRUE(store.hasUnsavedChanges());
 
-    store.Tick(10.1 + PreferenceStore::kFlushDelaySeconds);
+    store.Tick(10.0 + PreferenceStore::kBackgroundWriteSeconds);
     EXPECT_EQ(store.fileWriteCount(), 1);
     EXPECT_FALSE(store.hasUnsavedChanges());
 
@@ -91,6 +91,32 @@ TEST_F(PreferenceStoreTest, BatchesWritesUntilTheFlushDelay) {
     store.Tick(30.0);
     EXPECT_EQ(store.fileWriteCount(), 1);
     EXPECT_EQ(PreferenceStore(file_).GetFloat("PlayerZ"), 99 * 0.02f);
+}
+
+// A lasting key goes out at the frame's end; a key written every step of a minute of play
+// costs a write each background wait, no more, and each write carries the newest value.
+TEST_F(PreferenceStoreTest, LastingKeysGoAtOnceAndOthersOncePerBackgroundWait) {
+    PreferenceStore store(file_);
+    store.MarkLasting("Score");
+    store.Tick(0.0);
+    store.SetInt("Score", 50);
+    store.Tick(0.02);
+    EXPECT_EQ(store.fileWriteCount(), 1);
+    EXPECT_EQ(PreferenceStore(file_).GetInt("Score"), 50);
+
+    int steps = 0;
+    for (double t = 0.04; t < 60.0; t += 0.02) {
+        store.SetFloat("PlayerZ", static_cast<float>(++steps));
+        store.Tick(t);
+    }
+    int writes = store.fileWriteCount() - 1;
+    EXPECT_GE(writes, 11);
+    EXPECT_LE(writes, 12);
+    EXPECT_GT(PreferenceStore(file_).GetFloat("PlayerZ"), static_cast<float>(steps) - 251.0f);
+
+    store.SetInt("Score", 100);  // a lasting change does not wait for the background one
+    store.Tick(60.02);
+    EXPECT_EQ(PreferenceStore(file_).GetInt("Score"), 100);
 }
 
 TEST_F(PreferenceStoreTest, RefusesWritingTheOtherType) {
@@ -156,7 +182,7 @@ TEST_F(PreferenceStoreTest, FailedFlushIsRetriedByALaterTick) {
     EXPECT_FALSE(store.Flush());
     fs::create_directory(dir_ / "missing");
     store.Tick(1.0);
-    store.Tick(1.0 + PreferenceStore::kFlushDelaySeconds);
+    store.Tick(1.0 + PreferenceStore::kBackgroundWriteSeconds);
     EXPECT_EQ(store.fileWriteCount(), 1);
     EXPECT_FALSE(store.hasUnsavedChanges());
 }

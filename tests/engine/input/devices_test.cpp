@@ -67,6 +67,17 @@ TEST_F(DevicesTest, MouseMovementAndScrollAreThisFramesOnly) {
     EXPECT_EQ(input.GetAxis("Mouse X"), 0.0f);
 }
 
+TEST_F(DevicesTest, ACapturedPointerTurnsTheMouseAxesButStaysWhereItWasHeld) {
+    input.InjectMouseMove({100, 50});
+    input.BeginFrame(0.1f);
+    input.InjectMouseDelta({20, -5});
+    input.InjectMouseDelta({10, 0});
+    input.BeginFrame(0.1f);
+    EXPECT_EQ(input.mousePosition(), glm::vec2(100, 50)) << "no hover wanders over the interface";
+    EXPECT_EQ(input.mouseDelta(), glm::vec2(30, -5));
+    EXPECT_FLOAT_EQ(input.GetAxis("Mouse X"), 3.0f);
+}
+
 TEST_F(DevicesTest, KeysTextAndAnyKey) {
     input.InjectKey(Key::Q, true);
     input.InjectKey(Key::Q, true);  // key repeat

@@ -77,6 +77,29 @@ TEST_F(RenderServerTest, SharedMaterialsBatchAndHiddenThingsAreLeftOut) {
     EXPECT_TRUE(blended.batches[1].transparent);
 }
 
+// Each frame is planned into the last one's lists: nothing of the last frame may stay in them.
+TEST_F(RenderServerTest, APlanReusedFrameAfterFrameHoldsOnlyThisFrame) {
+    BootScene({CameraObject("Camera", 0, ~0u), Box("a", {0, 0, 0}), Box("b", {2, 0, 0}),
+               Box("c", {-2, 0, 0})});
+    auto instances = [](const CameraPass& pass) {
+        size_t n = 0;
+        for (const MeshBatch& b : pass.batches) n += b.instances.size();
+        return n;
+    };
+    for (int frame = 0; frame < 3; ++frame) {
+        SCOPED_TRACE(frame);
+        const CameraPass& pass = Frame().passes.at(0);
+        EXPECT_EQ(instances(pass), 3u);
+        EXPECT_EQ(pass.visible, 3);
+    }
+    FindObject("c")->GetComponent<MeshRenderer>()->color = Color{1, 1, 1, 0.5f};
+    EXPECT_EQ(Frame().passes.at(0).batches.size(), 2u);
+    FindObject("c")->SetActive(false);
+    const CameraPass& pass = Frame().passes.at(0);
+    ASSERT_EQ(pass.batches.size(), 1u);
+    EXPECT_EQ(instances(pass), 2u);
+}
+
 TEST_F(RenderServerTest, CullingKeepsWhatTheCurveBendsIntoView) {
     BootScene({CameraObject("Camera", 0, ~0u), Box("high", {0, 150, 190})});
     Shader::SetGlobalFloat(kCurveStrength, 0.0f);

@@ -1,0 +1,112 @@
+// The pistol through the real engine: no start gate, a shot each time game time passes
+// nextFire, a real bullet flying at bulletForce and a cartridge case per shot (both gone after
+// their lifetimes, as they belong to no pool), a magazine that firing never empties, and the
+// slider routine after a reload.
+#include <fstream>
+#include <sstream>
+
+#include <gtest/gtest.h>
+
+#include "engine/core/engine.h"
+#include "engine/physics/physics_server.h"
+#include "engine/physics/rigidbody.h"
+#include "game/combat/HandgunScriptTarn.h"
+#include "tests/engine/core/engine_fixture.h"
+
+namespace game {
+namespace {
+
+using engine::GameObject;
+
+class Handgun : public engine::testing_support::EngineFixture {
+  protected:
+    void SetUp() override {
+        EngineFixture::SetUp();
+        std::ifstream in(std::string(GRIMBLE_CONTENT_DIR) + "/animators/handgun.json");
+        std::stringstream text;
+        text << in.rdbuf();
+        WriteContentFile("animators/handgun.json", text.str());
+        AddAsset("animator_handgun", "animator", "animators/handgun.json");
+        AddTemplate("Bullet", {{"name", "Bullet"},
+                               {"tag", "TestBullet"},
+                               {"components",
+                                {{{"type", "Rigidbody"}, {"fields", {{"useGravity", false}}}}}}});
+        AddTemplate("Casing", {{"name", "Casing"}, {"tag", "TestCasing"}});
+        Boot();
+        engine().AddServer(std::make_unique<engine::PhysicsServer>());
+
+        GameObject* holder = engine::CreateObject("Holder");
+        holder->SetActive(false);
+        GameObject* model = engine::CreateObject("Pistol", holder);
+        GameObject* parts = engine::CreateObject("Model", model);
+        engine::CreateObject("Magazine", parts);
+        engine::CreateObject("Slide", parts);
+        std::string error;
+        auto controller =
+            engine::GetAssets().Load<engine::AnimatorController>("animator_handgun", &error);
+        ASSERT_TRUE(controller) << error;
+        model->AddComponent<engine::Animator>()->SetController(
+            engine::AssetRef<engine::AnimatorController>("animator_handgun", controller));
+        gunCamera = engine::CreateObject("GunCamera")->AddComponent<engine::Camera>();
+        gun = model->AddComponent<HandgunScriptTarn>();
+        gun->gunCamera = gunCamera;
+        gun->ammo = 12;
+        gun->templates.bulletTemplate = Load("Bullet");
+        gun->templates.casingTemplate = Load("Casing");
+        GameObject* muzzle = engine::CreateObject("Muzzle");
+        muzzle->transform().SetRotation(engine::EulerToQuat({0.0f, 90.0f, 0.0f}));  // along +x
+        gun->Spawnpoints.bulletSpawnPoint = muzzle;
+        gun->Spawnpoints.casingSpawnPoint = engine::CreateObject("Port");
+        holder->SetActive(true);
+    }
+
+    static engine::AssetRef<engine::Template> Load(const std::string& key) {
+        std::string error;
+        return engine::AssetRef<engine::Template>(
+            key, engine::GetAssets().Load<engine::Template>(key, &error));
+    }
+
+    static size_t Tagged(const char* tag) { return engine::FindObjectsWithTag(tag).size(); }
+
+    engine::Camera* gunCamera = nullptr;
+    HandgunScriptTarn* gun = nullptr;
+};
+
+TEST_F(Handgun, FiresWithoutTheStartEachTimeGameTimePassesNextFire) {
+    engine().input().InjectKey(engine::Key::LeftControl, true);  // "Fire1"
+    std::vector<int> shotFrames;
+    for (int frame = 1; frame <= 9; ++frame) {  // 0.125 s a frame; a shot every 0.5 s at most
+        size_t before = Tagged("TestBullet");
+        engine().RunFrame(0.125f);
+        if (Tagged("TestBullet") > before) shotFrames.push_back(frame);
+    }
+    // Frame 5 stands exactly on the nextFire of frame 1's shot, so the second waits a frame.
+    EXPECT_EQ(shotFrames, (std::vector<int>{1, 6}));
+    EXPECT_EQ(Tagged("TestCasing"), 2u);
+    EXPECT_EQ(gun->currentAmmo, 12) << "the pistol's shots use no cartridges";
+    EXPECT_TRUE(gun->isAiming);
+
+    auto* bullet = engine::FindWithTag("TestBullet")->GetComponent<engine::Rigidbody>();
+    EXPECT_NEAR(bullet->velocity().x, 400.0f, 0.5f);
+    engine().input().InjectKey(engine::Key::LeftControl, false);
+    for (int i = 0; i < 90; ++i) engine().RunFrame(0.125f);
+    EXPECT_EQ(Tagged("TestBullet"), 0u) << "made things go after their lifetimes";
+    EXPECT_EQ(Tagged("TestCasing"), 0u);
+}
+
+TEST_F(Handgun, AReloadHoldsTheSliderBackForItsTimerOnce) {
+    engine().RunFrame(0.125f);
+    engine().input().InjectKey(engine::Key::R, true);
+    engine().RunFrame(0.125f);
+    engine().input().InjectKey(engine::Key::R, false);
+    EXPECT_EQ(gun->anim->CurrentStateName(0), "Reload Ammo Left");
+    EXPECT_TRUE(gun->hasStartedSliderBack);
+    for (int i = 0; i < 12; ++i) engine().RunFrame(0.125f);  // 1.5 s: the slider still back
+    EXPECT_TRUE(gun->hasStartedSliderBack);
+    engine().RunFrame(0.125f);
+    EXPECT_FALSE(gun->hasStartedSliderBack);
+    EXPECT_FLOAT_EQ(gun->anim->GetLayerWeight(1), 0.0f);
+}
+
+}  // namespace
+}  // namespace game
