@@ -58,8 +58,8 @@ const Text::Shaped& Text::Shape(Font& font, const UiFrame& frame) const {
     s.pixelSize = pixelSize;
     s.width = width;
     s.wrap = wrap;
-    s.codepoints = DecodeUtf8(text);
-    s.layout = LayoutText(font, s.codepoints, pixelSize, wrap, width);
+    DecodeUtf8(text, s.codepoints);
+    LayoutText(font, s.codepoints, pixelSize, wrap, width, s.layout);
     s.valid = true;
     return s;
 }

@@ -51,26 +51,34 @@ float TextLayout::height() const {
 TextLayout LayoutText(Font& font, const std::vector<uint32_t>& cps, int pixelSize, bool wrap,
                       float maxWidth) {
     TextLayout layout;
+    LayoutText(font, cps, pixelSize, wrap, maxWidth, layout);
+    return layout;
+}
+
+void LayoutText(Font& font, const std::vector<uint32_t>& cps, int pixelSize, bool wrap,
+                float maxWidth, TextLayout& layout) {
     layout.pixelSize = pixelSize;
     layout.metrics = font.Metrics(pixelSize);
+    size_t count = 0;
     size_t begin = 0;
     do {
         size_t stop = std::find(cps.begin() + static_cast<std::ptrdiff_t>(begin), cps.end(), '\n') -
                       cps.begin();
         size_t next = 0;
-        TextLine line;
+        if (count == layout.lines.size()) layout.lines.emplace_back();
+        TextLine& line = layout.lines[count++];
         line.begin = begin;
         line.end = LineEnd(font, cps, begin, stop, pixelSize, wrap, maxWidth, next);
+        line.penX.clear();
         line.penX.push_back(0.0f);
         // A pair's kerning moves the second glyph of the pair, and everything after it.
         for (size_t i = line.begin; i < line.end; ++i) {
             if (i > line.begin) line.penX.back() += font.Kerning(cps[i - 1], cps[i], pixelSize);
             line.penX.push_back(line.penX.back() + font.GetGlyph(cps[i], pixelSize).advance);
         }
-        layout.lines.push_back(std::move(line));
         begin = next;
     } while (begin <= cps.size());
-    return layout;
+    layout.lines.resize(count);
 }
 
 glm::vec2 LineStart(const TextLayout& layout, size_t line, const ScreenRect& rect,

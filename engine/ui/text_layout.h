@@ -33,6 +33,10 @@ struct TextLayout {
 // Lays out codepoints at pixelSize; with wrap, lines stay within maxWidth pixels.
 TextLayout LayoutText(Font& font, const std::vector<uint32_t>& codepoints, int pixelSize, bool wrap,
                       float maxWidth);
+// The same into out, whose lines keep their buffers: a text laid out again allocates nothing
+// unless it grew.
+void LayoutText(Font& font, const std::vector<uint32_t>& codepoints, int pixelSize, bool wrap,
+                float maxWidth, TextLayout& out);
 
 // The pen on the baseline where line begins inside rect, aligned as asked; whole pixels.
 glm::vec2 LineStart(const TextLayout& layout, size_t line, const ScreenRect& rect,

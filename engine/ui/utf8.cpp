@@ -30,6 +30,12 @@ int SequenceLength(uint8_t lead, uint32_t& bits) {
 
 std::vector<uint32_t> DecodeUtf8(std::string_view text) {
     std::vector<uint32_t> out;
+    DecodeUtf8(text, out);
+    return out;
+}
+
+void DecodeUtf8(std::string_view text, std::vector<uint32_t>& out) {
+    out.clear();
     size_t i = 0;
     while (i < text.size()) {
         uint32_t cp = 0;
@@ -45,7 +51,6 @@ std::vector<uint32_t> DecodeUtf8(std::string_view text) {
         out.push_back(ok ? cp : kReplacement);
         i += ok ? static_cast<size_t>(length) : 1;
     }
-    return out;
 }
 
 void AppendUtf8(std::string& out, uint32_t cp) {

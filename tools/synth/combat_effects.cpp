@@ -103,6 +103,25 @@ Signal Explosion() {
     return s;
 }
 
+// Farther off: a longer, duller roll with more of the room in it.
+Signal ExplosionFar() {
+    Signal s = Boom(2.2, 41);
+    LowPass(s, [](double) { return 900.0; });
+    Reverb(s, 0.45f, 1.3);
+    Normalize(s, 0.9f);
+    return s;
+}
+
+// Close by: a sharp crack, then the boom and a rattle of falling pieces.
+Signal ExplosionCrack() {
+    Signal s = Click(3000.0, 0.03, 43);
+    MixInto(s, Boom(1.2, 44), 0.01, 1.0f);
+    MixInto(s, Noise(0.5, {0.01, 0.3, 0.0, 0.15}, 45), 0.35, 0.25f);
+    Reverb(s, 0.25f, 0.6);
+    Normalize(s, 0.95f);
+    return s;
+}
+
 Signal MetalImpact() {
     Signal s = Ping(1400.0, 0.4);
     MixInto(s, Click(5000.0, 0.02, 37), 0.0, 0.8f);
@@ -176,13 +195,22 @@ Signal DoorBlast() {
 
 std::vector<Recipe> CombatEffects() {
     return {
-        Effect("gun_shot", GunShot),        Effect("gun_aim", GunAim),
-        Effect("gun_reload", GunReload),    Effect("gun_holster", GunHolster),
-        Effect("gun_take_out", GunTakeOut), Effect("grenade_throw", GrenadeThrow),
-        Effect("explosion", Explosion),     Effect("impact_metal", MetalImpact),
-        Effect("impact_soft", SoftImpact),  Effect("casings", Casings),
-        Effect("debris", Debris),           Effect("target_down", TargetDown),
-        Effect("target_up", TargetUp),      Effect("door_blast", DoorBlast),
+        Effect("gun_shot", GunShot),
+        Effect("gun_aim", GunAim),
+        Effect("gun_reload", GunReload),
+        Effect("gun_holster", GunHolster),
+        Effect("gun_take_out", GunTakeOut),
+        Effect("grenade_throw", GrenadeThrow),
+        Effect("explosion", Explosion),
+        Effect("explosion_far", ExplosionFar),
+        Effect("explosion_crack", ExplosionCrack),
+        Effect("impact_metal", MetalImpact),
+        Effect("impact_soft", SoftImpact),
+        Effect("casings", Casings),
+        Effect("debris", Debris),
+        Effect("target_down", TargetDown),
+        Effect("target_up", TargetUp),
+        Effect("door_blast", DoorBlast),
     };
 }
 
