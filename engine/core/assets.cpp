@@ -34,6 +34,20 @@ bool ReadStringList(JsonValue j, std::vector<std::string>& out) {
 
 }  // namespace
 
+// Lexical: a link placed inside the content folder is the folder's own choice.
+std::optional<std::filesystem::path> ResolveContentPath(const std::filesystem::path& folder,
+                                                        std::string_view relative,
+                                                        std::string* error) {
+    std::filesystem::path path(relative);
+    std::filesystem::path normal = path.lexically_normal();
+    bool climbs = !normal.empty() && *normal.begin() == "..";
+    if (relative.empty() || path.is_absolute() || path.has_root_name() || climbs) {
+        *error = "the file " + Quoted(relative) + " is not inside the content folder";
+        return std::nullopt;
+    }
+    return folder / normal;
+}
+
 Template::Template(std::string key, std::filesystem::path file, std::shared_ptr<const JsonTree> doc)
     : key_(std::move(key)), file_(std::move(file)), document_(std::move(doc)) {}
 
@@ -74,7 +88,10 @@ bool AssetDatabase::LoadManifest(const std::filesystem::path& contentFolder, std
         if (!s["name"].is_string() || !s["file"].is_string()) {
             return fail("every scene needs a \"name\" and a \"file\"");
         }
-        scenes.push_back({s["name"].get<std::string>(), contentFolder / s["file"].get<std::string>()});
+        std::string why;
+        auto path = ResolveContentPath(contentFolder, s["file"].get<std::string>(), &why);
+        if (!path) return fail(why);
+        scenes.push_back({s["name"].get<std::string>(), *path});
     }
     std::vector<AssetEntry> entries;
     if (doc["assets"].exists() && !doc["assets"].is_array()) return fail("\"assets\" must be a list");
@@ -82,12 +99,15 @@ bool AssetDatabase::LoadManifest(const std::filesystem::path& contentFolder, std
         if (!a["key"].is_string() || !a["kind"].is_string() || !a["file"].is_string()) {
             return fail("every asset needs a \"key\", a \"kind\" and a \"file\"");
         }
-        AssetEntry entry{a["key"].get<std::string>(), a["kind"].get<std::string>(),
-                         contentFolder / a["file"].get<std::string>(), {}};
+        std::string why;
+        auto path = ResolveContentPath(contentFolder, a["file"].get<std::string>(), &why);
+        if (!path) return fail(why);
+        AssetEntry entry{a["key"].get<std::string>(), a["kind"].get<std::string>(), *path, {}};
         if (a["labels"].exists() && !ReadStringList(a["labels"], entry.labels)) {
-            return fail("the labels of '" + entry.key + "' must be a list of strings");
+            return fail("the labels of " + Quoted(entry.key) + " must be a list of strings");
         }
-        if (!IsKnownKind(entry.kind)) return fail("'" + entry.key + "' has an unknown kind " + entry.kind);
+        if (!IsKnownKind(entry.kind))
+            return fail(Quoted(entry.key) + " has an unknown kind " + Quoted(entry.kind));
         entries.push_back(std::move(entry));
     }
     scenes_ = std::move(scenes);
@@ -131,7 +151,7 @@ std::shared_ptr<const void> AssetDatabase::LoadAny(std::string_view key, std::ty
                                                    std::string* error) {
     const AssetEntry* entry = Find(key);
     if (!entry) {
-        *error = "no asset has the key '" + std::string(key) + "'";
+        *error = "no asset has the key " + Quoted(key);
         return nullptr;
     }
     auto kind = Kinds().find(entry->kind);

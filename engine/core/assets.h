@@ -62,6 +62,12 @@ private:
     mutable std::unique_ptr<GameObject> prototype_;
 };
 
+// The file a content entry names, inside folder: nullopt with *error for an absolute path or
+// one that climbs out with "..".
+std::optional<std::filesystem::path> ResolveContentPath(const std::filesystem::path& folder,
+                                                        std::string_view relative,
+                                                        std::string* error);
+
 using AssetLoaderFn =
     std::function<std::shared_ptr<const void>(const AssetEntry& entry, std::string* error)>;
 

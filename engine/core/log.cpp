@@ -59,6 +59,68 @@ void WriteToFile(int fd, const LogLine& line) {
 
 }  // namespace
 
+namespace {
+
+// The length of the valid UTF-8 sequence at text[at], or 0 when none starts there.
+size_t Utf8Length(std::string_view text, size_t at) {
+    auto byte = [&](size_t i) { return static_cast<unsigned char>(text[i]); };
+    unsigned char lead = byte(at);
+    size_t length = lead < 0x80                    ? 1
+                    : lead >= 0xC2 && lead <= 0xDF ? 2
+                    : lead >= 0xE0 && lead <= 0xEF ? 3
+                    : lead >= 0xF0 && lead <= 0xF4 ? 4
+                                                   : 0;
+    if (length == 0 || at + length > text.size()) return 0;
+    unsigned char low = lead == 0xE0 ? 0xA0 : lead == 0xF0 ? 0x90 : 0x80;
+    unsigned char high = lead == 0xED ? 0x9F : lead == 0xF4 ? 0x8F : 0xBF;
+    for (size_t i = 1; i < length; ++i) {
+        unsigned char c = byte(at + i);
+        if (c < (i == 1 ? low : 0x80) || c > (i == 1 ? high : 0xBF)) return 0;
+    }
+    return length;
+}
+
+void AppendEscape(std::string& out, unsigned char c) {
+    switch (c) {
+        case '\n':
+            out += "\\n";
+            break;
+        case '\r':
+            out += "\\r";
+            break;
+        case '\t':
+            out += "\\t";
+            break;
+        default:
+            out += fmt::format("\\x{:02x}", c);
+    }
+}
+
+}  // namespace
+
+std::string EscapeForLog(std::string_view text, size_t max) {
+    std::string out;
+    size_t at = 0;
+    while (at < text.size() && out.size() < max) {
+        size_t length = Utf8Length(text, at);
+        auto c = static_cast<unsigned char>(text[at]);
+        bool c1 = length == 2 && c == 0xC2 && static_cast<unsigned char>(text[at + 1]) < 0xA0;
+        if (length == 0 || c < 0x20 || c == 0x7F || c1) {
+            AppendEscape(out, c1 ? static_cast<unsigned char>(text[at + 1]) : c);
+            at += c1 ? 2 : 1;
+        } else {
+            out.append(text.substr(at, length));
+            at += length;
+        }
+    }
+    if (at < text.size()) out += fmt::format("... ({} bytes)", text.size());
+    return out;
+}
+
+std::string Quoted(std::string_view value, size_t max) {
+    return "'" + EscapeForLog(value, max) + "'";
+}
+
 const char* ToString(LogLevel level) {
     switch (level) {
         case LogLevel::Info: return "info";
@@ -72,7 +134,7 @@ namespace Log {
 
 void Write(LogLevel level, std::string_view message, ObjectId context) {
     LogState& state = State();
-    LogLine line{level, std::string(message), context};
+    LogLine line{level, EscapeForLog(message), context};
     if (state.stderrEnabled && level >= state.stderrMinimum) {
         std::fprintf(stderr, "[%s] %s\n", ToString(level), line.message.c_str());
     }

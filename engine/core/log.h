@@ -70,4 +70,15 @@ private:
 
 const char* ToString(LogLevel level);
 
+// ---- Text from files in log lines -------------------------------------------------------------
+// A log line holds at most kMaxLogLine bytes; longer ones are cut, saying how long they were.
+inline constexpr size_t kMaxLogLine = 2000;
+inline constexpr size_t kMaxQuoted = 64;  // bytes of a quoted value shown before the cut
+
+// text made safe for a terminal: control characters, C1 controls and bytes that are no UTF-8
+// become escapes (\n, \x1b...), and past max bytes the rest is cut with "... (N bytes)".
+std::string EscapeForLog(std::string_view text, size_t max = kMaxLogLine);
+// A value from a file (a key, a name) quoted for a message: 'value', escaped and cut.
+std::string Quoted(std::string_view value, size_t max = kMaxQuoted);
+
 }  // namespace engine

@@ -1,6 +1,9 @@
 #include "engine/core/reflection.h"
 
 #include <cstdlib>
+#include <string>
+
+#include "engine/core/log.h"
 
 namespace engine {
 
@@ -183,7 +186,7 @@ bool FieldCodec<ControlEvent>::Decode(JsonValue v, ControlEvent& out, DecodeCont
         for (JsonValue member : b) {
             std::string_view key = member.key();
             if (key != "target" && key != "operation" && key != "argument" && key != "component") {
-                return fail("unknown key '" + std::string(key) + "'");
+                return fail("unknown key " + Quoted(key));
             }
         }
         std::string id;

@@ -5,8 +5,10 @@
 #include <unordered_map>
 
 #include "engine/core/assets.h"
+#include "engine/core/durable_file.h"
 #include "engine/core/json_tree.h"
 #include "engine/core/layers.h"
+#include "engine/core/log.h"
 #include "engine/core/reflection.h"
 
 namespace engine {
@@ -183,7 +185,7 @@ std::unique_ptr<GameObject> SceneBuilderImpl::BuildObject(JsonValue j, GameObjec
     ObjectKeys keys;
     if (std::optional<std::string_view> unknown = keys.Read(j)) {
         std::string name = keys.name.is_string() ? keys.name.get<std::string>() : "GameObject";
-        Fail(parentWhere() + ", object '" + name + "'", "unknown key '" + std::string(*unknown) + "'");
+        Fail(parentWhere() + ", object " + Quoted(name), "unknown key " + Quoted(*unknown));
         return nullptr;
     }
 
@@ -241,7 +243,7 @@ bool SceneBuilderImpl::AddComponents(JsonValue list, GameObject& o) {
         if (!keys.type.is_string()) return Fail(Where(o), "a component needs a \"type\"");
         std::string_view type = keys.type.get<std::string_view>();
         auto where = [&o, type] { return Where(o) + ", component " + std::string(type); };
-        if (unknown) return Fail(where(), "unknown key '" + std::string(*unknown) + "'");
+        if (unknown) return Fail(where(), "unknown key " + Quoted(*unknown));
         const ClassInfo* info = ComponentRegistry::Get().Find(type);
         if (!info || !info->create) {
             return Fail(where(), "no component class is registered as " + std::string(type));
@@ -303,14 +305,10 @@ std::shared_ptr<const JsonTree> SceneBuilder::ReadJson(const std::filesystem::pa
     }
     CacheEntry& entry = cache[file.string()];
     if (entry.document && entry.time == time && entry.size == size) return entry.document;
-    std::ifstream in(file, std::ios::binary);
-    std::string text(static_cast<size_t>(size), '\0');
-    if (!in || !in.read(text.data(), static_cast<std::streamsize>(text.size()))) {
-        *error = file.string() + ": cannot be read";
-        return nullptr;
-    }
+    std::optional<std::string> text = ReadWholeFile(file, error);
+    if (!text) return nullptr;
     std::string why;
-    std::shared_ptr<const JsonTree> tree = JsonTree::Parse(text, &why);
+    std::shared_ptr<const JsonTree> tree = JsonTree::Parse(*text, &why);
     if (!tree) {
         *error = file.string() + ": is not valid JSON (" + why + ")";
         cache.erase(file.string());

@@ -68,8 +68,11 @@ std::shared_ptr<const Sprite> FromAtlas(const AssetEntry& entry, std::string* er
         (s.contains("border") && !ReadNumbers(s["border"], 4, border))) {
         return fail("sprite \"" + name + "\" needs \"rect\": [x, y, w, h] (and maybe a border)");
     }
-    std::shared_ptr<const Image> image =
-        AtlasImage(entry.file.parent_path() / doc["image"].get<std::string>(), error);
+    std::string why;
+    std::optional<std::filesystem::path> file =
+        ResolveContentPath(entry.file.parent_path(), doc["image"].get<std::string>(), &why);
+    if (!file) return fail(why);
+    std::shared_ptr<const Image> image = AtlasImage(*file, error);
     if (!image) return nullptr;
     auto sprite = std::make_shared<Sprite>();
     sprite->name = name;

@@ -57,8 +57,14 @@ struct BadDesign {
 
 class LevelsToolRefuses : public testing::TestWithParam<BadDesign> {};
 
+// A folder of designs with the shipped kit.
+void CopyKit(const fs::path& folder) {
+    fs::copy_file(fs::path(GRIMBLE_CONTENT_DIR) / "levels" / "kit.json", folder / "kit.json");
+}
+
 TEST_P(LevelsToolRefuses, NamingTheLevelAndThePlace) {
     ::testing_support::TempFolder folder;
+    CopyKit(folder.path());
     std::ofstream(folder.path() / "level4.json") << GetParam().design;
     ToolRun run = Levels("check " + folder.path().string(), folder.path() / "stderr");
     EXPECT_EQ(run.exitCode, 1);
@@ -152,6 +158,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(LevelsTool, ASectionThatEndsInAResumeMayBeFollowedByAGap) {
     ::testing_support::TempFolder folder;
+    CopyKit(folder.path());
     std::ofstream(folder.path() / "level4.json")
         << Shooting(R"("road": 40, "noBuild": 0)",
                     R"({"doors": [{"at": 20, "side": "left", "enemies": 2, "trigger": 5}],
@@ -171,6 +178,59 @@ TEST(LevelsTool, ADamagedDesignIsNamedAndNothingIsWritten) {
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_NE(run.err.find("level 2: level2.json is not valid JSON"), std::string::npos) << run.err;
     EXPECT_FALSE(fs::exists(folder.path() / "level2.json"));
+}
+
+// A damaged kit or design is one line naming it, whichever way it is damaged, and the scenes
+// written before stay whole; check reads the kit as build does.
+TEST(LevelsTool, DamagedInputIsOneLineAndLeavesTheScenesWhole) {
+    const std::string sound = R"({"stock": 10, "maximumBlocks": 14, "course": [{"road": 20}, )"
+                              R"({"finish": 1}]})";
+    const std::string deep = std::string(100000, '[') + std::string(100000, ']');
+    const struct {
+        const char* label;
+        std::string kit;  // empty: the shipped kit
+        std::string design;
+        const char* says;
+    } cases[] = {
+        {"a kit object of the wrong type", R"({"objects": ["oops"]})", sound,
+         "level 1: kit.json: "},
+        {"a kit nested too deep", R"({"objects": )" + deep + "}", sound,
+         "kit: kit.json nests deeper than 64 levels"},
+        {"a design nested too deep", "", deep, "level 1: level1.json nests deeper than 64"},
+        {"lives past any int", "",
+         R"({"stock": 10, "maximumBlocks": 14, "lives": 1e10, "course": [{"finish": 1}]})",
+         "level 1: lives is not a number from -1e6 to 1e6"},
+        {"a gap past any float", "",
+         R"({"stock": 10, "maximumBlocks": 14, "course": [{"gap": 1e300}, {"finish": 1}]})",
+         "level 1: course[0].gap is not a number"},
+        {"a number where a list goes", "",
+         R"({"stock": 10, "maximumBlocks": 14, "course": [{"road": 9, "coins": 3}, )"
+         R"({"finish": 1}]})",
+         "level 1: piece 1 (road): \"coins\" is a list"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        ::testing_support::TempFolder folder;
+        fs::path designs = folder.path() / "designs";
+        fs::create_directories(designs);
+        if (c.kit.empty()) {
+            CopyKit(designs);
+        } else {
+            std::ofstream(designs / "kit.json") << c.kit;
+        }
+        std::ofstream(designs / "level1.json") << c.design;
+        std::ofstream(folder.path() / "level1.json") << "the scene before";
+        for (const char* command : {"check ", "build "}) {
+            std::string args = command + designs.string();
+            if (command[0] == 'b') args += " " + folder.path().string();
+            ToolRun run = Levels(args, folder.path() / "stderr");
+            EXPECT_EQ(run.exitCode, 1) << command;
+            EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+            EXPECT_NE(run.err.find(c.says), std::string::npos) << run.err;
+        }
+        EXPECT_EQ(engine::ReadWholeFile(folder.path() / "level1.json", nullptr),
+                  "the scene before");
+    }
 }
 
 }  // namespace

@@ -3,6 +3,10 @@
 //   grimble_levels check DESIGNS          every design laid out and checked
 //   grimble_levels build DESIGNS SCENES   checked, then written as SCENES/levelN.json
 // DESIGNS holds levelN.json designs and kit.json, the objects every level shares.
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -16,12 +20,87 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::optional<std::string> Read(const fs::path& path) {
+constexpr uintmax_t kMaxFileBytes = 4 << 20;  // a design is a few KB, the kit a few dozen
+constexpr int kMaxDepth = 64;                 // the kit nests a dozen deep
+constexpr double kMaxNumber = 1e6;            // no length, count or speed of a level comes near
+
+// The deepest nesting of arrays and objects in JSON text, counted before parsing so that a
+// hostile file cannot take the parser's or the tree's stack.
+int NestingDepth(const std::string& text) {
+    int depth = 0;
+    int deepest = 0;
+    bool inString = false;
+    for (size_t i = 0; i < text.size(); ++i) {
+        char c = text[i];
+        if (inString) {
+            if (c == '\\')
+                ++i;
+            else if (c == '"')
+                inString = false;
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            deepest = std::max(deepest, ++depth);
+        } else if (c == ']' || c == '}') {
+            --depth;
+        }
+    }
+    return deepest;
+}
+
+// The first number out of range, by its place in the file ("course[3].gap"); empty if none.
+// Bounding every number here makes every conversion to float or int in the tool defined.
+std::string NumberOutOfRange(const nlohmann::ordered_json& j, const std::string& at) {
+    if (j.is_number_float() || j.is_number_integer()) {
+        double v = j.get<double>();
+        if (!std::isfinite(v) || std::fabs(v) > kMaxNumber) return at.empty() ? "the file" : at;
+        return {};
+    }
+    if (j.is_array()) {
+        for (size_t i = 0; i < j.size(); ++i) {
+            std::string found = NumberOutOfRange(j[i], at + "[" + std::to_string(i) + "]");
+            if (!found.empty()) return found;
+        }
+    } else if (j.is_object()) {
+        for (const auto& [key, value] : j.items()) {
+            std::string found = NumberOutOfRange(value, at.empty() ? key : at + "." + key);
+            if (!found.empty()) return found;
+        }
+    }
+    return {};
+}
+
+// A design or the kit, parsed; nullopt with one line saying why (named after who).
+std::optional<nlohmann::ordered_json> ReadJson(const fs::path& path, const std::string& who,
+                                               std::string* error) {
+    std::error_code ec;
+    if (!fs::is_regular_file(path, ec) || fs::file_size(path, ec) > kMaxFileBytes || ec) {
+        *error = who + ": " + path.filename().string() + " is missing, not a regular file or " +
+                 "larger than " + std::to_string(kMaxFileBytes) + " bytes";
+        return std::nullopt;
+    }
     std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
     std::ostringstream text;
     text << in.rdbuf();
-    return text.str();
+    if (!in) {
+        *error = who + ": " + path.filename().string() + " cannot be read";
+        return std::nullopt;
+    }
+    if (NestingDepth(text.str()) > kMaxDepth) {
+        *error = who + ": " + path.filename().string() + " nests deeper than " +
+                 std::to_string(kMaxDepth) + " levels";
+        return std::nullopt;
+    }
+    auto json = nlohmann::ordered_json::parse(text.str(), nullptr, false);
+    if (json.is_discarded()) {
+        *error = who + ": " + path.filename().string() + " is not valid JSON";
+        return std::nullopt;
+    }
+    if (std::string at = NumberOutOfRange(json, ""); !at.empty()) {
+        *error = who + ": " + at + " is not a number from -1e6 to 1e6";
+        return std::nullopt;
+    }
+    return json;
 }
 
 // levelN.json by N, in order; other files are not designs.
@@ -51,16 +130,15 @@ std::optional<std::map<int, levels::Level>> LoadAll(const fs::path& folder) {
     std::map<int, levels::Level> laid;
     bool sound = true;
     for (const auto& [number, path] : designs) {
-        std::optional<std::string> text = Read(path);
-        nlohmann::json design =
-            text ? nlohmann::json::parse(*text, nullptr, false) : nlohmann::json();
+        std::string name = "level " + std::to_string(number);
         std::string error;
         std::optional<levels::Level> level;
-        if (!text || design.is_discarded())
-            error = "level " + std::to_string(number) + ": " + path.filename().string() +
-                    (text ? " is not valid JSON" : " cannot be read");
-        else
-            level = levels::LayOut(design, number, &error);
+        try {
+            std::optional<nlohmann::ordered_json> design = ReadJson(path, name, &error);
+            if (design) level = levels::LayOut(nlohmann::json(*design), number, &error);
+        } catch (const std::exception& e) {  // a value of the wrong type the layout did not expect
+            error = name + ": " + e.what();
+        }
         if (!level) {
             std::fprintf(stderr, "%s\n", error.c_str());
             sound = false;
@@ -76,32 +154,68 @@ std::optional<std::map<int, levels::Level>> LoadAll(const fs::path& folder) {
     return laid;
 }
 
-int Build(const fs::path& folder, const fs::path& scenes) {
-    std::optional<std::string> kitText = Read(folder / "kit.json");
-    nlohmann::ordered_json kit =
-        kitText ? nlohmann::ordered_json::parse(*kitText, nullptr, false) : nullptr;
-    if (!kit.is_object() || !kit.contains("objects") || !kit["objects"].is_array()) {
-        std::fprintf(stderr, "grimble_levels: %s is missing or not a scene with objects\n",
-                     (folder / "kit.json").string().c_str());
-        return 1;
+// Every level's scene, made with the kit; nullopt after one line a fault.
+std::optional<std::map<int, nlohmann::ordered_json>> MakeScenes(const fs::path& folder) {
+    std::string error;
+    std::optional<nlohmann::ordered_json> kit = ReadJson(folder / "kit.json", "kit", &error);
+    if (kit && (!kit->is_object() || !kit->contains("objects") || !(*kit)["objects"].is_array())) {
+        error = "kit: kit.json is not a scene with objects";
+        kit.reset();
     }
+    if (!kit) std::fprintf(stderr, "%s\n", error.c_str());
     auto laid = LoadAll(folder);
-    if (!laid) return 1;
+    if (!kit || !laid) return std::nullopt;
+    std::map<int, nlohmann::ordered_json> scenes;
+    bool sound = true;
     for (const auto& [number, level] : *laid) {
-        fs::path out = scenes / ("level" + std::to_string(number) + ".json");
-        nlohmann::ordered_json scene = levels::Scene(level, kit);
-        if (std::string fault = levels::PoolOrderFault(scene, number); !fault.empty()) {
+        try {
+            nlohmann::ordered_json scene = levels::Scene(level, *kit);
+            std::string fault = levels::PoolOrderFault(scene, number);
+            if (fault.empty()) {
+                scenes.emplace(number, std::move(scene));
+                continue;
+            }
             std::fprintf(stderr, "%s\n", fault.c_str());
-            return 1;
+        } catch (const std::exception& e) {  // the kit holds a value of the wrong type
+            std::fprintf(stderr, "level %d: kit.json: %s\n", number, e.what());
         }
-        std::ofstream file(out, std::ios::binary | std::ios::trunc);
-        file << scene.dump(1) << '\n';
-        if (!file) {
+        sound = false;
+    }
+    if (!sound) return std::nullopt;
+    return scenes;
+}
+
+// Replaces file through a temporary beside it: a failure leaves the old scene whole.
+bool WriteReplacing(const fs::path& file, const std::string& text) {
+    fs::path tmp = file;
+    tmp += ".tmp-" + std::to_string(::getpid());
+    {
+        std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
+        out << text;
+        out.flush();
+        if (!out) {
+            std::error_code ec;
+            fs::remove(tmp, ec);
+            return false;
+        }
+    }
+    std::error_code ec;
+    fs::rename(tmp, file, ec);
+    if (ec) fs::remove(tmp, ec);
+    return !ec;
+}
+
+int Build(const fs::path& folder, const fs::path& scenesFolder) {
+    auto scenes = MakeScenes(folder);
+    if (!scenes) return 1;
+    for (const auto& [number, scene] : *scenes) {
+        fs::path out = scenesFolder / ("level" + std::to_string(number) + ".json");
+        if (!WriteReplacing(out, scene.dump(1) + "\n")) {
             std::fprintf(stderr, "grimble_levels: cannot write %s\n", out.string().c_str());
             return 1;
         }
     }
-    std::printf("%zu levels written\n", laid->size());
+    std::printf("%zu levels written\n", scenes->size());
     return 0;
 }
 
@@ -110,9 +224,9 @@ int Build(const fs::path& folder, const fs::path& scenes) {
 int main(int argc, char** argv) {
     std::string command = argc > 1 ? argv[1] : "";
     if (command == "check" && argc == 3) {
-        auto laid = LoadAll(argv[2]);
-        if (laid) std::printf("%zu levels are sound\n", laid->size());
-        return laid ? 0 : 1;
+        auto scenes = MakeScenes(argv[2]);
+        if (scenes) std::printf("%zu levels are sound\n", scenes->size());
+        return scenes ? 0 : 1;
     }
     if (command == "build" && argc == 4) return Build(argv[2], argv[3]);
     std::fprintf(stderr, "usage: grimble_levels check DESIGNS | build DESIGNS SCENES\n");

@@ -100,6 +100,26 @@ TEST_F(AssetsTest, ManifestListsScenesAndLabelledAssets) {
     EXPECT_NE(assets.Find("Gem"), nullptr);  // the failed read kept what was there
 }
 
+// A manifest entry names a file inside the content folder or nothing at all.
+TEST_F(AssetsTest, ManifestFilesStayInsideTheContentFolder) {
+    for (const char* file :
+         {"../../../../etc/passwd", "/etc/passwd", "templates/../../outside.json"}) {
+        WriteContentFile("manifest.json",
+                         Json{{"scenes", Json::array()},
+                              {"assets", {{{"key", "X"}, {"kind", "template"}, {"file", file}}}}}
+                             .dump());
+        std::string error;
+        EXPECT_FALSE(engine().LoadContent(&error)) << file;
+        EXPECT_NE(error.find("content folder"), std::string::npos) << error;
+        EXPECT_EQ(GetAssets().Find("X"), nullptr) << file;
+    }
+    WriteContentFile("manifest.json",
+                     R"({"scenes": [{"name": "s", "file": "/etc/passwd"}], "assets": []})");
+    std::string error;
+    EXPECT_FALSE(engine().LoadContent(&error));
+    EXPECT_NE(error.find("not inside the content folder"), std::string::npos) << error;
+}
+
 TEST_F(AssetsTest, InstantiateWakesTheInstanceInItsFinalPlace) {
     GameObject* holder = FindObject("Holder");
     GameObject* own = Instantiate(*Coin());
