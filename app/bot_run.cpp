@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/engine.h"
+#include "engine/ui/text.h"
 #include "game/data/PlayerData.h"
 #include "game/shell/StartUp.h"
 
@@ -78,7 +79,10 @@ game::Bot* StartBot(const BotPlan& plan, bool window, std::vector<game::Bot::Res
     bot->firstLevel = plan.first;
     bot->lastLevel = plan.testing ? plan.first : plan.last;
     bot->noFire = plan.noFire;
-    bot->attempts = plan.testing ? 1 : 2;  // a run of levels retries a level once after a death
+    // A run of levels retries a level once after a death; the death asked for is one more.
+    bot->attempts = (plan.testing ? 1 : 2) + (plan.dieOnce ? 1 : 0);
+    bot->dieOnce = plan.dieOnce;
+    bot->takeSecondChance = plan.takeSecondChance;
     bot->onFinished = [results](const std::vector<game::Bot::Result>& r) { *results = r; };
     return bot;
 }
@@ -112,20 +116,32 @@ std::string BotJson(const BotPlan& plan, const std::vector<game::Bot::Result>& r
         line["enemiesDown"] = last->enemiesDown;
     }
     if (!plan.testing) line["levels"] = each;
-    if (const game::PlayerData* player = game::PlayerData::instance()) {
-        nlohmann::ordered_json record;
-        record["coins"] = player->coins;
-        record["premium"] = player->premium;
-        record["rank"] = player->rank;
-        nlohmann::ordered_json scores = nlohmann::ordered_json::array();
-        for (const game::HighscoreEntry& entry : player->highscores)
-            scores.push_back({{"name", entry.name}, {"score", entry.score}});
-        record["highscores"] = scores;
-        engine::PreferenceStore& prefs = engine::GetPrefs();
-        for (const char* key : {"Score", "gamesPlayed", "levelId"}) record[key] = prefs.GetInt(key);
-        line["player"] = record;
-    }
+    if (game::PlayerData::instance()) line["player"] = PlayerJson();
     return line.dump();
+}
+
+nlohmann::ordered_json PlayerJson() {
+    const game::PlayerData* player = game::PlayerData::instance();
+    if (!player) return nullptr;
+    nlohmann::ordered_json record;
+    record["coins"] = player->coins;
+    record["premium"] = player->premium;
+    record["rank"] = player->rank;
+    nlohmann::ordered_json scores = nlohmann::ordered_json::array();
+    for (const game::HighscoreEntry& entry : player->highscores)
+        scores.push_back({{"name", entry.name}, {"score", entry.score}});
+    record["highscores"] = scores;
+    engine::PreferenceStore& prefs = engine::GetPrefs();
+    for (const char* key : {"Score", "gamesPlayed", "levelId"}) record[key] = prefs.GetInt(key);
+    return record;
+}
+
+nlohmann::ordered_json TextsOnScreen() {
+    nlohmann::ordered_json texts = nlohmann::ordered_json::array();
+    for (engine::ui::Text* text : engine::FindObjectsOfType<engine::ui::Text>()) {
+        if (text->isActiveAndEnabled() && !text->text.empty()) texts.push_back(text->text);
+    }
+    return texts;
 }
 
 }  // namespace app

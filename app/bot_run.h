@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "game/util/Bot.h"
 
 namespace engine {
@@ -17,8 +19,10 @@ namespace app {
 struct BotPlan {
     int first = 1;
     int last = 1;
-    bool testing = true;  // --level: the developer switch holds the game at the level
-    bool noFire = false;  // --bot-no-fire: the shooting sections are driven without a shot
+    bool testing = true;            // --level: the developer switch holds the game at the level
+    bool dieOnce = false;           // --bot-die-once
+    bool takeSecondChance = false;  // --bot-continue
+    bool noFire = false;            // --bot-no-fire: the shooting sections without a shot
 };
 
 // The plan for --level N or --levels A-B (level 1 when neither is given); nullopt and a reason
@@ -33,5 +37,10 @@ game::Bot* StartBot(const BotPlan& plan, bool window, std::vector<game::Bot::Res
 // The last level played, its outcome ("timeout" when none was seen), its multiplier, the frames
 // of every level together, with a range each level's own record, and the player's record.
 std::string BotJson(const BotPlan& plan, const std::vector<game::Bot::Result>& results);
+// The player's record as the summaries show it: coins, premium, rank, highscores and the
+// preference keys "Score", "gamesPlayed" and "levelId"; null before there is a record.
+nlohmann::ordered_json PlayerJson();
+// Every text the screen shows now, in drawing order of its canvas (empty ones left out).
+nlohmann::ordered_json TextsOnScreen();
 
 }  // namespace app

@@ -2,15 +2,19 @@
 //
 //   grimble [--headless] [--frames N] [--data-dir DIR] [--scene NAME] [--window WxH] [--seed N]
 //           [--screenshot FILE [--at-frame N]]
-//           [--font FILE] [--verbose]
-//           [--bot [--level N | --levels A-B] [--shop] [--bot-no-fire]]
+//           [--font FILE] [--verbose] [--fixed-step] [--record FILE]
+//           [--bot [--level N | --levels A-B] [--shop] [--bot-die-once] [--bot-continue]
+//                 [--bot-no-fire]]
+//   grimble --replay FILE [--headless] [--frames N] [--data-dir DIR]
 //   grimble prefs dump [--data-dir DIR]
 //   grimble prefs set KEY VALUE [--data-dir DIR]
 //   grimble save dump|check|new FILE
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <CLI/CLI.hpp>
@@ -19,6 +23,7 @@
 #include "app/prefs_command.h"
 #include "app/run_game.h"
 #include "app/save_command.h"
+#include "app/session.h"
 #include "app/shop_bot.h"
 #include "engine/audio/audio_server.h"
 #include "engine/core/durable_file.h"
@@ -29,6 +34,7 @@
 #include "engine/platform/data_folder.h"
 #include "engine/platform/test_mode_ads.h"
 #include "engine/ui/ui_server.h"
+#include "game/shell/StartUp.h"
 
 namespace {
 
@@ -65,6 +71,46 @@ std::optional<glm::ivec2> ParseWindowSize(const std::string& text) {
     return glm::ivec2(w, h);
 }
 
+// The switches a session was played with, for the recording: the bot's, the levels', and what
+// else changes the play, without the file names and folders of this machine.
+std::string SwitchesOf(int argc, char** argv) {
+    std::string out;
+    for (int i = 1; i < argc; ++i) {
+        std::string_view arg = argv[i];
+        if (arg == "--record" || arg == "--data-dir" || arg == "--screenshot" ||
+            arg == "--session-start") {
+            ++i;
+            continue;
+        }
+        if (arg.starts_with("--record=") || arg.starts_with("--data-dir=") ||
+            arg.starts_with("--session-start="))
+            continue;
+        if (!out.empty()) out += ' ';
+        out += arg;
+    }
+    return out;
+}
+
+// A folder of its own under the system's temporary folder, removed with what it holds.
+class ScratchFolder {
+  public:
+    ScratchFolder() {
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "grimble-replay-XXXXXX").string();
+        if (mkdtemp(pattern.data())) path_ = pattern;
+    }
+    ~ScratchFolder() {
+        std::error_code ec;
+        if (!path_.empty()) std::filesystem::remove_all(path_, ec);
+    }
+    ScratchFolder(const ScratchFolder&) = delete;
+    ScratchFolder& operator=(const ScratchFolder&) = delete;
+    const std::filesystem::path& path() const { return path_; }
+
+  private:
+    std::filesystem::path path_;
+};
+
 struct GameOptions {
     bool headless = false;
     long frames = -1;
@@ -81,6 +127,13 @@ struct GameOptions {
     bool botNoFire = false;
     bool shop = false;
     bool verbose = false;
+    bool botDieOnce = false;
+    bool botContinue = false;
+    bool fixedStep = false;
+    std::string record;
+    std::string replay;
+    std::string sessionStart;  // start from this session's save file and preferences
+    std::string madeBy;        // the switches of the command line, for a recorded session
 };
 
 // Information lines go to the log file in the data folder (and with --verbose to the terminal
@@ -90,6 +143,57 @@ void StartLog(const GameOptions& o, const std::filesystem::path& dataFolder) {
                                                  : engine::LogLevel::Warning);
     std::string error;
     if (!engine::Log::OpenFile(dataFolder / "grimble.log", &error)) engine::Log::Warning(error);
+}
+
+// How a recorded session starts: after the bot's preparation, before the first scene.
+app::SessionStart SessionStartOf(engine::Engine& engine, const GameOptions& o,
+                                 const std::optional<app::BotPlan>& plan, const std::string& scene,
+                                 glm::ivec2 screen) {
+    app::SessionStart start;
+    start.seed = o.seed;
+    start.scene = scene;
+    start.screen = screen;
+    if (plan && plan->testing) start.testingLevel = plan->first;
+    start.prefs = engine.prefs().Entries();
+    start.save = engine::ReadWholeFile(engine.app().dataFolder() / "save.bin", nullptr);
+    start.clockTicks = engine.time().Now().ticks;
+    start.madeBy = o.madeBy;
+    app::PinClock(engine, start.clockTicks);
+    return start;
+}
+
+// The summary line with the state hash of a recorded session added.
+std::string WithHash(const std::string& line, const std::string& hash) {
+    if (hash.empty()) return line;
+    nlohmann::ordered_json json = nlohmann::ordered_json::parse(line);
+    json["hash"] = hash;
+    return json.dump();
+}
+
+// The replay's last line: whether it reached the recorded states, and what the player has and
+// sees at its end. A divergence is said on stderr too, with its frame.
+int ReportReplay(engine::Engine& engine, const app::SessionReplay& replay, const std::string& file,
+                 const app::RunResult& result) {
+    nlohmann::ordered_json line;
+    line["frames"] = result.frames;
+    line["recordedFrames"] = replay.frames();
+    line["hash"] = app::StateHash(engine);
+    line["recordedHash"] = replay.finalHash();
+    std::optional<long> diverged = replay.divergedAt();
+    bool whole = result.frames == replay.frames();
+    line["same"] = !diverged && (!whole || line["hash"] == replay.finalHash());
+    line["divergedAt"] = diverged ? nlohmann::ordered_json(*diverged) : nullptr;
+    nlohmann::ordered_json scenes = nlohmann::ordered_json::array();
+    for (engine::Scene* s : engine.scenes().loadedScenes()) scenes.push_back(s->name());
+    line["scenes"] = scenes;
+    line["player"] = app::PlayerJson();
+    line["texts"] = app::TextsOnScreen();
+    std::puts(line.dump().c_str());
+    if (diverged) {
+        std::fprintf(stderr, "grimble: the replay of %s diverged at frame %ld\n", file.c_str(),
+                     *diverged);
+    }
+    return line["same"].get<bool>() ? result.exitCode : 1;
 }
 
 int RunGame(const GameOptions& o, const std::filesystem::path& dataFolder) {
@@ -109,9 +213,21 @@ int RunGame(const GameOptions& o, const std::filesystem::path& dataFolder) {
         return 2;
     }
     StartLog(o, dataFolder);
-    engine::Engine engine({dataFolder, o.content, o.headless, o.seed});
-    engine.AddServer(std::make_unique<engine::AudioServer>());
     std::string error;
+    std::optional<app::SessionReplay> replay;
+    std::optional<app::SessionReplay> startOf;  // --session-start: only its start is used
+    if (!o.replay.empty() || !o.sessionStart.empty()) {
+        (o.replay.empty() ? startOf : replay) =
+            app::SessionReplay::Read(o.replay.empty() ? o.sessionStart : o.replay, &error);
+        const auto& read = o.replay.empty() ? startOf : replay;
+        if (!read || !read->WriteSave(dataFolder, &error)) {
+            std::fprintf(stderr, "grimble: %s\n", error.c_str());
+            return 1;
+        }
+    }
+    engine::Engine engine(
+        {dataFolder, o.content, o.headless, replay ? replay->start().seed : o.seed});
+    engine.AddServer(std::make_unique<engine::AudioServer>());
     // The interface server comes first: its Render fills the overlay the renderer draws last.
     auto ui = engine::ui::UiServer::Create({o.font}, &error);
     if (!ui) {
@@ -129,6 +245,11 @@ int RunGame(const GameOptions& o, const std::filesystem::path& dataFolder) {
         std::fprintf(stderr, "grimble: %s\n", error.c_str());
         return 1;
     }
+    if (startOf) startOf->PreparePrefs(engine);
+    if (replay) {
+        replay->Prepare(engine);
+        game::StartUp::OverrideTestingLevel(replay->start().testingLevel);
+    }
     std::optional<app::BotPlan> plan;
     if (o.bot) {
         plan = app::PlanBot(engine, o.level, o.levels, &error);
@@ -137,11 +258,19 @@ int RunGame(const GameOptions& o, const std::filesystem::path& dataFolder) {
             return 2;
         }
         plan->noFire = o.botNoFire;
+        plan->dieOnce = o.botDieOnce;
+        plan->takeSecondChance = o.botContinue;
         app::PrepareBot(engine, *plan);
     }
     // The bot holding one level starts in the main scene, which leads the levels; a run of
     // levels starts where a player does, at the start scene.
-    const std::string scene = !plan ? o.scene : plan->testing ? "main" : "start";
+    const std::string scene = replay          ? replay->start().scene
+                              : !plan         ? o.scene
+                              : plan->testing ? "main"
+                                              : "start";
+    std::optional<app::SessionRecorder> recorder;
+    if (!o.record.empty())
+        recorder.emplace(engine, o.record, SessionStartOf(engine, o, plan, scene, *size));
     if (!engine.scenes().LoadNow(scene)) {
         std::fprintf(stderr, "grimble: the scene \"%s\" could not be loaded\n", scene.c_str());
         return 1;
@@ -150,9 +279,13 @@ int RunGame(const GameOptions& o, const std::filesystem::path& dataFolder) {
     game::Bot* bot = plan ? app::StartBot(*plan, !o.headless, &played) : nullptr;
     app::RunOptions run;
     if (o.frames >= 0) run.frames = o.frames;
-    run.windowSize = *size;
+    if (replay) run.frames = std::min(run.frames.value_or(replay->frames()), replay->frames());
+    run.windowSize = replay ? replay->start().screen : *size;
     if (!o.screenshot.empty()) run.screenshot = std::filesystem::path(o.screenshot);
     run.atFrame = o.atFrame;
+    run.fixedStep = o.fixedStep || recorder || replay;
+    run.recorder = recorder ? &*recorder : nullptr;
+    run.replay = replay ? &*replay : nullptr;
     std::optional<game::ShopBot::Result> shopped;
     if (bot && o.shop) bot->atLoadout = [&shopped] { app::StartShopBot(&shopped); };
     app::RunResult result;
@@ -163,12 +296,19 @@ int RunGame(const GameOptions& o, const std::filesystem::path& dataFolder) {
         if (!windowed) return 1;
         result = *windowed;
     }
+    if (recorder && !recorder->Write(&error)) {
+        std::fprintf(stderr, "grimble: the session could not be recorded: %s\n", error.c_str());
+        return 1;
+    }
+    if (replay) return ReportReplay(engine, *replay, o.replay, result);
+    std::string hash = recorder ? app::StateHash(engine) : std::string();
     if (plan) {
         std::string line = app::BotJson(*plan, played);
-        std::puts((o.shop ? app::WithShopJson(line, shopped) : line).c_str());
+        if (o.shop) line = app::WithShopJson(line, shopped);
+        std::puts(WithHash(line, hash).c_str());
         return played.empty() && o.headless ? 1 : result.exitCode;  // a cut demo is no failure
     }
-    if (o.headless) std::puts(app::SummaryJson(engine, result).c_str());
+    if (o.headless || recorder) std::puts(WithHash(app::SummaryJson(engine, result), hash).c_str());
     return result.exitCode;
 }
 
@@ -189,9 +329,11 @@ int main(int argc, char** argv) {
             },
             "N", "frames"));
     cli.add_option("--data-dir", dataDir, "the folder of the player's files");
-    cli.add_option("--scene", game.scene, "the scene to start from (default: start)");
-    cli.add_option("--window", game.window, "window size WIDTHxHEIGHT (default 540x960)");
-    cli.add_option("--seed", game.seed, "seed of the random generator");
+    CLI::Option* scene =
+        cli.add_option("--scene", game.scene, "the scene to start from (default: start)");
+    CLI::Option* window =
+        cli.add_option("--window", game.window, "window size WIDTHxHEIGHT (default 540x960)");
+    CLI::Option* seed = cli.add_option("--seed", game.seed, "seed of the random generator");
     cli.add_option("--content", game.content, "the content folder")->check(CLI::ExistingDirectory);
     cli.add_option("--screenshot", game.screenshot, "write a PNG of one frame to FILE and quit");
     cli.add_option("--at-frame", game.atFrame, "the frame --screenshot takes, from 1 (default 1)")
@@ -210,6 +352,24 @@ int main(int argc, char** argv) {
         ->needs(bot);
     cli.add_flag("--shop", game.shop, "the bot shops for what it can afford before it drives")
         ->needs(bot);
+    cli.add_flag("--bot-die-once", game.botDieOnce,
+                 "the bot lets its first run end at the gaps, then plays fairly")
+        ->needs(bot);
+    cli.add_flag("--bot-continue", game.botContinue,
+                 "the bot takes the second chance when it can pay, else says \"No thanks\"")
+        ->needs(bot);
+    cli.add_flag("--fixed-step", game.fixedStep,
+                 "every frame of the window advances 1/60 s of game time, as headless does");
+    CLI::Option* record =
+        cli.add_option("--record", game.record, "write the session's input and states to FILE");
+    CLI::Option* replay =
+        cli.add_option("--replay", game.replay, "play back the session recorded in FILE")
+            ->check(CLI::ExistingFile)
+            ->excludes(record, bot, scene, window, seed);
+    cli.add_option("--session-start", game.sessionStart,
+                   "start from the save file and preferences a recorded session started from")
+        ->check(CLI::ExistingFile)
+        ->excludes(replay);
 
     CLI::App* prefs = cli.add_subcommand("prefs", "the preference store");
     prefs->require_subcommand(1);
@@ -241,9 +401,21 @@ int main(int argc, char** argv) {
         return 2;
     }
 
+    game.madeBy = SwitchesOf(argc, argv);
     if (*saveDump) return app::DumpSave(saveFile);
     if (*saveCheck) return app::CheckSave(saveFile);
     if (*saveNew) return app::WriteNewSave(saveFile);
+    // A replay without a folder of its own plays in a fresh one: it never touches the player's.
+    std::optional<ScratchFolder> scratch;
+    if (!game.replay.empty() && dataDir.empty()) {
+        scratch.emplace();
+        if (scratch->path().empty()) {
+            std::fputs("grimble: no temporary folder to replay in; name one with --data-dir\n",
+                       stderr);
+            return 1;
+        }
+        dataDir = scratch->path().string();
+    }
     std::optional<std::filesystem::path> dataFolder = DataFolder(dataDir, !*dump);
     if (!dataFolder) return 1;
     if (*dump) return app::DumpPrefs(*dataFolder);

@@ -7,9 +7,9 @@
 #include <epoxy/gl.h>
 #include <nlohmann/json.hpp>
 
-#include "engine/audio/openal_backend.h"
-#include "engine/core/engine.h"
 #include "app/mouse_touch.h"
+#include "app/session.h"
+#include "engine/audio/openal_backend.h"
 #include "engine/core/engine.h"
 #include "engine/render/gl_backend.h"
 #include "engine/render/render_server.h"
@@ -17,6 +17,27 @@
 #include "engine/ui/ui_server.h"
 
 namespace app {
+
+namespace {
+
+// One frame with the session's bookkeeping around it: a replay's events go in before it, the
+// state hash is taken after it.
+void RunOneFrame(engine::Engine& engine, const RunOptions& options, long frame, float delta) {
+    if (options.replay) options.replay->BeforeFrame(engine, frame);
+    engine.RunFrame(delta);
+    if (options.recorder) options.recorder->AfterFrame();
+    if (options.replay) options.replay->AfterFrame(engine, frame);
+}
+
+bool Diverged(const RunOptions& options) {
+    return options.replay && options.replay->divergedAt();
+}
+
+float FixedDelta(engine::Engine& engine) {
+    return 1.0f / static_cast<float>(engine.time().targetFrameRate());
+}
+
+}  // namespace
 
 RunResult RunHeadless(engine::Engine& engine, const RunOptions& options) {
     engine.input().SetScreenSize(options.windowSize.x, options.windowSize.y);
@@ -31,8 +52,9 @@ RunResult RunHeadless(engine::Engine& engine, const RunOptions& options) {
     if (ui) ui->SetDrawing(false);
     render->SetPlanning(false);
     RunResult result;
-    while (!engine.app().quitRequested() && (!options.frames || result.frames < *options.frames)) {
-        engine.RunHeadlessFrame();
+    while (!engine.app().quitRequested() && !Diverged(options) &&
+           (!options.frames || result.frames < *options.frames)) {
+        RunOneFrame(engine, options, result.frames, FixedDelta(engine));
         ++result.frames;
     }
     if (ui) {
@@ -58,12 +80,28 @@ struct Window {
     }
 };
 
-void UpdateScreenSize(engine::Engine& engine, SDL_Window* window) {
-    int w = 0;
-    int h = 0;
-    SDL_GL_GetDrawableSize(window, &w, &h);
-    if (w > 0 && h > 0) engine.input().SetScreenSize(w, h);
-}
+// What the window tells the game, recorded when a session is: focus, pause and the screen.
+struct WindowNotices {
+    engine::Engine& engine;
+    SessionRecorder* recorder;
+
+    void Focus(bool focused) {
+        if (recorder) recorder->Notice("focus", focused);
+        engine.NotifyFocus(focused);
+    }
+    void Pause(bool paused) {
+        if (recorder) recorder->Notice("pause", paused);
+        engine.NotifyPause(paused);
+    }
+    void Screen(SDL_Window* window) {
+        int w = 0;
+        int h = 0;
+        SDL_GL_GetDrawableSize(window, &w, &h);
+        if (w <= 0 || h <= 0) return;
+        if (recorder) recorder->Notice("screen", w, h);
+        engine.input().SetScreenSize(w, h);
+    }
+};
 
 glm::ivec2 WindowPoints(SDL_Window* window) {
     glm::ivec2 size(0);
@@ -78,43 +116,46 @@ glm::ivec2 DrawablePixels(SDL_Window* window) {
 }
 
 // Window and application events that reach the behaviours as pause and focus notices.
-void NoticeWindowEvent(engine::Engine& engine, SDL_Window* window, const SDL_Event& event) {
-    if (event.type == SDL_APP_WILLENTERBACKGROUND) engine.NotifyPause(true);
-    if (event.type == SDL_APP_DIDENTERFOREGROUND) engine.NotifyPause(false);
+void NoticeWindowEvent(WindowNotices& notices, SDL_Window* window, const SDL_Event& event) {
+    if (event.type == SDL_APP_WILLENTERBACKGROUND) notices.Pause(true);
+    if (event.type == SDL_APP_DIDENTERFOREGROUND) notices.Pause(false);
     if (event.type != SDL_WINDOWEVENT) return;
     switch (event.window.event) {
         case SDL_WINDOWEVENT_FOCUS_GAINED:
-            engine.NotifyFocus(true);
+            notices.Focus(true);
             break;
         case SDL_WINDOWEVENT_FOCUS_LOST:
-            engine.NotifyFocus(false);
+            notices.Focus(false);
             break;
         case SDL_WINDOWEVENT_MINIMIZED:
-            engine.NotifyPause(true);
+            notices.Pause(true);
             break;
         case SDL_WINDOWEVENT_RESTORED:
-            engine.NotifyPause(false);
+            notices.Pause(false);
             break;
         case SDL_WINDOWEVENT_SIZE_CHANGED:
-            UpdateScreenSize(engine, window);
+            notices.Screen(window);
             break;
         default:
             break;
     }
 }
 
-// Hands window events to the engine; false once the window was closed.
-bool PumpEvents(engine::Engine& engine, SDL_Window* window, MouseTouchEmulation& mouse) {
+// Hands window events to the engine; false once the window was closed. A replay takes its
+// input and notices from the recording, so the window's only close it or switch full screen.
+bool PumpEvents(engine::Engine& engine, SDL_Window* window, MouseTouchEmulation& mouse,
+                WindowNotices& notices, bool replaying) {
     SDL_Event event;
     bool open = true;
     while (SDL_PollEvent(&event)) {
         if (event.type == SDL_QUIT) open = false;
-        NoticeWindowEvent(engine, window, event);
         if (event.type == SDL_KEYDOWN && event.key.keysym.sym == SDLK_F11 && !event.key.repeat) {
             bool full = (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
             SDL_SetWindowFullscreen(window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
-            UpdateScreenSize(engine, window);
+            if (!replaying) notices.Screen(window);
         }
+        if (replaying) continue;
+        NoticeWindowEvent(notices, window, event);
         mouse.Feed(engine.input(), event, WindowPoints(window), DrawablePixels(window));
     }
     return open;
@@ -201,7 +242,8 @@ std::optional<RunResult> RunWindow(engine::Engine& engine, const RunOptions& opt
         return std::nullopt;
     }
     engine.AddServer(std::make_unique<engine::RenderServer>(std::move(backend)));
-    UpdateScreenSize(engine, w.window);
+    WindowNotices notices{engine, options.recorder};
+    if (!options.replay) notices.Screen(w.window);
     if (auto* audio = engine.FindServer<engine::AudioServer>()) engine::UseOpenAlSpeakers(*audio);
 
     RunResult result;
@@ -209,13 +251,15 @@ std::optional<RunResult> RunWindow(engine::Engine& engine, const RunOptions& opt
     Uint64 frequency = SDL_GetPerformanceFrequency();
     Uint64 last = SDL_GetPerformanceCounter();
     Uint64 due = last;
-    while (!engine.app().quitRequested() && (!options.frames || result.frames < *options.frames)) {
-        if (!PumpEvents(engine, w.window, mouse)) engine.app().Quit(0);
+    while (!engine.app().quitRequested() && !Diverged(options) &&
+           (!options.frames || result.frames < *options.frames)) {
+        if (!PumpEvents(engine, w.window, mouse, notices, options.replay != nullptr))
+            engine.app().Quit(0);
         Uint64 now = SDL_GetPerformanceCounter();
         auto delta =
             static_cast<float>(static_cast<double>(now - last) / static_cast<double>(frequency));
         last = now;
-        engine.RunFrame(delta);
+        RunOneFrame(engine, options, result.frames, options.fixedStep ? FixedDelta(engine) : delta);
         CapturePointer(engine, w.window);
         ++result.frames;
         if (options.screenshot && result.frames == options.atFrame) {
@@ -242,7 +286,8 @@ std::string SummaryJson(engine::Engine& engine, const RunResult& result) {
     summary["objects"] = engine.scenes().AllObjects(true).size();
     summary["behavioursUpdated"] = engine.world().listedCount();
     const auto* render = engine.FindServer<engine::RenderServer>();
-    summary["overlayQuads"] = render ? render->lastOverlayQuads() : 0;  // the interface's last frame
+    summary["overlayQuads"] =
+        render ? render->lastOverlayQuads() : 0;  // the interface's last frame
     return summary.dump();
 }
 

@@ -1,5 +1,6 @@
 // The two frame loops of the game: headless (fixed frame time, as fast as the machine
-// allows) and in a window (real frame time, paced to the target frame rate).
+// allows) and in a window (real frame time, or fixed with --fixed-step, paced to the target
+// frame rate). Either may record the session or replay a recorded one.
 #pragma once
 
 #include <filesystem>
@@ -14,11 +15,17 @@ class Engine;
 
 namespace app {
 
+class SessionRecorder;
+class SessionReplay;
+
 struct RunOptions {
     std::optional<long> frames;  // stop after this many frames; none: until quit
     glm::ivec2 windowSize{540, 960};
     std::optional<std::filesystem::path> screenshot;  // a PNG of frame atFrame, then quit
     long atFrame = 1;                                 // counted from 1
+    bool fixedStep = false;  // the window's frames advance by 1 / target frame rate, as headless
+    SessionRecorder* recorder = nullptr;  // records the session's input and states
+    SessionReplay* replay = nullptr;      // gives the game a recorded session's input instead
 };
 
 struct RunResult {

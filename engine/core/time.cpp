@@ -32,6 +32,24 @@ LocalDateTime MakeLocalDateTime(int year, int month, int day, int hour, int minu
     return {year, month, day, hour, minute, second, doy, seconds * 10'000'000};
 }
 
+LocalDateTime LocalDateTimeFromTicks(int64_t ticks) {
+    constexpr int64_t kTicksPerSecond = 10'000'000;
+    int64_t seconds = ticks / kTicksPerSecond;
+    int64_t days = seconds / 86400;
+    int year = static_cast<int>(days / 366) + 1;
+    while (DaysBeforeYear(year + 1) <= days) ++year;
+    int doy = static_cast<int>(days - DaysBeforeYear(year)) + 1;
+    int month = 1;
+    while (month < 12 && DayOfYear(year, month + 1, 1) <= doy) ++month;
+    int day = doy - DayOfYear(year, month, 1) + 1;
+    int64_t inDay = seconds % 86400;
+    LocalDateTime t = MakeLocalDateTime(year, month, day, static_cast<int>(inDay / 3600),
+                                        static_cast<int>(inDay / 60 % 60),
+                                        static_cast<int>(inDay % 60));
+    t.ticks = ticks;
+    return t;
+}
+
 void Time::SetTimeScale(float scale) {
     if (!std::isfinite(scale) || scale < 0.0f) {
         Log::Error(fmt::format("Time scale {} refused: it must be 0 or more", scale));
@@ -55,11 +73,15 @@ double Time::realtimeSinceStartup() const {
 
 LocalDateTime Time::Now() const {
     if (clock_) return clock_();
-    std::time_t now = std::time(nullptr);
+    auto since1970 = std::chrono::system_clock::now().time_since_epoch();
+    std::time_t now = std::chrono::duration_cast<std::chrono::seconds>(since1970).count();
     std::tm local{};
     localtime_r(&now, &local);
-    return MakeLocalDateTime(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour,
-                             local.tm_min, local.tm_sec);
+    LocalDateTime t = MakeLocalDateTime(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday,
+                                        local.tm_hour, local.tm_min, local.tm_sec);
+    t.ticks += std::chrono::duration_cast<std::chrono::nanoseconds>(since1970).count() %
+               1'000'000'000 / 100;
+    return t;
 }
 
 void Time::SetClockForTesting(std::function<LocalDateTime()> clock) { clock_ = std::move(clock); }

@@ -17,6 +17,7 @@ struct LocalDateTime {
 };
 
 LocalDateTime MakeLocalDateTime(int year, int month, int day, int hour, int minute, int second);
+LocalDateTime LocalDateTimeFromTicks(int64_t ticks);  // the date and time ticks stand for
 
 class Time {
 public:
@@ -40,7 +41,8 @@ public:
     int targetFrameRate() const { return targetFrameRate_; }
     void SetTargetFrameRate(int fps);  // 1..1000; anything else is refused with an error
 
-    LocalDateTime Now() const;  // local date and time (or the test clock)
+    LocalDateTime Now() const;  // local date and time, ticks to the 100 ns (or the set clock)
+    // Replaces the wall clock (tests; a recorded session, whose clock is part of its start).
     void SetClockForTesting(std::function<LocalDateTime()> clock);
 
     // ---- Driven by the engine's frame loop ------------------------------------------

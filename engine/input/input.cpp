@@ -52,7 +52,7 @@ void Input::InjectTouch(int fingerId, TouchPhase phase, glm::vec2 position) {
             fmt::format("Input.InjectTouch: touch {} has no finite position; dropped", fingerId));
         return;
     }
-    queue_.push_back(TouchEvent{fingerId, phase, position});
+    Queue(TouchEvent{fingerId, phase, position});
 }
 
 void Input::InjectMouseMove(glm::vec2 position) {
@@ -60,7 +60,7 @@ void Input::InjectMouseMove(glm::vec2 position) {
         Log::Error("Input.InjectMouseMove: position is not finite; dropped");
         return;
     }
-    queue_.push_back(MouseMoveEvent{position});
+    Queue(MouseMoveEvent{position});
 }
 
 void Input::InjectMouseDelta(glm::vec2 delta) {
@@ -73,16 +73,16 @@ void Input::InjectMouseDelta(glm::vec2 delta) {
 
 void Input::InjectMouseButton(MouseButton button, bool down) {
     if (!ValidMouseButton(static_cast<int>(button), "InjectMouseButton")) return;
-    queue_.push_back(MouseButtonEvent{button, down});
+    Queue(MouseButtonEvent{button, down});
 }
 
 void Input::InjectKey(Key key, bool down) {
     if (!ValidKey(key, "InjectKey")) return;
-    queue_.push_back(KeyEvent{key, down});
+    Queue(KeyEvent{key, down});
 }
 
 void Input::InjectText(std::string utf8) {
-    queue_.push_back(TextEvent{std::move(utf8)});
+    Queue(TextEvent{std::move(utf8)});
 }
 
 void Input::InjectScroll(glm::vec2 delta) {
@@ -90,7 +90,12 @@ void Input::InjectScroll(glm::vec2 delta) {
         Log::Error("Input.InjectScroll: delta is not finite; dropped");
         return;
     }
-    queue_.push_back(ScrollEvent{delta});
+    Queue(ScrollEvent{delta});
+}
+
+void Input::Queue(Event event) {
+    if (recorder_) recorder_(event);
+    queue_.push_back(std::move(event));
 }
 
 void Input::BeginFrame(float unscaledDeltaTime) {

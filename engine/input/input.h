@@ -3,6 +3,7 @@
 // at the next BeginFrame. The engine owns the one instance and hands it out.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -68,10 +69,7 @@ class Input {
     bool GetButtonDown(std::string_view name) const;  // pressed this frame
     bool GetButtonUp(std::string_view name) const;    // released this frame
 
-    // ---- Platform glue -----------------------------------------------------------------------
-    FingerIdMap& platformFingers() { return platformFingers_; }  // the SDL feeder's finger ids
-
-  private:
+    // ---- Recording ----------------------------------------------------------------------------
     struct MouseMoveEvent {
         glm::vec2 position;
         bool relative = false;  // position is a motion of a captured pointer, which stays put
@@ -93,6 +91,16 @@ class Input {
     using Event = std::variant<TouchEvent, MouseMoveEvent, MouseButtonEvent, KeyEvent, TextEvent,
                                ScrollEvent>;
 
+    // recorder sees every event as it is queued, in order (a session recording); null: none.
+    void SetRecorder(std::function<void(const Event&)> recorder) {
+        recorder_ = std::move(recorder);
+    }
+
+    // ---- Platform glue -----------------------------------------------------------------------
+    FingerIdMap& platformFingers() { return platformFingers_; }  // the SDL feeder's finger ids
+
+  private:
+    void Queue(Event event);
     bool Apply(const Event& event);  // false: a touch event held back for the next frame
     void MoveMouse(glm::vec2 position);
     DeviceView Devices() const { return {keys_, mouseButtons_, mouseDelta_}; }
@@ -115,6 +123,7 @@ class Input {
     std::string inputString_;
 
     VirtualAxes axes_;
+    std::function<void(const Event&)> recorder_;
 };
 
 }  // namespace engine

@@ -1,6 +1,5 @@
 #include "game/runner/TrackManager.h"
 
-#include <chrono>
 #include <cmath>
 #include <limits>
 
@@ -23,12 +22,10 @@ TrackManager* TrackManager::s_Instance = nullptr;
 
 namespace {
 
-// The clock's tick count (100 ns since the year 1), low 32 bits: a new seed every run.
+// The clock's tick count (100 ns since the year 1), low 32 bits: a new seed every run. The
+// engine's clock, so that a recorded session replays with the seeds it was played with.
 int ClockSeed() {
-    constexpr int64_t kTicksTo1970 = 621355968000000000LL;
-    auto since1970 = std::chrono::system_clock::now().time_since_epoch();
-    int64_t ticks = std::chrono::duration_cast<std::chrono::nanoseconds>(since1970).count() / 100;
-    return static_cast<int>(static_cast<uint32_t>(ticks + kTicksTo1970));
+    return static_cast<int>(static_cast<uint32_t>(engine::GetTime().Now().ticks));
 }
 
 }  // namespace

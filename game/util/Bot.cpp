@@ -28,9 +28,26 @@ constexpr float kBridgeReach = 20.0f;   // farther than any gap a stock of piece
 constexpr float kSampleStep = 0.5f;     // finer than a bridge piece
 constexpr int kFinger = 0;
 
-bool Shown(const engine::Handle<engine::GameObject>& panel) {
-    const engine::GameObject* object = panel.Get();
+// The level's panels and labels, as the screen shows them.
+constexpr const char* kInPlay = "Menu/InGame";
+constexpr const char* kLevelNumber = "Menu/InGame/Now/Number";
+constexpr const char* kComplete = "Menu/LevelComplete";
+constexpr const char* kMultiplier = "Menu/LevelComplete/Multiplier";  // "x3"
+constexpr const char* kFell = "Menu/GameOver";
+constexpr std::string_view kSecondChance = "Continue for 3 premium";
+
+bool Shown(const char* panel) {
+    const engine::GameObject* object = engine::FindObject(panel);
     return object && object->activeInHierarchy();
+}
+
+// The whole number a label shows after its leading letters ("x3" is 3); 0 when none.
+int NumberOn(const char* label) {
+    const engine::GameObject* object = engine::FindObject(label);
+    const auto* text = object ? object->GetComponent<engine::ui::Text>() : nullptr;
+    if (!text) return 0;
+    size_t digit = text->text.find_first_of("0123456789");
+    return digit == std::string::npos ? 0 : std::atoi(text->text.c_str() + digit);
 }
 
 // Solid ground is anything but a hazard floor; trigger zones are not ground at all.
@@ -57,7 +74,9 @@ void Bot::Reflect(engine::ClassBuilder<Bot>& c) {
         .Field("frameLimit", &Bot::frameLimit)
         .Field("attempts", &Bot::attempts)
         .Field("resultSeconds", &Bot::resultSeconds)
-        .Field("name", &Bot::name);
+        .Field("name", &Bot::name)
+        .Field("dieOnce", &Bot::dieOnce)
+        .Field("takeSecondChance", &Bot::takeSecondChance);
 }
 
 bool Bot::allComplete() const {
@@ -75,6 +94,8 @@ void Bot::Awake() {
 }
 
 void Bot::Update() {
+    hands_.Update();
+    if (hands_.busy()) return;  // a tap or a name under way
     if (phase_ == Phase::Navigating)
         Navigate();
     else if (phase_ == Phase::Playing)
@@ -84,11 +105,13 @@ void Bot::Update() {
 }
 
 // The control the bot answers on its way to a level, by the caption a player reads, in the
-// order it prefers them (a screen over the level first). After a death it runs again, or once
-// it has given up, goes back to the loadout.
+// order it prefers them (a screen over the level first). After a death it pays for the second
+// chance when it is told to and can, and runs again, or once it has given up, goes back to
+// the loadout.
 engine::ui::Button* Bot::FindControl() const {
-    static constexpr std::string_view kOrder[] = {"Accept",    "No thanks", "Back to loadout",
-                                                  "Run again", "Drive!",    "Play"};
+    static constexpr std::string_view kOrder[] = {
+        "Accept",    kSecondChance, "No thanks", "Back to loadout",
+        "Run again", "Drive!",      "Next",      "Play"};
     const std::string_view notTaken = givingUp_ ? "Run again" : "Back to loadout";
     engine::ui::Button* best = nullptr;
     const std::string_view* bestRank = std::end(kOrder);
@@ -98,6 +121,7 @@ engine::ui::Button* Bot::FindControl() const {
             continue;
         const std::string_view* rank = std::find(std::begin(kOrder), bestRank, caption->text);
         if (rank == bestRank || *rank == notTaken) continue;
+        if (*rank == kSecondChance && !takeSecondChance) continue;
         best = button;
         bestRank = rank;
     }
@@ -107,13 +131,11 @@ engine::ui::Button* Bot::FindControl() const {
 // Reads the screen and answers it; play begins when the level's display runs.
 void Bot::Navigate() {
     if (++frames_ > frameLimit) return Finish("timeout");
-    menu_ = engine::FindObjectOfType<Menu>();
     vehicle_ = engine::FindWithTag("Player1");
-    Menu* menu = menu_.Get();
-    if (menu && vehicle_.Get() && Shown(menu->InGame) &&
-        engine::GetPrefs().GetInt("IsStart") == 1) {
+    if (vehicle_.Get() && Shown(kInPlay) && !Shown(kFell) && !Shown(kComplete)) {
         ++tries_;
-        level_ = menu->levelId;
+        level_ = NumberOn(kLevelNumber);
+        falling_ = dieOnce && results_.empty();
         frames_ = 0;
         downAtStart_ = TargetScript::downCount;
         parked_ = false;
@@ -128,35 +150,62 @@ void Bot::Navigate() {
     if (caption != seen_) {
         seen_ = caption;
         seenSince_ = now;
+        typing_ = Typing::None;
         return;
     }
     if (!control || now - seenSince_ < (caption == "Play" ? kSettleSeconds : kReadSeconds)) return;
-    if (caption == "No thanks") sawSecondChance_ = true;
     if ((caption == "Run again" || caption == "Back to loadout") && !TypeName()) return;
     if (caption == "Drive!" && !calledAtLoadout_) {
         calledAtLoadout_ = true;
         if (atLoadout) return atLoadout();
     }
-    control->onClick.Invoke();
-    seen_.clear();
+    Press(*control, caption);
 }
 
-// The game over's name box gets the bot's name before the run is filed.
+// A tap on the control, once nothing covers it; until then the bot waits, as a person would.
+void Bot::Press(engine::ui::Button& control, const std::string& caption) {
+    if (!hands_.Tap(control)) return;
+    if (caption == "No thanks" || caption == kSecondChance) sawSecondChance_ = true;
+    seen_.clear();
+    typing_ = Typing::None;
+}
+
+// The game over's name box gets the bot's name before the run is filed: a tap on the box, the
+// old name erased key by key, the name typed and the editing ended with Return.
 bool Bot::TypeName() {
     sawGameOver_ = true;
-    for (engine::ui::TextInput* box : engine::FindObjectsOfType<engine::ui::TextInput>()) {
-        if (!box->gameObject().activeInHierarchy() || box->text == name) continue;
-        box->SetText(name);
-        return false;  // pressed on a later frame, as a person would after typing
+    engine::ui::TextInput* box = nullptr;
+    for (engine::ui::TextInput* each : engine::FindObjectsOfType<engine::ui::TextInput>())
+        if (each->gameObject().activeInHierarchy()) box = each;
+    if (!box) return true;
+    switch (typing_) {
+        case Typing::None:
+            if (box->text == name) return true;
+            if (hands_.Tap(*box)) typing_ = Typing::Tapped;
+            return false;
+        case Typing::Tapped:
+            hands_.PressKey(engine::Key::End);
+            typing_ = Typing::Cleared;
+            return false;
+        case Typing::Cleared:
+            if (!box->text.empty()) {
+                hands_.PressKey(engine::Key::Backspace);
+                return false;
+            }
+            hands_.Type(name);
+            hands_.PressKey(engine::Key::Return);
+            typing_ = Typing::Typed;
+            return false;
+        case Typing::Typed:
+            return true;
     }
     return true;
 }
 
 void Bot::Play() {
     ++frames_;
-    Menu* menu = menu_.Get();
-    if (menu && Shown(menu->LevelComplete)) return Finish("complete");
-    if (menu && Shown(menu->GameOver)) return Finish("dead");
+    if (Shown(kComplete)) return Finish("complete");
+    if (Shown(kFell)) return Finish("dead");
     if (frames_ > frameLimit) return Finish("timeout");
     gunner_.Observe();
     // Holding to build fires the gun too: a bot that must not shoot first aims at the sky.
@@ -171,7 +220,7 @@ void Bot::Play() {
     } else if (gunner_.Release()) {
         return;  // the finger is lifted this frame; building may put it down the next
     }
-    SetFinger(vehicle_.Get() && ShouldHold());
+    SetFinger(!falling_ && vehicle_.Get() && ShouldHold());
 }
 
 // Records the level's outcome; the result screen stays up for `resultSeconds`.
@@ -181,8 +230,8 @@ void Bot::Finish(const char* outcome) {
     BotGunner::Tally tally = gunner_.TakeTally();
     int down = static_cast<int>(TargetScript::downCount - downAtStart_);
     bool complete = std::string_view(outcome) == "complete";
-    Menu* menu = menu_.Get();
-    int multiplier = complete && menu ? menu->xScore : engine::GetPrefs().GetInt("xScore");
+    int multiplier = complete ? NumberOn(kMultiplier) : 0;
+    falling_ = false;
     const PlayerData* player = PlayerData::instance();
     results_.push_back({phase_ == Phase::Playing ? level_ : firstLevel, outcome, multiplier,
                         frames_, player ? player->coins : 0, player ? player->premium : 0,
@@ -196,12 +245,11 @@ void Bot::Finish(const char* outcome) {
 // On to the next level through its control, a retry after a death, or the end.
 void Bot::GoOn() {
     const Result& last = results_.back();
-    Menu* menu = menu_.Get();
     phase_ = Phase::Navigating;
     seen_.clear();
     if (last.outcome == "complete") {
         tries_ = 0;
-        if (menu && last.level < lastLevel) return menu->OnClick_Next();
+        if (last.level < lastLevel) return;  // on through the level-complete screen's "Next"
         return Stop();
     }
     if (last.outcome == "dead") {

@@ -1,10 +1,14 @@
 // The built-in player: goes through the game's screens as a person would, pressing the
 // controls it reads (the agreement's "Accept", the start "Play", the loadout's "Drive!", the
-// level's "Play" and "Next", the second chance's "No thanks", the game over's name box and
-// "Run again"), and plays each level by holding a finger (an injected touch) while the road
-// ahead of the vehicle has a gap, letting go once the bridge reaches the far side. It judges
-// the road only by looking at it: rays cast down ahead of the vehicle that meet nothing solid,
-// or only a hazard floor, are a gap.
+// level's "Play" and "Next", the second chance's "Continue for 3 premium" or "No thanks", the
+// game over's name box and "Run again"), and plays each level by holding a finger while the
+// road ahead of the vehicle has a gap, letting go once the bridge reaches the far side. It has
+// no other hands than a person's: a control is pressed by a finger put down and lifted in the
+// middle of its rectangle, once nothing covers that point, and names are typed as keys (all
+// injected input, so a recorded session holds them). It knows what happened from what the
+// screen shows: the panels up and the texts on them. It judges the road only by looking at
+// it: rays cast down ahead of the vehicle that meet nothing solid, or only a hazard floor, are
+// a gap.
 #pragma once
 
 #include <functional>
@@ -16,8 +20,8 @@
 
 #include "engine/core/reflection.h"
 #include "engine/ui/button.h"
-#include "game/level/Menu.h"
 #include "game/util/BotGunner.h"
+#include "game/util/ControlPresser.h"
 
 namespace game {
 
@@ -44,6 +48,8 @@ class Bot : public engine::Behaviour {
     float resultSeconds = 0.0f;  // a demo lingers this long on each result screen, as a person
     std::string name = "Bot";    // typed into the game over's name box
     bool noFire = false;         // drives the shooting sections without shooting
+    bool dieOnce = false;        // lets its first run end at the gaps, then plays fairly
+    bool takeSecondChance = false;  // pays for the second chance when it can
     std::function<void(const std::vector<Result>&)> onFinished;  // then the application quits
     std::function<void()> atLoadout;  // once, the first time the loadout is ready to drive
 
@@ -71,6 +77,7 @@ class Bot : public engine::Behaviour {
     float FirstAlong(glm::vec3 from, glm::vec3 facing, float nearest, float farthest,
                      bool ground) const;
     void SetFinger(bool down);
+    void Press(engine::ui::Button& control, const std::string& caption);
 
     Phase phase_ = Phase::Navigating;
     std::string seen_;        // the control the bot is about to press
@@ -84,13 +91,14 @@ class Bot : public engine::Behaviour {
     bool givingUp_ = false;  // the last try failed: file the run and stop at the loadout
     bool sawSecondChance_ = false;
     bool sawGameOver_ = false;
-    BotGunner gunner_;      // fights where building has stopped
-    long downAtStart_ = 0;  // the enemies down before this level
-    bool parked_ = false;   // without shooting: the crosshair is up in the sky
-    glm::vec3 farSide_{0.0f};
-    glm::vec2 fingerAt_{0.0f};   // where the building finger came down    // where the gap being
-                                 // bridged ends, at the rays' height
-    engine::Handle<Menu> menu_;  // in the main scene, which outlives the levels
+    bool falling_ = false;      // --bot-die-once: this run ends at the gaps
+    glm::vec3 farSide_{0.0f};   // where the gap being bridged ends, at the rays' height
+    glm::vec2 fingerAt_{0.0f};  // where the building finger came down
+    BotGunner gunner_;          // fights where building has stopped
+    long downAtStart_ = 0;      // the enemies down before this level
+    bool parked_ = false;       // without shooting: the crosshair is up in the sky
+    ControlPresser hands_;
+    enum class Typing { None, Tapped, Cleared, Typed } typing_ = Typing::None;
     engine::Handle<engine::GameObject> vehicle_;  // goes with its level
     std::vector<Result> results_;
 };

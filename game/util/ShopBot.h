@@ -1,8 +1,9 @@
-// The built-in shopper: opens the shop over the game (through the loadout screen's store
-// control when that screen is up), goes through its lists (characters, accessories, themes,
-// then power-ups) and presses the buy button of every row it can afford, each row at most once
-// a visit, then closes the shop. It presses only buttons the shop left interactable, so it
-// buys exactly what a person could.
+// The built-in shopper: opens the shop over the game (with the loadout screen's "Shop" control),
+// goes through its lists (characters, accessories, themes, then power-ups) by their tabs and
+// presses the buy button of every row it can afford, each row at most once a visit, scrolling
+// the list with a drag to bring a row into view, then closes the shop with its back control.
+// It presses only buttons the shop left interactable, with the same injected finger as the
+// built-in player, so it buys exactly what a person could.
 #pragma once
 
 #include <functional>
@@ -11,6 +12,7 @@
 
 #include "engine/core/reflection.h"
 #include "game/ui/ShopUI.h"
+#include "game/util/ControlPresser.h"
 
 namespace game {
 
@@ -39,6 +41,8 @@ class ShopBot : public engine::Behaviour {
     void Open();
     void Shop(ShopUI& shop);
     bool BuyOne(ShopList& list);
+    bool OpenList(size_t index);
+    bool PressCaption(std::string_view caption);
     void Close();
     void Finish();
 
@@ -47,7 +51,9 @@ class ShopBot : public engine::Behaviour {
     int settle_ = 0;   // frames left before the open list is looked at
     int rows_ = -1;    // the open list's rows when last looked at
     int frames_ = 0;
+    int scrolls_ = 0;  // drags of the open list so far
     engine::Handle<ShopUI> shop_;
+    ControlPresser hands_;
     std::vector<int> tried_;  // the rows of this list already pressed, by place
     Result result_;
 };

@@ -93,6 +93,20 @@ TEST_F(BotCli, ARangeStartsAsANewPlayerAndMovesOn) {
     EXPECT_EQ(values["Score"], 50 * multipliers) << "the first-run values replace the old score";
 }
 
+// --bot-die-once lets the first run end at the gaps; without --bot-continue the bot says
+// "No thanks", types its name into the game over's box, runs again and completes the level.
+TEST_F(BotCli, DyingOnceGoesThroughTheGameOverAndItsRetry) {
+    BotRun run = Grimble("--headless --bot --levels 1-1 --bot-die-once");
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    nlohmann::json line = LastLine(run.out);
+    ASSERT_TRUE(line.is_object()) << run.out;
+    ASSERT_EQ(line["levels"].size(), 2u) << line;
+    EXPECT_EQ(line["levels"][0]["outcome"], "dead");
+    EXPECT_EQ(line["levels"][1]["outcome"], "complete");
+    ASSERT_EQ(line["player"]["highscores"].size(), 1u) << line;
+    EXPECT_EQ(line["player"]["highscores"][0]["name"], "Bot") << "typed key by key";
+}
+
 TEST_F(BotCli, LevelsTheContentLacksAreRefusedInOneLine) {
     for (const char* args : {"--level 0", "--level 99", "--level x", "--level -1", "--levels 1-99",
                              "--levels 2-1", "--levels 1-x"}) {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 #include "engine/core/log.h"
 
 namespace engine {
@@ -72,6 +74,11 @@ TEST_P(DateTest, LocalDateTimeCountsTicksFromYearOne) {
     if (c.ticks >= 0) {
         EXPECT_EQ(t.ticks, c.ticks);
     }
+    LocalDateTime back = LocalDateTimeFromTicks(t.ticks + 1234);  // within the same second
+    EXPECT_EQ(std::tie(back.year, back.month, back.day, back.hour, back.minute, back.second),
+              std::tie(c.year, c.month, c.day, c.hour, c.minute, c.second));
+    EXPECT_EQ(back.dayOfYear, c.dayOfYear);
+    EXPECT_EQ(back.ticks, t.ticks + 1234);
 }
 
 INSTANTIATE_TEST_SUITE_P(Dates, DateTest,
@@ -87,9 +94,11 @@ TEST(TimeTest, NowReadsTheTestClockOrTheLocalDate) {
     Time time;
     LocalDateTime real = time.Now();
     EXPECT_GE(real.year, 2024);
-    EXPECT_EQ(real.ticks, MakeLocalDateTime(real.year, real.month, real.day, real.hour, real.minute,
-                                            real.second)
-                              .ticks);
+    int64_t second =
+        MakeLocalDateTime(real.year, real.month, real.day, real.hour, real.minute, real.second)
+            .ticks;
+    EXPECT_GE(real.ticks, second);
+    EXPECT_LT(real.ticks, second + 10'000'000) << "to the 100 ns within its second";
     time.SetClockForTesting([] { return MakeLocalDateTime(2024, 2, 29, 8, 30, 0); });
     LocalDateTime fake = time.Now();
     EXPECT_EQ(fake.dayOfYear, 60);

@@ -9,7 +9,6 @@
 
 #include "engine/platform/ads_settings.h"
 #include "engine/platform/test_mode_ads.h"
-#include "game/util/ShopBot.h"
 #include "tests/game/ui/shop_fixture.h"
 
 namespace game::shop_testing {
@@ -352,28 +351,6 @@ TEST_F(ShopTest, ClosingUnloadsTheShopAndTheLoadoutOffersWhatWasBought) {
     loadout->ChangeCharacter(1);
     RunFrames(3);
     EXPECT_EQ(loadout->shownCharacter()->GetComponent<Character>()->characterName, "Cat");
-}
-
-TEST_F(ShopTest, TheShoppingBotBuysWhatItCanAffordAndClosesTheShop) {
-    ASSERT_NE(scenes().LoadNow("main"), nullptr);
-    PlayerData::Create();
-    record().coins = 1000;
-    record().premium = 10;
-    ASSERT_TRUE(record().Save());
-    auto* bot = engine::CreateObject("ShopBot")->AddComponent<ShopBot>();
-    int visits = 0;
-    bot->onFinished = [&visits](const ShopBot::Result&) { ++visits; };
-    for (int i = 0; i < 400 && !bot->finished(); ++i) RunFrames(1);
-
-    ASSERT_TRUE(bot->finished());
-    EXPECT_EQ(visits, 1);
-    EXPECT_TRUE(bot->result().opened);
-    EXPECT_THAT(bot->result().bought, ElementsAre("Cat", "Fox", "Hat", "Glasses", "x2"));
-    EXPECT_EQ(bot->result().coinsAfter, 340);
-    EXPECT_EQ(bot->result().premiumAfter, 0);
-    EXPECT_EQ(scenes().GetSceneByName("shop"), nullptr);
-    PlayerData::Create();
-    EXPECT_THAT(record().characterAccessories, ElementsAre("Cat:Hat", "Fox:Glasses"));
 }
 
 // The shop scene as shipped: its controller wired to its lists and counters, every control

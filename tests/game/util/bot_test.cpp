@@ -11,6 +11,7 @@
 #include "engine/core/engine.h"
 #include "engine/physics/physics_server.h"
 #include "engine/render/render_assets.h"
+#include "engine/ui/ui_server.h"
 #include "game/data/PlayerData.h"
 #include "game/shell/GameEvents.h"
 #include "game/util/Bot.h"
@@ -30,9 +31,15 @@ struct BotCase {
 
 class BotLaunch : public testing::Test {
   protected:
+    // The bot sees and taps the screen: the interface server lays it out at a phone's size.
     void SetUp() override {
         ::testing_support::LaunchMainScene(data_.path(), engine_);
         if (HasFatalFailure()) return;
+        std::string error;
+        auto ui = engine::ui::UiServer::Create({}, &error);
+        ASSERT_TRUE(ui) << error;
+        engine_->AddServer(std::move(ui));
+        engine_->input().SetScreenSize(540, 960);
     }
     void TearDown() override {
         engine_.reset();
@@ -197,7 +204,7 @@ TEST(BotWindow, BuildsTheBridgeOverTheGap) {
     std::filesystem::path png = folder.path() / "bridge.png";
     auto run = ::testing_support::RunUnderXvfb(
         std::string(GRIMBLE_BINARY) + " --content " + content.string() + " --data-dir " +
-        folder.path().string() + " --bot --level 1 --screenshot " + png.string() +
+        folder.path().string() + " --bot --level 1 --fixed-step --screenshot " + png.string() +
         " --at-frame 330");
     ASSERT_EQ(run.exitCode, 0) << run.output;
     std::string error;
