@@ -30,6 +30,7 @@ constexpr int kFinger = 0;
 
 // The level's panels and labels, as the screen shows them.
 constexpr const char* kInPlay = "Menu/InGame";
+constexpr long kLabelFrames = 5;  // frames in which the display's level number may still be old
 constexpr const char* kLevelNumber = "Menu/InGame/Now/Number";
 constexpr const char* kComplete = "Menu/LevelComplete";
 constexpr const char* kMultiplier = "Menu/LevelComplete/Multiplier";  // "x3"
@@ -207,6 +208,9 @@ void Bot::Play() {
     if (Shown(kComplete)) return Finish("complete");
     if (Shown(kFell)) return Finish("dead");
     if (frames_ > frameLimit) return Finish("timeout");
+    // The display writes the level's number in a physics step, which may come a frame or two
+    // after play was first seen.
+    if (frames_ <= kLabelFrames && Shown(kInPlay)) level_ = NumberOn(kLevelNumber);
     gunner_.Observe();
     // Holding to build fires the gun too: a bot that must not shoot first aims at the sky.
     if (noFire && !parked_) {
