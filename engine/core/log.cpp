@@ -23,6 +23,8 @@ struct LogState {
     bool stderrEnabled = true;
     LogLevel stderrMinimum = LogLevel::Info;
     int file = -1;
+    std::filesystem::path filePath;
+    long fileSize = 0;  // bytes in the file, to move it aside once it passes kLogFileLimit
 };
 
 LogState& State() {
@@ -44,17 +46,18 @@ int OpenForAppend(const std::filesystem::path& file, struct stat* info) {
 }
 
 // One write a line, so lines of two processes never interleave; a full disk loses the line.
-void WriteToFile(int fd, const LogLine& line) {
+long WriteToFile(int fd, const LogLine& line) {
     std::string text = fmt::format("[{}] {}\n", ToString(line.level), line.message);
     const char* at = text.data();
     size_t left = text.size();
     while (left > 0) {
         ssize_t n = ::write(fd, at, left);
         if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return;
+        if (n <= 0) return static_cast<long>(text.size() - left);
         at += n;
         left -= static_cast<size_t>(n);
     }
+    return static_cast<long>(text.size());
 }
 
 }  // namespace
@@ -138,7 +141,11 @@ void Write(LogLevel level, std::string_view message, ObjectId context) {
     if (state.stderrEnabled && level >= state.stderrMinimum) {
         std::fprintf(stderr, "[%s] %s\n", ToString(level), line.message.c_str());
     }
-    if (state.file >= 0) WriteToFile(state.file, line);
+    if (state.file >= 0) {
+        state.fileSize += WriteToFile(state.file, line);
+        // A long session moves its log aside as an opening would, so it never fills the disk.
+        if (state.fileSize > kLogFileLimit) OpenFile(state.filePath, nullptr);
+    }
     // A sink may add or remove sinks; iterate over a copy.
     std::vector<SinkEntry> sinks = state.sinks;
     for (const SinkEntry& entry : sinks) entry.sink(line);
@@ -181,7 +188,10 @@ bool OpenFile(const std::filesystem::path& file, std::string* error) {
         }
         return false;
     }
-    State().file = fd;
+    LogState& state = State();
+    state.file = fd;
+    state.filePath = file;
+    state.fileSize = info.st_size;
     return true;
 }
 

@@ -42,8 +42,9 @@ void SetMinimumStderrLevel(LogLevel level);
 
 // ---- The log file -----------------------------------------------------------
 // Appends every line, of every level, to file until CloseFile. The file is opened without
-// following a symbolic link and must be a regular file; one grown past kLogFileLimit is moved
-// to "<file>.old" first, so the log never fills the disk. False with a reason on failure.
+// following a symbolic link and must be a regular file; one grown past kLogFileLimit, at the
+// opening or by the lines of a long session, is moved to "<file>.old" and begun anew, so the log
+// never fills the disk. False with a reason on failure.
 inline constexpr long kLogFileLimit = 1024 * 1024;
 bool OpenFile(const std::filesystem::path& file, std::string* error);
 void CloseFile();

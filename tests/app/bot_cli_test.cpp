@@ -5,11 +5,15 @@
 #include <sys/wait.h>
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdio>
+#include <fstream>
 #include <string>
 
 #include <nlohmann/json.hpp>
 
+#include "engine/audio/audio_clip.h"
+#include "engine/core/durable_file.h"
 #include "support/temp_folder.h"
 #include "support/xvfb.h"
 
@@ -107,6 +111,30 @@ TEST_F(BotCli, DyingOnceGoesThroughTheGameOverAndItsRetry) {
     EXPECT_EQ(line["player"]["highscores"][0]["name"], "Bot") << "typed key by key";
 }
 
+// With --bot-continue on a record of 10 premium, the death asked for is bought back: the run
+// goes on from before the gap and all three levels are completed, without a game over.
+TEST_F(BotCli, DyingOnceAndContinuingCompletesTheLevelsForThreePremium) {
+    std::filesystem::create_directories(data());
+    BotRun made = Grimble("save new " + data() + "/save.bin");
+    ASSERT_EQ(made.exitCode, 0) << made.err;
+    std::string save = engine::ReadWholeFile(data() + "/save.bin", nullptr).value_or("");
+    ASSERT_GE(save.size(), 44u);
+    save[40] = 10;  // premium, at its place in a new save of version 12
+    ASSERT_TRUE(engine::WriteFileDurably(data() + "/save.bin", save, nullptr));
+    BotRun run = Grimble("--headless --bot --levels 1-3 --bot-die-once --bot-continue");
+    ASSERT_EQ(run.exitCode, 0) << run.err << run.out;
+    nlohmann::json line = LastLine(run.out);
+    ASSERT_TRUE(line.is_object()) << run.out;
+    ASSERT_EQ(line["levels"].size(), 4u) << line;
+    EXPECT_EQ(line["levels"][0]["outcome"], "dead");
+    for (int n = 1; n <= 3; ++n) {
+        EXPECT_EQ(line["levels"][n]["level"], n);
+        EXPECT_EQ(line["levels"][n]["outcome"], "complete");
+    }
+    EXPECT_EQ(line["player"]["highscores"].size(), 0u) << "no game over was filed";
+    EXPECT_EQ(line["player"]["premium"], 10 - 3 + 3) << "3 for the second chance, a gem a level";
+}
+
 TEST_F(BotCli, LevelsTheContentLacksAreRefusedInOneLine) {
     for (const char* args : {"--level 0", "--level 99", "--level x", "--level -1", "--levels 1-99",
                              "--levels 2-1", "--levels 1-x"}) {
@@ -132,6 +160,29 @@ TEST_F(BotCli, InTheWindowTheBotStartsAsADemo) {
     nlohmann::json line = LastLine(run.output);
     ASSERT_TRUE(line.is_object()) << run.output;
     EXPECT_EQ(line["level"], 1);
+}
+
+// The demo starts where a player starts, so the start scene's music plays on from the first
+// screens: OpenAL's wave driver hears it in the first two seconds, before any level is driven.
+TEST_F(BotCli, TheWindowDemoHasItsMusicFromTheFirstScreens) {
+    if (!::testing_support::HaveXvfb()) GTEST_SKIP() << "xvfb-run is not installed";
+    std::filesystem::path wav = folder_.path() / "heard.wav";
+    std::filesystem::path conf = folder_.path() / "alsoft.conf";
+    std::ofstream(conf) << "[general]\ndrivers=wave\n[wave]\nfile=" << wav.string() << "\n";
+    ::testing_support::XvfbRun run = ::testing_support::RunUnderXvfb(
+        "env ALSOFT_CONF=" + conf.string() + " ALSOFT_DRIVERS=wave " + GRIMBLE_BINARY +
+        " --data-dir " + data() + " --bot --fixed-step --frames 120");
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    if (!std::filesystem::exists(wav)) GTEST_SKIP() << "OpenAL's wave driver wrote nothing";
+    std::string error;
+    auto bytes = engine::ReadWholeFile(wav, &error);
+    ASSERT_TRUE(bytes) << error;
+    auto heard = engine::DecodeWav(*bytes, "heard", &error);
+    ASSERT_TRUE(heard) << error;
+    double sum = 0.0;
+    for (int16_t sample : heard->samples()) sum += double(sample) * sample;
+    double rms = std::sqrt(sum / double(std::max<size_t>(1, heard->samples().size()))) / 32768.0;
+    EXPECT_GT(rms, 0.02) << "the demo's first screens are silent";
 }
 
 }  // namespace

@@ -32,7 +32,6 @@ constexpr float kLedgeDrop = 3.0f;   // a climb place's floor lies this far belo
 constexpr float kStepHeight = 0.4f;  // the highest step an enemy walks up
 constexpr float kLaneHalf = 0.6f;    // the vehicle's lane, across
 constexpr float kPlateHalf = 0.6f;   // a metal plate, across
-constexpr float kVolumeAcross = 2.0f * (kRoadHalf + kYardDepth);
 
 struct Bad {
     std::string message;

@@ -66,4 +66,18 @@ TEST_F(LogFile, AGrownLogMovesAsideAndANewOneBegins) {
     EXPECT_EQ(std::filesystem::file_size(old), engine::Log::kLogFileLimit + 1);
 }
 
+TEST_F(LogFile, ALongSessionMovesItsLogAsideToo) {
+    ASSERT_TRUE(OpenFile(file(), nullptr));
+    const std::string line(1000, 'y');
+    for (long written = 0; written <= engine::Log::kLogFileLimit; written += 1000) {
+        engine::Log::Info(line);  // 1008 bytes a line
+    }
+    engine::Log::Info("after");
+    std::filesystem::path old = file();
+    old += ".old";
+    EXPECT_GT(std::filesystem::file_size(old), engine::Log::kLogFileLimit);
+    EXPECT_LT(std::filesystem::file_size(file()), 20000u);  // the lines since the move
+    EXPECT_NE(LogFileText(file()).find("[info] after\n"), std::string::npos);
+}
+
 }  // namespace
