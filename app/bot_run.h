@@ -22,6 +22,7 @@ struct BotPlan {
     bool testing = true;            // --level: the developer switch holds the game at the level
     bool dieOnce = false;           // --bot-die-once
     bool takeSecondChance = false;  // --bot-continue
+    bool noFire = false;            // --bot-no-fire: the shooting sections without a shot
     int rounds = 1;                 // --rounds: levels A-B this many times in one process
 };
 

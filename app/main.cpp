@@ -4,7 +4,7 @@
 //           [--screenshot FILE [--at-frame N]]
 //           [--font FILE] [--verbose] [--fixed-step] [--record FILE]
 //           [--bot [--level N | --levels A-B [--rounds N]] [--shop] [--bot-die-once]
-//            [--bot-continue]]
+//                 [--bot-continue] [--bot-no-fire]]
 //   grimble --replay FILE [--headless] [--frames N] [--data-dir DIR]
 //   grimble prefs dump [--data-dir DIR]
 //   grimble prefs set KEY VALUE [--data-dir DIR]
@@ -124,6 +124,7 @@ struct GameOptions {
     bool bot = false;
     std::string level;
     std::string levels;
+    bool botNoFire = false;
     bool shop = false;
     int rounds = 1;
     bool verbose = false;
@@ -257,6 +258,7 @@ int RunGame(const GameOptions& o, const std::filesystem::path& dataFolder) {
             std::fprintf(stderr, "grimble: %s\n", error.c_str());
             return 2;
         }
+        plan->noFire = o.botNoFire;
         plan->dieOnce = o.botDieOnce;
         plan->takeSecondChance = o.botContinue;
         // Past the last level the game goes on at the first: rounds are of every level.
@@ -356,6 +358,9 @@ int main(int argc, char** argv) {
     cli.add_option("--levels", game.levels, "the bot plays levels A-B, as a new player from A")
         ->needs(bot)
         ->excludes(level);
+    cli.add_flag("--bot-no-fire", game.botNoFire,
+                 "the bot drives the shooting sections without shooting")
+        ->needs(bot);
     cli.add_flag("--shop", game.shop, "the bot shops for what it can afford before it drives")
         ->needs(bot);
     cli.add_option("--rounds", game.rounds, "the bot plays the levels of --levels N times over")
