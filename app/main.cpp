@@ -261,7 +261,7 @@ int RunGame(const GameOptions& o, const std::filesystem::path& dataFolder) {
         plan->noFire = o.botNoFire;
         plan->dieOnce = o.botDieOnce;
         plan->takeSecondChance = o.botContinue;
-        // Past the last level the game goes on at the first: rounds are of every level.
+        // Rounds run from level 1 to the last; past the last the game goes back ten levels.
         if (o.rounds > 1 && (plan->testing || plan->first != 1 ||
                              plan->last != app::LastLevel(engine))) {
             std::fprintf(stderr, "grimble: --rounds plays every level: give --levels 1-%d\n",
@@ -363,7 +363,8 @@ int main(int argc, char** argv) {
         ->needs(bot);
     cli.add_flag("--shop", game.shop, "the bot shops for what it can afford before it drives")
         ->needs(bot);
-    cli.add_option("--rounds", game.rounds, "the bot plays the levels of --levels N times over")
+    cli.add_option("--rounds", game.rounds,
+                   "the bot plays on to the last level N times (with --levels 1-LAST)")
         ->needs(bot)
         ->check(CLI::Range(1, 1000000));
     cli.add_flag("--bot-die-once", game.botDieOnce,

@@ -4,7 +4,7 @@
 #   tools/soak.sh [--window] [--rounds N] [--seconds S] [--every S]
 #     --window   in a window (on a virtual display when there is none), sound into OpenAL's
 #                null device; headless otherwise
-#     --rounds   rounds of all the levels (default 3); --seconds stops the run sooner
+#     --rounds   rounds on to the last level (default 3); --seconds stops the run sooner
 #     --every    seconds between samples (default 1)
 # GRIMBLE=path picks the binary (default: the release build, built first). Prints one
 # "seconds rss_mb" line a sample, then the RSS at 10 s and at the end and the growth between

@@ -43,7 +43,7 @@ class Bot : public engine::Behaviour {
 
     int firstLevel = 1;          // the level the bot starts on
     int lastLevel = 1;           // goes on through the next-level control up to this level
-    int rounds = 1;              // times through them; past the last level the game goes on at 1
+    int rounds = 1;              // times on to the last level (then the game goes back ten)
     int frameLimit = 6000;       // frames one level may wait and play before it counts as a timeout
     int attempts = 1;            // plays of one level, retries after a death included
     float resultSeconds = 0.0f;  // a demo lingers this long on each result screen, as a person
