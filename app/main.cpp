@@ -260,11 +260,13 @@ int RunGame(const GameOptions& o, const std::filesystem::path& dataFolder) {
         app::PrepareBot(engine, *plan);
     }
     // The bot holding one level starts in the main scene, which leads the levels; a run of
-    // levels starts where a player does, at the start scene.
-    const std::string scene = replay          ? replay->start().scene
-                              : !plan         ? o.scene
-                              : plan->testing ? "main"
-                                              : "start";
+    // levels, and the window's demo (plain --bot), start where a player does, at the start
+    // scene, whose music player then plays on through the levels.
+    const bool demo = !o.headless && o.level.empty() && o.levels.empty();
+    const std::string scene = replay                   ? replay->start().scene
+                              : !plan                  ? o.scene
+                              : plan->testing && !demo ? "main"
+                                                       : "start";
     std::optional<app::SessionRecorder> recorder;
     if (!o.record.empty())
         recorder.emplace(engine, o.record, SessionStartOf(engine, o, plan, scene, *size));

@@ -17,7 +17,7 @@ namespace engine {
 namespace {
 
 constexpr Color kBackdrop{0.06f, 0.07f, 0.10f, 1.0f};
-constexpr Color kCloseColour{0.85f, 0.25f, 0.25f, 1.0f};
+constexpr Color kCloseColour{0.75f, 0.18f, 0.18f, 1.0f};  // white on it reads at 5.7:1
 constexpr Color kBannerColour{0.95f, 0.85f, 0.30f, 1.0f};
 
 bool HoldsWord(std::string_view id, std::string_view word) {
@@ -53,6 +53,7 @@ ui::Text* MakeLabel(GameObject& parent, const char* name, std::string text, floa
     label->fontSize = size;
     label->alignment = ui::HorizontalAlignment::Center;
     label->verticalAlignment = ui::VerticalAlignment::Middle;
+    label->color = Color::White();  // on the dark backdrop and the close button's red
     return label;
 }
 

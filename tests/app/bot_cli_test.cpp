@@ -5,11 +5,15 @@
 #include <sys/wait.h>
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdio>
+#include <fstream>
 #include <string>
 
 #include <nlohmann/json.hpp>
 
+#include "engine/audio/audio_clip.h"
+#include "engine/core/durable_file.h"
 #include "support/temp_folder.h"
 #include "support/xvfb.h"
 
@@ -132,6 +136,29 @@ TEST_F(BotCli, InTheWindowTheBotStartsAsADemo) {
     nlohmann::json line = LastLine(run.output);
     ASSERT_TRUE(line.is_object()) << run.output;
     EXPECT_EQ(line["level"], 1);
+}
+
+// The demo starts where a player starts, so the start scene's music plays on from the first
+// screens: OpenAL's wave driver hears it in the first two seconds, before any level is driven.
+TEST_F(BotCli, TheWindowDemoHasItsMusicFromTheFirstScreens) {
+    if (!::testing_support::HaveXvfb()) GTEST_SKIP() << "xvfb-run is not installed";
+    std::filesystem::path wav = folder_.path() / "heard.wav";
+    std::filesystem::path conf = folder_.path() / "alsoft.conf";
+    std::ofstream(conf) << "[general]\ndrivers=wave\n[wave]\nfile=" << wav.string() << "\n";
+    ::testing_support::XvfbRun run = ::testing_support::RunUnderXvfb(
+        "env ALSOFT_CONF=" + conf.string() + " ALSOFT_DRIVERS=wave " + GRIMBLE_BINARY +
+        " --data-dir " + data() + " --bot --fixed-step --frames 120");
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    if (!std::filesystem::exists(wav)) GTEST_SKIP() << "OpenAL's wave driver wrote nothing";
+    std::string error;
+    auto bytes = engine::ReadWholeFile(wav, &error);
+    ASSERT_TRUE(bytes) << error;
+    auto heard = engine::DecodeWav(*bytes, "heard", &error);
+    ASSERT_TRUE(heard) << error;
+    double sum = 0.0;
+    for (int16_t sample : heard->samples()) sum += double(sample) * sample;
+    double rms = std::sqrt(sum / double(std::max<size_t>(1, heard->samples().size()))) / 32768.0;
+    EXPECT_GT(rms, 0.02) << "the demo's first screens are silent";
 }
 
 }  // namespace

@@ -20,7 +20,7 @@ using ::testing_support::At;
 using ::testing_support::Pixel;
 
 bool LiveGreen(Pixel p) {
-    return p.g > 150 && p.r < 100;
+    return p.g > 100 && p.r < 60 && p.g > p.r + 60;  // the live "Buy"; out of reach it is darkened
 }
 
 struct ShopCase {
