@@ -111,6 +111,30 @@ TEST_F(BotCli, DyingOnceGoesThroughTheGameOverAndItsRetry) {
     EXPECT_EQ(line["player"]["highscores"][0]["name"], "Bot") << "typed key by key";
 }
 
+// With --bot-continue on a record of 10 premium, the death asked for is bought back: the run
+// goes on from before the gap and all three levels are completed, without a game over.
+TEST_F(BotCli, DyingOnceAndContinuingCompletesTheLevelsForThreePremium) {
+    std::filesystem::create_directories(data());
+    BotRun made = Grimble("save new " + data() + "/save.bin");
+    ASSERT_EQ(made.exitCode, 0) << made.err;
+    std::string save = engine::ReadWholeFile(data() + "/save.bin", nullptr).value_or("");
+    ASSERT_GE(save.size(), 44u);
+    save[40] = 10;  // premium, at its place in a new save of version 12
+    ASSERT_TRUE(engine::WriteFileDurably(data() + "/save.bin", save, nullptr));
+    BotRun run = Grimble("--headless --bot --levels 1-3 --bot-die-once --bot-continue");
+    ASSERT_EQ(run.exitCode, 0) << run.err << run.out;
+    nlohmann::json line = LastLine(run.out);
+    ASSERT_TRUE(line.is_object()) << run.out;
+    ASSERT_EQ(line["levels"].size(), 4u) << line;
+    EXPECT_EQ(line["levels"][0]["outcome"], "dead");
+    for (int n = 1; n <= 3; ++n) {
+        EXPECT_EQ(line["levels"][n]["level"], n);
+        EXPECT_EQ(line["levels"][n]["outcome"], "complete");
+    }
+    EXPECT_EQ(line["player"]["highscores"].size(), 0u) << "no game over was filed";
+    EXPECT_EQ(line["player"]["premium"], 10 - 3 + 3) << "3 for the second chance, a gem a level";
+}
+
 TEST_F(BotCli, LevelsTheContentLacksAreRefusedInOneLine) {
     for (const char* args : {"--level 0", "--level 99", "--level x", "--level -1", "--levels 1-99",
                              "--levels 2-1", "--levels 1-x"}) {

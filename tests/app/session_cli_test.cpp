@@ -103,6 +103,17 @@ INSTANTIATE_TEST_SUITE_P(
                           EXPECT_TRUE(OnScreen(end, "Total score: " + std::to_string(total)))
                               << end["texts"];
                       }},
+        // With 10 premium the player lets the first run end at level 1's gaps, buys the
+        // second chance, goes on from before the gap and completes levels 1 to 3.
+        StoredSession{"second_chance.json",
+                      [](const nlohmann::json& end) {
+                          EXPECT_EQ(end["scenes"], nlohmann::json({"main", "level3"}));
+                          const nlohmann::json& player = end["player"];
+                          EXPECT_EQ(player["levelId"], 4);
+                          EXPECT_EQ(player["premium"], 10 - 3 + 3);
+                          EXPECT_TRUE(player["highscores"].empty());
+                          EXPECT_TRUE(OnScreen(end, "Level complete!")) << end["texts"];
+                      }},
         // With 500 coins the player opens the shop from the loadout, buys, closes it, and
         // completes level 1.
         StoredSession{"shop.json",
