@@ -21,6 +21,7 @@ namespace {
 constexpr float kDeathTimeScale = 0.55f;
 constexpr float kLevelAfterContact = 0.25f;
 constexpr float kRampTilt = 315.0f;
+constexpr float kLevelPiece = 0.99f;      // cosine of the steepest piece still counted level
 constexpr float kPutBackDistance = 4.0f;  // before the edge: time to start the bridge again
 constexpr float kRoadProbe = 1.2f;        // behind the vehicle's centre, past its tail
 
@@ -145,6 +146,9 @@ void PlayerController::CarOnRamp(const engine::Collision& collision) {
     engine::Rigidbody* piece = collision.gameObject->GetComponent<engine::Rigidbody>();
     engine::GameObject* model = RunnerModel();
     if (!piece || !piece->isKinematic() || !model) return;
+    // A level piece is no ramp: tilted on one, the runner would lie back into the car.
+    glm::vec3 pieceUp = collision.gameObject->transform().up();
+    if (glm::dot(pieceUp, glm::vec3(0.0f, 1.0f, 0.0f)) > kLevelPiece) return;
     model->transform().SetLocalRotation(glm::quat(glm::radians(glm::vec3(kRampTilt, 0.0f, 0.0f))));
 }
 

@@ -30,6 +30,7 @@ void ShopList::Refresh() {
 }
 
 void ShopList::ClearRows() {
+    ++m_Fill;
     m_RefreshCallback.clear();
     GameObject* root = listRoot.Get();
     if (!root) return;
@@ -53,8 +54,11 @@ void ShopList::RequestRow(const std::string& key, std::function<void(GameObject*
     engine::Handle<ShopList> self(this);
     // The request runs its callbacks itself, so it outlives them: no need to own it here.
     engine::InstantiateRequest* request = op.get();
-    op->OnCompleted([self, request, done = std::move(done)] {
-        if (self.Get()) done(request->result());
+    op->OnCompleted([self, request, fill = m_Fill, done = std::move(done)] {
+        ShopList* list = self.Get();
+        GameObject* row = request->result();
+        if (list && list->m_Fill == fill) return done(row);
+        if (row && !engine::GetLoader().ReleaseInstance(row)) engine::Destroy(row);
     });
 }
 

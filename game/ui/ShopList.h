@@ -3,8 +3,8 @@
 // placed under listRoot in the order their loads complete. Each row shown hangs one redraw
 // callback on the list's chain; Refresh redraws them all, Close drops them.
 //
-// Loads are never cancelled: a row whose load completes after the list was rebuilt is still
-// set up and appended. A redraw only ever disables a buy button; only a rebuild enables it.
+// A rebuild drops the rows of every earlier fill whose loads are still on their way, so no row
+// shows twice. A redraw only ever disables a buy button; only a rebuild enables it.
 #pragma once
 
 #include <functional>
@@ -37,11 +37,12 @@ class ShopList : public engine::Behaviour {
     engine::Handle<engine::GameObject> listRoot;        // the rows' container
     engine::Handle<engine::AudioSource> purchaseSound;  // rings when a row is bought
 
-    void Open();                    // rebuilds the list, then shows it
-    void Close();                   // hides the list and drops every redraw callback
-    void Refresh();                 // every row shown redraws its prices and buy button
-    virtual void Populate() = 0;    // rebuilds the list from its catalogue
-    int rowCallbackCount() const {  // the redraw callbacks chained now, one per row shown
+    void Open();                         // rebuilds the list, then shows it
+    void Close();                        // hides the list and drops every redraw callback
+    void Refresh();                      // every row shown redraws its prices and buy button
+    virtual void Populate() = 0;         // rebuilds the list from its catalogue
+    int fill() const { return m_Fill; }  // counts the rebuilds so far
+    int rowCallbackCount() const {       // the redraw callbacks chained now, one per row shown
         return static_cast<int>(m_RefreshCallback.size());
     }
 
@@ -83,6 +84,9 @@ class ShopList : public engine::Behaviour {
                            std::function<void()> buy);
 
     std::vector<RefreshCallback> m_RefreshCallback;
+
+  private:
+    int m_Fill = 0;  // rises with every rebuild; a row of an older fill is given back unseen
 };
 
 // A random version-4 UUID in its 36-character text form, such as a transaction's identifier.

@@ -22,6 +22,10 @@ void ShopUI::Reflect(engine::ClassBuilder<ShopUI>& c) {
         .Field("coinCounter", &ShopUI::coinCounter)
         .Field("premiumCounter", &ShopUI::premiumCounter)
         .Field("cheatButton", &ShopUI::cheatButton)
+        .Field("itemTab", &ShopUI::itemTab)
+        .Field("characterTab", &ShopUI::characterTab)
+        .Field("themeTab", &ShopUI::themeTab)
+        .Field("accessoriesTab", &ShopUI::accessoriesTab)
         .Operation("Reopen", &ShopUI::Reopen)
         .Operation("OpenItemList", &ShopUI::OpenItemList)
         .Operation("OpenCharacterList", &ShopUI::OpenCharacterList)
@@ -51,8 +55,13 @@ void ShopUI::Awake() {
     CoroutineHandler::StartStaticCoroutine(ThemeDatabase::LoadDatabase());
     engine::GetAnalytics().StoreOpened(engine::StoreType::Soft);
     if (auto* cheat = cheatButton.Get()) cheat->SetInteractable(false);
+    if (const PlayerData* player = PlayerData::instance()) {
+        m_SeenCoins = player->coins;
+        m_SeenPremium = player->premium;
+    }
     m_OpenList = itemList.Get();
     if (auto* list = m_OpenList.Get()) list->Open();
+    MarkTab();
 }
 
 void ShopUI::Update() {
@@ -60,6 +69,46 @@ void ShopUI::Update() {
     if (!player) return;
     if (auto* coins = coinCounter.Get()) coins->SetText(std::to_string(player->coins));
     if (auto* premium = premiumCounter.Get()) premium->SetText(std::to_string(player->premium));
+    // Coins or premium coming in (an advertisement) can make a row affordable, which a redraw
+    // never does: only a rebuild enables a button. Spending only disables, as a redraw does.
+    // A list rebuilt since the last look (opened, or after a purchase) is already current.
+    ShopList* list = m_OpenList.Get();
+    bool rebuilt = list && list->fill() != m_SeenFill;
+    bool richer = player->coins > m_SeenCoins || player->premium > m_SeenPremium;
+    bool poorer = player->coins < m_SeenCoins || player->premium < m_SeenPremium;
+    m_SeenCoins = player->coins;
+    m_SeenPremium = player->premium;
+    if (!list || !list->gameObject().activeSelf() || rebuilt) {
+        m_SeenFill = list ? list->fill() : 0;
+        return;
+    }
+    if (richer) {
+        list->Populate();
+    } else if (poorer) {
+        list->Refresh();
+    }
+    m_SeenFill = list->fill();
+}
+
+// The open list's tab turns over: its face takes its caption's colour and the other way round.
+void ShopUI::MarkTab() {
+    const ShopList* open = m_OpenList.Get();
+    const std::pair<engine::ui::Button*, const ShopList*> tabs[] = {
+        {itemTab.Get(), itemList.Get()},
+        {characterTab.Get(), characterList.Get()},
+        {themeTab.Get(), themeList.Get()},
+        {accessoriesTab.Get(), accessoriesList.Get()}};
+    for (size_t i = 0; i < std::size(tabs); ++i) {
+        engine::ui::Button* tab = tabs[i].first;
+        auto* face = tab ? tab->GetComponent<engine::ui::Image>() : nullptr;
+        engine::ui::Text* caption = tab ? tab->caption() : nullptr;
+        if (!face || !caption) continue;
+        if (!m_TabLookKept) m_TabLook[i] = {face->color, caption->color};
+        bool marked = open && open == tabs[i].second;
+        face->SetColor(marked ? m_TabLook[i].caption : m_TabLook[i].face);
+        caption->SetColor(marked ? m_TabLook[i].face : m_TabLook[i].caption);
+    }
+    m_TabLookKept = true;
 }
 
 void ShopUI::Reopen() {
@@ -70,6 +119,7 @@ void ShopUI::Switch(ShopList* list) {
     if (auto* open = m_OpenList.Get()) open->Close();
     m_OpenList = list;
     if (list) list->Open();
+    MarkTab();
 }
 
 void ShopUI::OpenItemList() {

@@ -4,6 +4,8 @@
 // the scene and has the loadout screen underneath redraw what may have been bought.
 #pragma once
 
+#include <array>
+
 #include <string>
 
 #include "engine/core/assets.h"
@@ -34,6 +36,11 @@ class ShopUI : public engine::Behaviour {
     engine::Handle<engine::ui::Text> coinCounter;
     engine::Handle<engine::ui::Text> premiumCounter;
     engine::Handle<engine::ui::Button> cheatButton;  // never interactable
+    // The tabs that open the lists, in the lists' order; the open list's tab is marked.
+    engine::Handle<engine::ui::Button> itemTab;
+    engine::Handle<engine::ui::Button> characterTab;
+    engine::Handle<engine::ui::Button> themeTab;
+    engine::Handle<engine::ui::Button> accessoriesTab;
 
     ShopList* openList() const { return m_OpenList.Get(); }  // the list open now, or null
     OrrinAds* ads() const { return orrinads.Get(); }         // the ads of the "Ads" object
@@ -52,12 +59,22 @@ class ShopUI : public engine::Behaviour {
 
   protected:
     void Awake() override;   // reads the record, finds the ads, loads catalogues, opens power-ups
-    void Update() override;  // the counters
+    void Update() override;  // the counters; a change of currency rebuilds the open list
 
   private:
     void Switch(ShopList* list);
+    void MarkTab();
 
     engine::Handle<ShopList> m_OpenList;
+    struct TabLook {
+        engine::Color face;
+        engine::Color caption;
+    };
+    std::array<TabLook, 4> m_TabLook{};  // each tab as the scene made it
+    bool m_TabLookKept = false;
+    int m_SeenFill = 0;  // the open list's rebuilds as last seen
+    int m_SeenCoins = 0;
+    int m_SeenPremium = 0;
     engine::Handle<OrrinAds> orrinads;
 };
 

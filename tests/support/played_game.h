@@ -101,6 +101,12 @@ class PlayedGame {
     testing::AssertionResult Press(std::string_view caption, int maxFrames = 600) {
         if (!RunUntil([&] { return Control(caption) != nullptr; }, maxFrames))
             return testing::AssertionFailure() << "no control \"" << caption << "\" on screen";
+        // A screen coming in may still lie over it for a few frames.
+        RunUntil(
+            [&] {
+                return Control(caption) && Covers(*Control(caption), Middle(*Control(caption)));
+            },
+            30);
         return Tap(*Control(caption), caption);
     }
 
@@ -131,12 +137,15 @@ class PlayedGame {
     // Plays the level as a player who sees the road: the finger goes down when a gap comes
     // near and lifts once the bridge reaches the far side; with bridge false it never goes
     // down. Returns when the level-complete or the death screen shows, or maxFrames went by.
-    void DriveToResult(bool bridge, int maxFrames = 4000) {
+    // everyFrame, when given, looks at each frame played.
+    void DriveToResult(bool bridge, int maxFrames = 4000,
+                       const std::function<void()>& everyFrame = {}) {
         RunUntil(
             [&] {
                 game::Menu* menu = engine::FindObjectOfType<game::Menu>();
                 if (menu && (Shown(menu->LevelComplete) || Shown(menu->GameOver))) return true;
                 Hold(bridge && GapAhead());
+                if (everyFrame) everyFrame();
                 return false;
             },
             maxFrames);
@@ -149,9 +158,12 @@ class PlayedGame {
     }
 
   private:
+    static glm::vec2 Middle(const engine::ui::Button& button) {
+        return button.GetComponent<engine::ui::RectTransform>()->screenRect().center();
+    }
+
     testing::AssertionResult Tap(engine::ui::Button& button, std::string_view name) {
-        auto* rect = button.GetComponent<engine::ui::RectTransform>();
-        glm::vec2 at = rect->screenRect().center();
+        glm::vec2 at = Middle(button);
         if (!Covers(button, at))
             return testing::AssertionFailure() << "\"" << name << "\" is covered";
         TapAt(at);

@@ -263,21 +263,21 @@ TEST_F(ShopTest, EachListNamesTheRowTemplateItCouldNotMake) {
     }
 }
 
-TEST_F(ShopTest, RowsWhoseLoadsCompleteAfterARebuildAreStillSetUp) {
+TEST_F(ShopTest, RowsWhoseLoadsCompleteAfterARebuildAreDropped) {
     OpenShop(100, 0);
     ShopItemList& items = *shop_->itemList.Get();
     items.Populate();
     items.Populate();
     RunFrames(1);
-    EXPECT_EQ(Rows(items).size(), 6u);
-    EXPECT_EQ(items.rowCallbackCount(), 6);
+    EXPECT_EQ(Rows(items).size(), 3u);
+    EXPECT_EQ(items.rowCallbackCount(), 3);
 
     shop_->OpenAccessoriesList();
     RunFrames(1);  // the first chain has made its first header
     shop_->Reopen();
     RunFrames(10);
-    // The first chain goes on to its end beside the second one, which shows all five.
-    EXPECT_EQ(Rows(*shop_->accessoriesList.Get()).size(), 9u);
+    // The first chain stops at its next row; the second one shows all five.
+    EXPECT_EQ(Rows(*shop_->accessoriesList.Get()).size(), 5u);
     EXPECT_FALSE(shop_->itemList.Get()->gameObject().activeSelf());
 }
 
