@@ -1,6 +1,7 @@
 // A run heard as a speaker would play it: the game in its window, the built-in player driving
-// level 1, OpenAL Soft's wave driver writing what it mixes to a file. The recording must be
-// audible, and each action's sound must be found in it, in the order the run does them.
+// level 1 with the music turned off, OpenAL Soft's wave driver writing what it mixes to a file. The
+// recording must be audible, and each action's sound must be found in it, in the order the run does
+// them.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -12,6 +13,8 @@
 
 #include "engine/audio/audio_clip.h"
 #include "engine/core/durable_file.h"
+#include "engine/core/engine.h"
+#include "game/data/PlayerData.h"
 #include "support/temp_folder.h"
 #include "support/xvfb.h"
 
@@ -79,9 +82,24 @@ std::vector<float> Clip(const std::string& file) {
     return clip ? Mono(*clip) : std::vector<float>();
 }
 
+// A player who turned the music off, so that the effects are heard on their own.
+void WriteRecordWithoutMusic(const fs::path& data) {
+    game::DropPlayerDataForTesting();
+    engine::Engine engine(engine::EngineConfig{data, GRIMBLE_CONTENT_DIR, true, 1});
+    game::PlayerData::Create();
+    game::PlayerData* player = game::PlayerData::instance();
+    player->masterVolume = 0.0f;
+    player->musicVolume = -80.0f;
+    player->masterSFXVolume = 0.0f;
+    player->Save();
+    game::DropPlayerDataForTesting();
+}
+
 TEST(WaveRecording, ALevelIsAudibleWithEachActionsSoundWhereItHappens) {
     if (!::testing_support::HaveXvfb()) GTEST_SKIP() << "xvfb-run is not installed";
     ::testing_support::TempFolder folder;
+    fs::create_directories(folder.path() / "data");
+    WriteRecordWithoutMusic(folder.path() / "data");
     fs::path wav = folder.path() / "heard.wav";
     fs::path conf = folder.path() / "alsoft.conf";
     std::ofstream(conf) << "[general]\ndrivers=wave\n[wave]\nfile=" << wav.string() << "\n";
@@ -117,6 +135,10 @@ TEST(WaveRecording, ALevelIsAudibleWithEachActionsSoundWhereItHappens) {
         RecordProperty(a.clip, std::to_string(a.match.score) + " at " + std::to_string(a.match.at));
         EXPECT_GT(a.match.score, 0.5) << a.clip << " is not in the recording";
     }
+    // A sound of something that never happened scores low: the search tells clips apart.
+    Match lose = Find(heard, Clip("lose.wav"));
+    RecordProperty("lose.wav", std::to_string(lose.score));
+    EXPECT_LT(lose.score, 0.5) << "the lost level's sound seems to be in a won run";
     // Drive! before the count, the count before the first pieces and coins, the win last.
     EXPECT_LT(actions[0].match.at, actions[1].match.at + 0.5);
     EXPECT_LT(actions[1].match.at, actions[2].match.at);
