@@ -22,6 +22,7 @@ struct BotPlan {
     bool testing = true;            // --level: the developer switch holds the game at the level
     bool dieOnce = false;           // --bot-die-once
     bool takeSecondChance = false;  // --bot-continue
+    bool noFire = false;            // --bot-no-fire: the shooting sections without a shot
 };
 
 // The plan for --level N or --levels A-B (level 1 when neither is given); nullopt and a reason

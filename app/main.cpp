@@ -3,7 +3,8 @@
 //   grimble [--headless] [--frames N] [--data-dir DIR] [--scene NAME] [--window WxH] [--seed N]
 //           [--screenshot FILE [--at-frame N]]
 //           [--font FILE] [--verbose] [--fixed-step] [--record FILE]
-//           [--bot [--level N | --levels A-B] [--shop] [--bot-die-once] [--bot-continue]]
+//           [--bot [--level N | --levels A-B] [--shop] [--bot-die-once] [--bot-continue]
+//                 [--bot-no-fire]]
 //   grimble --replay FILE [--headless] [--frames N] [--data-dir DIR]
 //   grimble prefs dump [--data-dir DIR]
 //   grimble prefs set KEY VALUE [--data-dir DIR]
@@ -123,6 +124,7 @@ struct GameOptions {
     bool bot = false;
     std::string level;
     std::string levels;
+    bool botNoFire = false;
     bool shop = false;
     bool verbose = false;
     bool botDieOnce = false;
@@ -255,6 +257,7 @@ int RunGame(const GameOptions& o, const std::filesystem::path& dataFolder) {
             std::fprintf(stderr, "grimble: %s\n", error.c_str());
             return 2;
         }
+        plan->noFire = o.botNoFire;
         plan->dieOnce = o.botDieOnce;
         plan->takeSecondChance = o.botContinue;
         app::PrepareBot(engine, *plan);
@@ -346,6 +349,9 @@ int main(int argc, char** argv) {
     cli.add_option("--levels", game.levels, "the bot plays levels A-B, as a new player from A")
         ->needs(bot)
         ->excludes(level);
+    cli.add_flag("--bot-no-fire", game.botNoFire,
+                 "the bot drives the shooting sections without shooting")
+        ->needs(bot);
     cli.add_flag("--shop", game.shop, "the bot shops for what it can afford before it drives")
         ->needs(bot);
     cli.add_flag("--bot-die-once", game.botDieOnce,
