@@ -272,8 +272,11 @@ void Menu::CompleteLevel() {
     engine::PreferenceStore& prefs = engine::GetPrefs();
     xScore = prefs.GetInt("xScore");
     if (track) {
-        SetText(RealScore, "Total score: " + std::to_string(xScore * track->score()));
-        track->SetScore(track->score() * xScore);
+        // A long run multiplies its score at every finish; it stops at the largest score.
+        int32_t total = 0;
+        AddSaturating(total, int64_t{xScore} * track->score());
+        SetText(RealScore, "Total score: " + std::to_string(total));
+        track->SetScore(total);
     }
     ShowTotals();
     Show(DoubleRewardButton, true);

@@ -181,7 +181,7 @@ void TrackManager::Advance(float delta) {
     m_TotalWorldDistance += distance;
     int whole = static_cast<int>(std::floor(m_ScoreAccum));
     if (whole != 0) {
-        m_Score += whole * m_Multiplier;
+        AddSaturating(m_Score, int64_t{whole} * m_Multiplier);
         m_ScoreAccum -= static_cast<float>(whole);
     }
     m_Multiplier = 1 + static_cast<int>(std::floor(speedRatio() * static_cast<float>(speedStep)));

@@ -102,6 +102,16 @@ TEST_F(TrackManagerTest, TheHighestRankStaysTheHighest) {
     EXPECT_EQ(PlayerData::instance()->rank, top);
 }
 
+TEST_F(TrackManagerTest, TheHighestScoreStaysTheHighest) {
+    const int32_t top = std::numeric_limits<int32_t>::max();
+    track->SetScore(top - 3);
+    track->minSpeed = 150.0f;
+    track->maxSpeed = 200.0f;
+    track->StartMove(true);
+    Frames(3, 0.25f);
+    EXPECT_EQ(track->score(), top);
+}
+
 TEST_F(TrackManagerTest, CountdownEndsInPlayAfterFiveOverOnePointFiveSeconds) {
     track->StartRoutine(track->Begin());
     RunFrames(3);
