@@ -30,6 +30,12 @@ bool IsLevel(engine::Engine& engine, int level) {
 
 }  // namespace
 
+int LastLevel(engine::Engine& engine) {
+    int last = 0;
+    while (IsLevel(engine, last + 1)) ++last;
+    return last;
+}
+
 std::optional<BotPlan> PlanBot(engine::Engine& engine, const std::string& level,
                                const std::string& levels, std::string* error) {
     BotPlan plan;
@@ -78,10 +84,12 @@ game::Bot* StartBot(const BotPlan& plan, bool window, std::vector<game::Bot::Res
     bot->resultSeconds = window ? kDemoResultSeconds : 0.0f;
     bot->firstLevel = plan.first;
     bot->lastLevel = plan.testing ? plan.first : plan.last;
+    bot->noFire = plan.noFire;
     // A run of levels retries a level once after a death; the death asked for is one more.
     bot->attempts = (plan.testing ? 1 : 2) + (plan.dieOnce ? 1 : 0);
     bot->dieOnce = plan.dieOnce;
     bot->takeSecondChance = plan.takeSecondChance;
+    bot->rounds = plan.rounds;
     bot->onFinished = [results](const std::vector<game::Bot::Result>& r) { *results = r; };
     return bot;
 }
@@ -99,6 +107,9 @@ std::string BotJson(const BotPlan& plan, const std::vector<game::Bot::Result>& r
         one["frames"] = r.frames;
         one["coins"] = r.coins;
         one["premium"] = r.premium;
+        one["shots"] = r.shots;
+        one["hits"] = r.hits;
+        one["enemiesDown"] = r.enemiesDown;
         each.push_back(one);
     }
     const game::Bot::Result* last = results.empty() ? nullptr : &results.back();
@@ -106,6 +117,11 @@ std::string BotJson(const BotPlan& plan, const std::vector<game::Bot::Result>& r
     line["outcome"] = last ? last->outcome : "timeout";
     line["multiplier"] = last ? last->multiplier : 0;
     line["frames"] = frames;
+    if (last) {
+        line["shots"] = last->shots;
+        line["hits"] = last->hits;
+        line["enemiesDown"] = last->enemiesDown;
+    }
     if (!plan.testing) line["levels"] = each;
     if (game::PlayerData::instance()) line["player"] = PlayerJson();
     return line.dump();

@@ -22,12 +22,15 @@ struct BotPlan {
     bool testing = true;            // --level: the developer switch holds the game at the level
     bool dieOnce = false;           // --bot-die-once
     bool takeSecondChance = false;  // --bot-continue
+    bool noFire = false;            // --bot-no-fire: the shooting sections without a shot
+    int rounds = 1;                 // --rounds: levels A-B this many times in one process
 };
 
 // The plan for --level N or --levels A-B (level 1 when neither is given); nullopt and a reason
 // when a level is not a number or not one of the content's levels.
 std::optional<BotPlan> PlanBot(engine::Engine& engine, const std::string& level,
                                const std::string& levels, std::string* error);
+int LastLevel(engine::Engine& engine);  // the content's highest level of an unbroken run from 1
 // Before the main scene loads: testing mode at the level, or first-run values and "levelId".
 void PrepareBot(engine::Engine& engine, const BotPlan& plan);
 // After the first scene loads: the bot itself, handing its results to `results` when it is

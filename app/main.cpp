@@ -3,7 +3,8 @@
 //   grimble [--headless] [--frames N] [--data-dir DIR] [--scene NAME] [--window WxH] [--seed N]
 //           [--screenshot FILE [--at-frame N]]
 //           [--font FILE] [--verbose] [--fixed-step] [--record FILE]
-//           [--bot [--level N | --levels A-B] [--shop] [--bot-die-once] [--bot-continue]]
+//           [--bot [--level N | --levels A-B [--rounds N]] [--shop] [--bot-die-once]
+//                 [--bot-continue] [--bot-no-fire]]
 //   grimble --replay FILE [--headless] [--frames N] [--data-dir DIR]
 //   grimble prefs dump [--data-dir DIR]
 //   grimble prefs set KEY VALUE [--data-dir DIR]
@@ -123,7 +124,9 @@ struct GameOptions {
     bool bot = false;
     std::string level;
     std::string levels;
+    bool botNoFire = false;
     bool shop = false;
+    int rounds = 1;
     bool verbose = false;
     bool botDieOnce = false;
     bool botContinue = false;
@@ -255,8 +258,17 @@ int RunGame(const GameOptions& o, const std::filesystem::path& dataFolder) {
             std::fprintf(stderr, "grimble: %s\n", error.c_str());
             return 2;
         }
+        plan->noFire = o.botNoFire;
         plan->dieOnce = o.botDieOnce;
         plan->takeSecondChance = o.botContinue;
+        // Rounds run from level 1 to the last; past the last the game goes back ten levels.
+        if (o.rounds > 1 && (plan->testing || plan->first != 1 ||
+                             plan->last != app::LastLevel(engine))) {
+            std::fprintf(stderr, "grimble: --rounds plays every level: give --levels 1-%d\n",
+                         app::LastLevel(engine));
+            return 2;
+        }
+        plan->rounds = o.rounds;
         app::PrepareBot(engine, *plan);
     }
     // The bot holding one level starts in the main scene, which leads the levels; a run of
@@ -346,8 +358,15 @@ int main(int argc, char** argv) {
     cli.add_option("--levels", game.levels, "the bot plays levels A-B, as a new player from A")
         ->needs(bot)
         ->excludes(level);
+    cli.add_flag("--bot-no-fire", game.botNoFire,
+                 "the bot drives the shooting sections without shooting")
+        ->needs(bot);
     cli.add_flag("--shop", game.shop, "the bot shops for what it can afford before it drives")
         ->needs(bot);
+    cli.add_option("--rounds", game.rounds,
+                   "the bot plays on to the last level N times (with --levels 1-LAST)")
+        ->needs(bot)
+        ->check(CLI::Range(1, 1000000));
     cli.add_flag("--bot-die-once", game.botDieOnce,
                  "the bot lets its first run end at the gaps, then plays fairly")
         ->needs(bot);

@@ -33,5 +33,5 @@ shot complete 540 --bot --levels 1-1
 "$grimble" --headless --bot --levels 1-6 --data-dir "$work/shop" >/dev/null 2>&1 </dev/null
 shot shop 40 --scene shop
 if "$grimble" --help | grep -q -- --bot-die-once; then
-    shot gameover 700 --bot --levels 1-1 --bot-die-once
+    shot gameover 650 --bot --levels 1-1 --bot-die-once
 fi

@@ -36,6 +36,10 @@ std::string Describe(const JavaCall& call) {
 JavaRef DesktopJavaBridge::Record(JavaCall call, bool returnsObject) {
     if (returnsObject) call.result = JavaRef{nextRef_++};
     Log::Info(Describe(call));
+    // Halving at twice the limit keeps appending amortised constant.
+    if (calls_.size() >= kKeptCalls * 2) {
+        calls_.erase(calls_.begin(), calls_.end() - static_cast<std::ptrdiff_t>(kKeptCalls));
+    }
     calls_.push_back(std::move(call));
     return calls_.back().result;
 }

@@ -1,6 +1,8 @@
 // The Java bridge of a desktop, which has no Java side: every call is recorded in order and
 // logged at information level, and answered with a fresh non-null ref so that a chain of calls
-// (class, field, service) goes on as it would on a phone. Tests read recorded().
+// (class, field, service) goes on as it would on a phone. Tests read recorded(), which keeps
+// the latest calls only, so that a long session (a vibration at every bridge piece) does not
+// grow without end.
 #pragma once
 
 #include <string>
@@ -36,7 +38,9 @@ class DesktopJavaBridge : public JavaBridge {
     void CallVoidMethod(JavaRef object, const std::string& method,
                         const std::vector<int64_t>& values, int32_t value) override;
 
-    const std::vector<JavaCall>& recorded() const { return calls_; }  // every call, in order
+    static constexpr size_t kKeptCalls = 1024;
+    // The calls in order: every one, or the latest kKeptCalls to kKeptCalls * 2 of them.
+    const std::vector<JavaCall>& recorded() const { return calls_; }
     void ClearRecorded() { calls_.clear(); }
 
   private:

@@ -1,5 +1,7 @@
 #include "engine/render/render_assets.h"
 
+#include <algorithm>
+#include <climits>
 #include <fstream>
 #include <optional>
 
@@ -8,6 +10,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/core/assets.h"
+#include "engine/core/durable_file.h"
 #include "engine/core/scene_file.h"
 #include "engine/core/transform.h"
 
@@ -303,14 +306,25 @@ std::shared_ptr<const Model> ModelFromJson(const json& v, std::string* error) {
     return model;
 }
 
-std::shared_ptr<const Image> LoadImageFile(const std::filesystem::path& file, std::string* error) {
+std::shared_ptr<const Image> DecodeImage(std::string_view bytes, std::string* error) {
     int w = 0;
     int h = 0;
     int channels = 0;
-    stbi_uc* pixels = stbi_load(file.string().c_str(), &w, &h, &channels, 4);
+    const auto* data = reinterpret_cast<const stbi_uc*>(bytes.data());
+    int size = static_cast<int>(std::min<size_t>(bytes.size(), INT32_MAX));
+    // The header says how big the image is before anything is made of that size.
+    if (!stbi_info_from_memory(data, size, &w, &h, &channels)) {
+        Fail(error, fmt::format("not a readable image ({})", stbi_failure_reason()));
+        return nullptr;
+    }
+    if (w > kMaxTextureSide || h > kMaxTextureSide) {
+        Fail(error, fmt::format("a {} x {} image is larger than {} pixels a side", w, h,
+                                kMaxTextureSide));
+        return nullptr;
+    }
+    stbi_uc* pixels = stbi_load_from_memory(data, size, &w, &h, &channels, 4);
     if (!pixels) {
-        Fail(error,
-             fmt::format("cannot read the image {}: {}", file.string(), stbi_failure_reason()));
+        Fail(error, fmt::format("not a readable image ({})", stbi_failure_reason()));
         return nullptr;
     }
     auto image = std::make_shared<Image>();
@@ -318,6 +332,14 @@ std::shared_ptr<const Image> LoadImageFile(const std::filesystem::path& file, st
     image->height = h;
     image->rgba.assign(pixels, pixels + static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
     stbi_image_free(pixels);
+    return image;
+}
+
+std::shared_ptr<const Image> LoadImageFile(const std::filesystem::path& file, std::string* error) {
+    std::string why;
+    std::optional<std::string> bytes = ReadWholeFile(file, &why);
+    std::shared_ptr<const Image> image = bytes ? DecodeImage(*bytes, &why) : nullptr;
+    if (!image) Fail(error, fmt::format("cannot read the image {}: {}", file.string(), why));
     return image;
 }
 

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "engine/core/json_tree.h"
 
@@ -17,5 +18,8 @@ std::shared_ptr<const Mesh> MeshFromJson(const JsonValue& value, std::string* er
 std::shared_ptr<const Material> MaterialFromJson(const JsonValue& value, std::string* error);
 std::shared_ptr<const Model> ModelFromJson(const JsonValue& value, std::string* error);
 std::shared_ptr<const Image> LoadImageFile(const std::filesystem::path& file, std::string* error);
+// The same from a file's bytes (PNG, JPEG, BMP, TGA...); over kMaxTextureSide a side is refused.
+inline constexpr int kMaxTextureSide = 8192;
+std::shared_ptr<const Image> DecodeImage(std::string_view bytes, std::string* error);
 
 }  // namespace engine

@@ -1,10 +1,15 @@
 #include "engine/ui/sprite.h"
 
+#include <algorithm>
+#include <climits>
+#include <cstdint>
 #include <fstream>
 #include <map>
 
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
+
+#include "engine/core/durable_file.h"
 
 #define STB_IMAGE_STATIC
 #define STB_IMAGE_IMPLEMENTATION
@@ -104,14 +109,25 @@ glm::vec2 Sprite::uvMax() const {
     return glm::vec2(rect.x + rect.z, rect.y + rect.w) / glm::vec2(texture->width, texture->height);
 }
 
-std::shared_ptr<Image> ReadPng(const std::filesystem::path& file, std::string* error) {
+std::shared_ptr<Image> DecodePng(std::string_view bytes, std::string* error) {
     int w = 0;
     int h = 0;
     int channels = 0;
-    stbi_uc* pixels = stbi_load(file.string().c_str(), &w, &h, &channels, 4);
-    if (!pixels) {
+    const auto* data = reinterpret_cast<const stbi_uc*>(bytes.data());
+    int size = static_cast<int>(std::min<size_t>(bytes.size(), INT32_MAX));
+    // The header says how big the image is before anything is made of that size.
+    if (!stbi_info_from_memory(data, size, &w, &h, &channels)) {
+        *error = fmt::format("not a readable PNG image ({})", stbi_failure_reason());
+        return nullptr;
+    }
+    if (w > kMaxImageSide || h > kMaxImageSide) {
         *error =
-            fmt::format("{}: not a readable PNG image ({})", file.string(), stbi_failure_reason());
+            fmt::format("a {} x {} image is larger than {} pixels a side", w, h, kMaxImageSide);
+        return nullptr;
+    }
+    stbi_uc* pixels = stbi_load_from_memory(data, size, &w, &h, &channels, 4);
+    if (!pixels) {
+        *error = fmt::format("not a readable PNG image ({})", stbi_failure_reason());
         return nullptr;
     }
     auto image = std::make_shared<Image>();
@@ -119,6 +135,14 @@ std::shared_ptr<Image> ReadPng(const std::filesystem::path& file, std::string* e
     image->height = h;
     image->rgba.assign(pixels, pixels + static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
     stbi_image_free(pixels);
+    return image;
+}
+
+std::shared_ptr<Image> ReadPng(const std::filesystem::path& file, std::string* error) {
+    std::string why;
+    std::optional<std::string> bytes = ReadWholeFile(file, &why);
+    std::shared_ptr<Image> image = bytes ? DecodePng(*bytes, &why) : nullptr;
+    if (!image) *error = fmt::format("{}: {}", file.string(), why);
     return image;
 }
 

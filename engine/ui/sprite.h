@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include <glm/glm.hpp>
 
@@ -28,6 +29,9 @@ struct Sprite {
 
 // Reads a PNG into an image; null with a reason when the file cannot be read.
 std::shared_ptr<Image> ReadPng(const std::filesystem::path& file, std::string* error);
+// The same from the bytes of a PNG file; an image over kMaxImageSide a side is refused.
+inline constexpr int kMaxImageSide = 8192;
+std::shared_ptr<Image> DecodePng(std::string_view bytes, std::string* error);
 // The sprite of a manifest entry (see above); null with a reason on failure.
 std::shared_ptr<const Sprite> LoadSpriteAsset(const AssetEntry& entry, std::string* error);
 // A sprite of a whole image, for code that draws its own pictures.

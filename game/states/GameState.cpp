@@ -71,7 +71,8 @@ void GameState::Reflect(engine::ClassBuilder<GameState>& c) {
         .Operation("QuitToLoadout", &GameState::QuitToLoadout)
         .Operation("GameOver", &GameState::GameOver)
         .Operation("PremiumForLife", &GameState::PremiumForLife)
-        .Operation("ShowRewardedAd", &GameState::ShowRewardedAd);
+        .Operation("ShowRewardedAd", &GameState::ShowRewardedAd)
+        .Operation("UseCarriedPowerup", &GameState::UseCarriedPowerup);
 }
 
 CharacterInputController* GameState::controller() const {
@@ -315,6 +316,12 @@ void GameState::ShowRewardedAd() {
     if (m_GameoverSelectionDone) return;
     m_GameoverSelectionDone = true;
     GameOver();
+}
+
+// The extra life waits in the inventory at full hearts; after a fall it gives one back.
+void GameState::UseCarriedPowerup() {
+    if (CharacterInputController* runner = controller(); runner && !m_Finished)
+        runner->UseInventory();
 }
 
 void GameState::ClearPowerup() {

@@ -77,6 +77,7 @@ class GameState : public AState {
     void SecondWind();                    // one life more and a new countdown, in a rerun
     void ShowRewardedAd();                // no advertised second chance: on to the game over
     void ClearPowerup();                  // destroys the power-up icons, stops the power-up sound
+    void UseCarriedPowerup();             // a tap on the carried power-up uses it, if it can be
 
     bool finished() const { return m_Finished; }  // the lives are gone; the run has ended
     const std::vector<engine::Handle<PowerupIcon>>& powerupIcons() const {

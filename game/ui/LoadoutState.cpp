@@ -64,6 +64,8 @@ int32_t Wrapped(int32_t index, int dir, size_t count) {
 void LoadoutState::Reflect(engine::ClassBuilder<LoadoutState>& c) {
     c.Field("inventoryCanvas", &LoadoutState::inventoryCanvas)
         .Field("charNameDisplay", &LoadoutState::charNameDisplay)
+        .Field("coinsDisplay", &LoadoutState::coinsDisplay)
+        .Field("premiumDisplay", &LoadoutState::premiumDisplay)
         .Field("charSelect", &LoadoutState::charSelect)
         .Field("charPosition", &LoadoutState::charPosition)
         .Field("themeNameDisplay", &LoadoutState::themeNameDisplay)
@@ -153,6 +155,10 @@ void LoadoutState::HideLevelStartMenu() {
 // The theme is redrawn too, so that the screen never opens on an empty theme row, nor keeps
 // showing a theme that a reset took away.
 void LoadoutState::Refresh() {
+    if (const PlayerData* player = PlayerData::instance()) {
+        SetText(coinsDisplay, std::to_string(player->coins));
+        SetText(premiumDisplay, std::to_string(player->premium));
+    }
     PopulatePowerup();
     StartRoutine(PopulateCharacters());
     StartRoutine(PopulateTheme());

@@ -54,6 +54,8 @@ class LoadoutState : public AState {
     // ---- Set in the scene --------------------------------------------------------------------
     engine::Handle<engine::ui::Canvas> inventoryCanvas;      // the screen; shown while on top
     engine::Handle<engine::ui::Text> charNameDisplay;        // the shown character's name
+    engine::Handle<engine::ui::Text> coinsDisplay;           // the player's coins, top right
+    engine::Handle<engine::ui::Text> premiumDisplay;         // and premium under them
     engine::Handle<engine::GameObject> charSelect;           // shown with two characters or more
     engine::Handle<engine::GameObject> charPosition;         // the anchor the model hangs under
     engine::Handle<engine::ui::Text> themeNameDisplay;       // the chosen theme's name

@@ -6,6 +6,8 @@
 #include "engine/core/engine.h"
 #include "engine/physics/physics.h"
 #include "engine/ui/text_input.h"
+#include "engine/ui/ui_server.h"
+#include "game/combat/TargetScript.h"
 #include "game/data/PlayerData.h"
 #include "game/level/DeadPlatform.h"
 #include "game/shell/GameManager.h"
@@ -28,6 +30,7 @@ constexpr int kFinger = 0;
 
 // The level's panels and labels, as the screen shows them.
 constexpr const char* kInPlay = "Menu/InGame";
+constexpr long kLabelFrames = 5;  // frames in which the display's level number may still be old
 constexpr const char* kLevelNumber = "Menu/InGame/Now/Number";
 constexpr const char* kComplete = "Menu/LevelComplete";
 constexpr const char* kMultiplier = "Menu/LevelComplete/Multiplier";  // "x3"
@@ -71,6 +74,7 @@ void Bot::Reflect(engine::ClassBuilder<Bot>& c) {
         .Field("lastLevel", &Bot::lastLevel)
         .Field("frameLimit", &Bot::frameLimit)
         .Field("attempts", &Bot::attempts)
+        .Field("rounds", &Bot::rounds)
         .Field("resultSeconds", &Bot::resultSeconds)
         .Field("name", &Bot::name)
         .Field("dieOnce", &Bot::dieOnce)
@@ -135,6 +139,9 @@ void Bot::Navigate() {
         level_ = NumberOn(kLevelNumber);
         falling_ = dieOnce && results_.empty();
         frames_ = 0;
+        downAtStart_ = TargetScript::downCount;
+        parked_ = false;
+        gunner_.TakeTally();
         phase_ = Phase::Playing;
         return;
     }
@@ -202,18 +209,38 @@ void Bot::Play() {
     if (Shown(kComplete)) return Finish("complete");
     if (Shown(kFell)) return Finish("dead");
     if (frames_ > frameLimit) return Finish("timeout");
+    // The display writes the level's number in a physics step, which may come a frame or two
+    // after play was first seen.
+    if (frames_ <= kLabelFrames && Shown(kInPlay)) level_ = NumberOn(kLevelNumber);
+    gunner_.Observe();
+    // Holding to build fires the gun too: a bot that must not shoot first aims at the sky.
+    if (noFire && !parked_) {
+        parked_ = holding_ || gunner_.Park();
+        if (!parked_) return;
+    }
+    // Where building has stopped the finger fires instead; nothing is built there.
+    if (!noFire && engine::GetPrefs().GetInt("SpawnOn") == 0) {
+        SetFinger(false);
+        if (gunner_.Fight(vehicle_.Get())) return;
+    } else if (gunner_.Release()) {
+        return;  // the finger is lifted this frame; building may put it down the next
+    }
     SetFinger(!falling_ && vehicle_.Get() && ShouldHold());
 }
 
 // Records the level's outcome; the result screen stays up for `resultSeconds`.
 void Bot::Finish(const char* outcome) {
     SetFinger(false);
+    gunner_.Release();
+    BotGunner::Tally tally = gunner_.TakeTally();
+    int down = static_cast<int>(TargetScript::downCount - downAtStart_);
     bool complete = std::string_view(outcome) == "complete";
     int multiplier = complete ? NumberOn(kMultiplier) : 0;
     falling_ = false;
     const PlayerData* player = PlayerData::instance();
     results_.push_back({phase_ == Phase::Playing ? level_ : firstLevel, outcome, multiplier,
-                        frames_, player ? player->coins : 0, player ? player->premium : 0});
+                        frames_, player ? player->coins : 0, player ? player->premium : 0,
+                        tally.shots, tally.hits, phase_ == Phase::Playing ? down : 0});
     frames_ = 0;
     resultSince_ = engine::GetTime().time();
     phase_ = Phase::Lingering;
@@ -228,6 +255,10 @@ void Bot::GoOn() {
     if (last.outcome == "complete") {
         tries_ = 0;
         if (last.level < lastLevel) return;  // on through the level-complete screen's "Next"
+        if (round_ < rounds) {  // past the last level the game goes back ten levels
+            ++round_;
+            return;
+        }
         return Stop();
     }
     if (last.outcome == "dead") {
@@ -275,7 +306,18 @@ float Bot::FirstAlong(glm::vec3 from, glm::vec3 facing, float nearest, float far
 void Bot::SetFinger(bool down) {
     if (down == holding_) return;
     engine::Input& input = engine::GetInput();
-    glm::vec2 at = glm::vec2(input.screenSize()) * glm::vec2(0.5f, 0.6f);
+    // A finger on a control (the crosshair of a shooting level) builds nothing.
+    static constexpr glm::vec2 kSpots[] = {
+        {0.5f, 0.6f}, {0.5f, 0.45f}, {0.5f, 0.75f}, {0.25f, 0.6f}, {0.75f, 0.6f}};
+    glm::vec2 at = glm::vec2(input.screenSize()) * kSpots[0];
+    for (glm::vec2 spot : kSpots) {
+        glm::vec2 point = glm::vec2(input.screenSize()) * spot;
+        if (engine::ui::IsScreenPointOverUI(point)) continue;
+        at = point;
+        break;
+    }
+    if (!down) at = fingerAt_;
+    fingerAt_ = at;
     input.InjectTouch(kFinger, down ? engine::TouchPhase::Began : engine::TouchPhase::Ended, at);
     holding_ = down;
 }

@@ -15,10 +15,12 @@
 #include <string>
 #include <vector>
 
+#include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
 
 #include "engine/core/reflection.h"
 #include "engine/ui/button.h"
+#include "game/util/BotGunner.h"
 #include "game/util/ControlPresser.h"
 
 namespace game {
@@ -32,16 +34,21 @@ class Bot : public engine::Behaviour {
         long frames = 0;  // frames from the start of play to the outcome (or of waiting for it)
         int coins = 0;    // the player's coins and premium when the outcome was seen
         int premium = 0;
+        int shots = 0;        // fired in the level's shooting sections
+        int hits = 0;         // of them, those that met something that can be shot
+        int enemiesDown = 0;  // enemies and fixed targets that fell while it played
     };
 
     static void Reflect(engine::ClassBuilder<Bot>& c);
 
     int firstLevel = 1;          // the level the bot starts on
     int lastLevel = 1;           // goes on through the next-level control up to this level
+    int rounds = 1;              // times on to the last level (then the game goes back ten)
     int frameLimit = 6000;       // frames one level may wait and play before it counts as a timeout
     int attempts = 1;            // plays of one level, retries after a death included
     float resultSeconds = 0.0f;  // a demo lingers this long on each result screen, as a person
     std::string name = "Bot";    // typed into the game over's name box
+    bool noFire = false;         // drives the shooting sections without shooting
     bool dieOnce = false;        // lets its first run end at the gaps, then plays fairly
     bool takeSecondChance = false;  // pays for the second chance when it can
     std::function<void(const std::vector<Result>&)> onFinished;  // then the application quits
@@ -82,11 +89,16 @@ class Bot : public engine::Behaviour {
     int level_ = 0;  // the level being played
     bool holding_ = false;
     bool calledAtLoadout_ = false;
+    int round_ = 1;          // the round being played
     bool givingUp_ = false;  // the last try failed: file the run and stop at the loadout
     bool sawSecondChance_ = false;
     bool sawGameOver_ = false;
-    bool falling_ = false;     // --bot-die-once: this run ends at the gaps
-    glm::vec3 farSide_{0.0f};  // where the gap being bridged ends, at the rays' height
+    bool falling_ = false;      // --bot-die-once: this run ends at the gaps
+    glm::vec3 farSide_{0.0f};   // where the gap being bridged ends, at the rays' height
+    glm::vec2 fingerAt_{0.0f};  // where the building finger came down
+    BotGunner gunner_;          // fights where building has stopped
+    long downAtStart_ = 0;      // the enemies down before this level
+    bool parked_ = false;       // without shooting: the crosshair is up in the sky
     ControlPresser hands_;
     enum class Typing { None, Tapped, Cleared, Typed } typing_ = Typing::None;
     engine::Handle<engine::GameObject> vehicle_;  // goes with its level

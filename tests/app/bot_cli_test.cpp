@@ -146,6 +146,28 @@ TEST_F(BotCli, LevelsTheContentLacksAreRefusedInOneLine) {
     }
 }
 
+// Rounds start from level 1 and end at the last level: a part of them is refused with the range
+// to give. After the last level the game goes back ten levels, so the second round plays from
+// there to the last level again, in the same process.
+TEST_F(BotCli, RoundsPlayTheLevelsOverAgainInOneProcess) {
+    BotRun refused = Grimble("--headless --bot --levels 1-1 --rounds 2");
+    EXPECT_EQ(refused.exitCode, 2);
+    size_t at = refused.err.find("give --levels 1-");
+    ASSERT_NE(at, std::string::npos) << refused.err;
+    int last = std::stoi(refused.err.substr(at + 16));
+    BotRun run = Grimble("--headless --bot --levels 1-" + std::to_string(last) + " --rounds 2");
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    std::vector<int> expected;
+    for (int n = 1; n <= last; ++n) expected.push_back(n);
+    for (int n = std::max(1, last - 10); n <= last; ++n) expected.push_back(n);
+    nlohmann::json line = LastLine(run.out);
+    ASSERT_EQ(line["levels"].size(), expected.size()) << line;
+    for (size_t n = 0; n < expected.size(); ++n) {
+        EXPECT_EQ(line["levels"][n]["level"], expected[n]) << n;
+        EXPECT_EQ(line["levels"][n]["outcome"], "complete") << n;
+    }
+}
+
 TEST_F(BotCli, ALevelNeedsTheBot) {
     BotRun run = Grimble("--headless --level 1");
     EXPECT_NE(run.exitCode, 0);

@@ -1,6 +1,7 @@
 // A run heard as a speaker would play it: the game in its window, the built-in player driving
-// level 1, OpenAL Soft's wave driver writing what it mixes to a file. The recording must be
-// audible, and each action's sound must be found in it, in the order the run does them.
+// level 1 with the music turned off, OpenAL Soft's wave driver writing what it mixes to a file. The
+// recording must be audible, and each action's sound must be found in it, in the order the run does
+// them.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -12,6 +13,8 @@
 
 #include "engine/audio/audio_clip.h"
 #include "engine/core/durable_file.h"
+#include "engine/core/engine.h"
+#include "game/data/PlayerData.h"
 #include "support/temp_folder.h"
 #include "support/xvfb.h"
 
@@ -43,8 +46,8 @@ struct Match {
     double at = -1.0;    // seconds into the recording
 };
 
-// Where the loudest tenth of a second of clip sits best in the recording.
-Match Find(const std::vector<float>& heard, const std::vector<float>& clip) {
+// Where the loudest tenth of a second of clip sits best in the recording, from `from` seconds on.
+Match Find(const std::vector<float>& heard, const std::vector<float>& clip, double from = 0.0) {
     size_t n = std::min<size_t>(clip.size(), kRate / 10);
     size_t loudest = 0;
     double best = -1.0;
@@ -61,7 +64,8 @@ Match Find(const std::vector<float>& heard, const std::vector<float>& clip) {
     std::vector<double> energy(heard.size() + 1, 0.0);
     for (size_t i = 0; i < heard.size(); ++i) energy[i + 1] = energy[i] + heard[i] * heard[i];
     Match m;
-    for (size_t i = 0; i + n <= heard.size(); i += 2) {
+    size_t first = loudest + static_cast<size_t>(std::max(0.0, from) * kRate);
+    for (size_t i = first; i + n <= heard.size(); i += 2) {
         double w = energy[i + n] - energy[i];
         if (w <= 1e-9) continue;
         double dot = 0;
@@ -79,9 +83,24 @@ std::vector<float> Clip(const std::string& file) {
     return clip ? Mono(*clip) : std::vector<float>();
 }
 
+// A player who turned the music off, so that the effects are heard on their own.
+void WriteRecordWithoutMusic(const fs::path& data) {
+    game::DropPlayerDataForTesting();
+    engine::Engine engine(engine::EngineConfig{data, GRIMBLE_CONTENT_DIR, true, 1});
+    game::PlayerData::Create();
+    game::PlayerData* player = game::PlayerData::instance();
+    player->masterVolume = 0.0f;
+    player->musicVolume = -80.0f;
+    player->masterSFXVolume = 0.0f;
+    player->Save();
+    game::DropPlayerDataForTesting();
+}
+
 TEST(WaveRecording, ALevelIsAudibleWithEachActionsSoundWhereItHappens) {
     if (!::testing_support::HaveXvfb()) GTEST_SKIP() << "xvfb-run is not installed";
     ::testing_support::TempFolder folder;
+    fs::create_directories(folder.path() / "data");
+    WriteRecordWithoutMusic(folder.path() / "data");
     fs::path wav = folder.path() / "heard.wav";
     fs::path conf = folder.path() / "alsoft.conf";
     std::ofstream(conf) << "[general]\ndrivers=wave\n[wave]\nfile=" << wav.string() << "\n";
@@ -104,25 +123,37 @@ TEST(WaveRecording, ALevelIsAudibleWithEachActionsSoundWhereItHappens) {
     RecordProperty("rms", std::to_string(rms));
     EXPECT_GT(rms, 0.02) << "the level is all but silent";
 
+    // Each action is looked for only after the actions the run does before it (`after`, indices
+    // into the list), so a busy machine that stretches the run, or a like-sounding moment earlier
+    // on, cannot put an action before its cause.
     struct Action {
         const char* clip;
+        std::vector<size_t> after;
+        double slack;  // seconds an action may start before the ones it follows
         Match match;
     };
-    std::vector<Action> actions = {
-        {"go.wav", {}}, {"countdown.wav", {}}, {"tick.wav", {}}, {"coin.wav", {}}, {"win.wav", {}}};
+    std::vector<Action> actions = {{"go.wav", {}, 0.0, {}},
+                                   {"countdown.wav", {0}, 0.5, {}},
+                                   {"tick.wav", {1}, 0.0, {}},
+                                   {"coin.wav", {1}, 0.0, {}},
+                                   {"win.wav", {2, 3}, 0.0, {}}};
+    std::string heardAt;
     for (Action& a : actions) {
         std::vector<float> clip = Clip(a.clip);
         ASSERT_FALSE(clip.empty()) << a.clip;
-        a.match = Find(heard, clip);
+        double from = 0.0;
+        for (size_t earlier : a.after) from = std::max(from, actions[earlier].match.at - a.slack);
+        a.match = Find(heard, clip, from);
+        heardAt += std::string(" ") + a.clip + " " + std::to_string(a.match.score) + " at " +
+                   std::to_string(a.match.at);
         RecordProperty(a.clip, std::to_string(a.match.score) + " at " + std::to_string(a.match.at));
-        EXPECT_GT(a.match.score, 0.5) << a.clip << " is not in the recording";
+        EXPECT_GT(a.match.score, 0.5) << a.clip << " is not in the recording after its cause;"
+                                      << heardAt;
     }
-    // Drive! before the count, the count before the first pieces and coins, the win last.
-    EXPECT_LT(actions[0].match.at, actions[1].match.at + 0.5);
-    EXPECT_LT(actions[1].match.at, actions[2].match.at);
-    EXPECT_LT(actions[1].match.at, actions[3].match.at);
-    EXPECT_LT(actions[2].match.at, actions[4].match.at);
-    EXPECT_LT(actions[3].match.at, actions[4].match.at);
+    // A sound of something that never happened scores low: the search tells clips apart.
+    Match lose = Find(heard, Clip("lose.wav"));
+    RecordProperty("lose.wav", std::to_string(lose.score));
+    EXPECT_LT(lose.score, 0.5) << "the lost level's sound seems to be in a won run";
 }
 
 }  // namespace

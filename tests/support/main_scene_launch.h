@@ -1,5 +1,5 @@
-// The game's own main scene launched as the app does for play: content, physics, the player
-// record, and the main scene with its level. For tests that play the shipped levels.
+// The game's own main scene launched as the app does for play: the interface, content, physics
+// and navigation, the player record, and the main scene with its level. For tests that play the shipped levels.
 #pragma once
 
 #include <filesystem>
@@ -9,7 +9,9 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/engine.h"
+#include "engine/nav/navigation_server.h"
 #include "engine/physics/physics_server.h"
+#include "engine/ui/ui_server.h"
 #include "game/data/PlayerData.h"
 
 namespace testing_support {
@@ -19,8 +21,13 @@ inline void LaunchMainScene(const std::filesystem::path& data, std::unique_ptr<e
     game::DropPlayerDataForTesting();
     engine = std::make_unique<engine::Engine>(engine::EngineConfig{data, GRIMBLE_CONTENT_DIR, true, 1});
     std::string error;
+    auto ui = engine::ui::UiServer::Create({}, &error);  // a shooting level's crosshair is dragged
+    ASSERT_TRUE(ui) << error;
+    engine->AddServer(std::move(ui));
     ASSERT_TRUE(engine->LoadContent(&error)) << error;
     engine->AddServer(std::make_unique<engine::PhysicsServer>());
+    engine->AddServer(std::make_unique<engine::NavigationServer>());
+    engine->input().SetScreenSize(540, 960);
     game::PlayerData::Create();
     ASSERT_NE(engine->scenes().LoadNow("main"), nullptr);
 }

@@ -116,6 +116,7 @@ class PlayedGame {
         engine::ui::Button* button = object ? object->GetComponent<engine::ui::Button>() : nullptr;
         if (!button || !object->activeInHierarchy())
             return testing::AssertionFailure() << "no control at " << path;
+        RunUntil([&] { return Covers(*button, Middle(*button)); }, 30);
         return Tap(*button, path);
     }
 

@@ -1,16 +1,37 @@
 // The generated content stays true to its generators: the scenery meshes are what
 // grimble_scenery writes, and the progression table of content/README.md is what a bot run of
 // every level gives a new player.
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include "engine/core/durable_file.h"
 #include "support/temp_folder.h"
 
 namespace {
+
+// Two builds' sines and square roots may differ in their last bits, which can turn a rounded
+// third decimal: the meshes match when every index agrees and every number is that close.
+bool SameMesh(const std::string& a, const std::string& b) {
+    nlohmann::json x = nlohmann::json::parse(a, nullptr, false);
+    nlohmann::json y = nlohmann::json::parse(b, nullptr, false);
+    if (!x.is_object() || !y.is_object() || x.size() != y.size()) return false;
+    for (const auto& [key, values] : x.items()) {
+        const nlohmann::json& other = y[key];
+        if (!values.is_array() || !other.is_array() || values.size() != other.size()) return false;
+        for (size_t i = 0; i < values.size(); ++i) {
+            if (key == "indices"
+                    ? values[i] != other[i]
+                    : std::abs(values[i].get<double>() - other[i].get<double>()) > 0.0015)
+                return false;
+        }
+    }
+    return true;
+}
 
 TEST(SceneryMeshesTest, AreWhatGrimbleSceneryWrites) {
     ::testing_support::TempFolder out;
@@ -25,7 +46,8 @@ TEST(SceneryMeshesTest, AreWhatGrimbleSceneryWrites) {
         auto kept =
             engine::ReadWholeFile(std::filesystem::path(GRIMBLE_CONTENT_DIR) / relative, nullptr);
         ASSERT_TRUE(made && kept) << relative;
-        EXPECT_TRUE(*made == *kept) << relative << " differs from what grimble_scenery writes";
+        EXPECT_TRUE(SameMesh(*made, *kept))
+            << relative << " differs from what grimble_scenery writes";
         ++files;
     }
     EXPECT_GE(files, 31);

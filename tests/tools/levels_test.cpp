@@ -38,7 +38,7 @@ TEST(LevelsTool, TheCommittedScenesAreWhatTheDesignsMake) {
     ToolRun run =
         Levels("build " + designs.string() + " " + out.path().string(), out.path() / "stderr");
     ASSERT_EQ(run.exitCode, 0) << run.err;
-    for (int n = 1; n <= 11; ++n) {
+    for (int n = 1; n <= 14; ++n) {
         std::string name = "level" + std::to_string(n) + ".json";
         auto made = engine::ReadWholeFile(out.path() / name, nullptr);
         auto kept = engine::ReadWholeFile(fs::path(GRIMBLE_CONTENT_DIR) / "scenes" / name, nullptr);

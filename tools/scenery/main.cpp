@@ -89,7 +89,8 @@ Mesh Hills() {
     Mesh m;
     Ring(18, 115.0f, 150.0f, 1, [&](glm::vec3 at, Dice& d) {
         float r = d.Next(20.0f, 34.0f);
-        Add(m, Scaled(engine::MakeSphere(1.0f, 10, 6), {r, r * d.Next(0.35f, 0.6f), r}), at);
+        float squash = d.Next(0.35f, 0.6f);
+        Add(m, Scaled(engine::MakeSphere(1.0f, 10, 6), {r, r * squash, r}), at);
     });
     return m;
 }
@@ -97,10 +98,12 @@ Mesh Mesas() {
     Mesh m;
     Ring(16, 110.0f, 150.0f, 2, [&](glm::vec3 at, Dice& d) {
         float h = d.Next(14.0f, 34.0f);
-        Add(m, engine::MakeCylinder(d.Next(10.0f, 20.0f), h, 7), at + glm::vec3(0, h * 0.5f, 0),
-            d.Next(0.0f, 90.0f));
-        Add(m, engine::MakeCylinder(d.Next(6.0f, 9.0f), h * 0.4f, 6),
-            at + glm::vec3(d.Next(-5.0f, 5.0f), h + h * 0.2f, 0));
+        float r = d.Next(10.0f, 20.0f);
+        float yaw = d.Next(0.0f, 90.0f);
+        float top = d.Next(6.0f, 9.0f);
+        float shift = d.Next(-5.0f, 5.0f);
+        Add(m, engine::MakeCylinder(r, h, 7), at + glm::vec3(0, h * 0.5f, 0), yaw);
+        Add(m, engine::MakeCylinder(top, h * 0.4f, 6), at + glm::vec3(shift, h + h * 0.2f, 0));
     });
     return m;
 }
@@ -108,8 +111,9 @@ Mesh Peaks() {
     Mesh m;
     Ring(14, 115.0f, 155.0f, 3, [&](glm::vec3 at, Dice& d) {
         float h = d.Next(40.0f, 75.0f);
-        Add(m, engine::MakeCone(d.Next(18.0f, 30.0f), h, 6), at + glm::vec3(0, h * 0.5f, 0),
-            d.Next(0.0f, 60.0f));
+        float r = d.Next(18.0f, 30.0f);
+        float yaw = d.Next(0.0f, 60.0f);
+        Add(m, engine::MakeCone(r, h, 6), at + glm::vec3(0, h * 0.5f, 0), yaw);
     });
     return m;
 }
@@ -117,8 +121,9 @@ Mesh Skyline() {
     Mesh m;
     Ring(34, 105.0f, 150.0f, 4, [&](glm::vec3 at, Dice& d) {
         float h = d.Next(18.0f, 70.0f), w = d.Next(8.0f, 15.0f);
-        Add(m, engine::MakeBox({w, h, w * d.Next(0.7f, 1.3f)}), at + glm::vec3(0, h * 0.5f, 0),
-            d.Next(0.0f, 90.0f));
+        float deep = d.Next(0.7f, 1.3f);
+        float yaw = d.Next(0.0f, 90.0f);
+        Add(m, engine::MakeBox({w, h, w * deep}), at + glm::vec3(0, h * 0.5f, 0), yaw);
         if (d.Next(0.0f, 1.0f) > 0.6f)
             Add(m, engine::MakeBox({0.6f, 10.0f, 0.6f}), at + glm::vec3(0, h + 5.0f, 0));
     });
@@ -137,8 +142,9 @@ Mesh Dunes() {
     Mesh m;
     Ring(20, 110.0f, 150.0f, 6, [&](glm::vec3 at, Dice& d) {
         float r = d.Next(18.0f, 30.0f);
-        Add(m, Scaled(engine::MakeSphere(1.0f, 10, 5), {r * 1.6f, r * d.Next(0.2f, 0.35f), r}), at,
-            d.Next(0.0f, 180.0f));
+        float squash = d.Next(0.2f, 0.35f);
+        float yaw = d.Next(0.0f, 180.0f);
+        Add(m, Scaled(engine::MakeSphere(1.0f, 10, 5), {r * 1.6f, r * squash, r}), at, yaw);
     });
     return m;
 }
@@ -169,9 +175,11 @@ Mesh Rocks() {
     Mesh m;
     Patch(6, 21, [&](glm::vec3 at, Dice& d) {
         float h = d.Next(1.5f, 5.0f);
-        Add(m, engine::MakeCylinder(d.Next(0.8f, 1.6f), h, 5), at + glm::vec3(0, h * 0.5f, 0),
-            d.Next(0.0f, 70.0f));
-        Add(m, engine::MakeCylinder(d.Next(1.1f, 1.9f), 0.5f, 5), at + glm::vec3(0, h, 0));
+        float r = d.Next(0.8f, 1.6f);
+        float yaw = d.Next(0.0f, 70.0f);
+        float cap = d.Next(1.1f, 1.9f);
+        Add(m, engine::MakeCylinder(r, h, 5), at + glm::vec3(0, h * 0.5f, 0), yaw);
+        Add(m, engine::MakeCylinder(cap, 0.5f, 5), at + glm::vec3(0, h, 0));
     });
     return m;
 }
@@ -190,8 +198,10 @@ Mesh IceSpikes() {
     Mesh m;
     Patch(8, 31, [&](glm::vec3 at, Dice& d) {
         float h = d.Next(1.5f, 4.5f);
-        Add(m, engine::MakeCone(d.Next(0.4f, 0.9f), h, 4), at + glm::vec3(0, h * 0.5f, 0),
-            d.Next(0.0f, 90.0f), {0, 0, d.Next(-12.0f, 12.0f)});
+        float r = d.Next(0.4f, 0.9f);
+        float yaw = d.Next(0.0f, 90.0f);
+        float lean = d.Next(-12.0f, 12.0f);
+        Add(m, engine::MakeCone(r, h, 4), at + glm::vec3(0, h * 0.5f, 0), yaw, {0, 0, lean});
     });
     return m;
 }
@@ -228,15 +238,17 @@ Mesh Boulders() {
     Mesh m;
     Patch(7, 51, [&](glm::vec3 at, Dice& d) {
         float r = d.Next(0.7f, 1.8f);
-        Add(m, Scaled(engine::MakeSphere(1.0f, 6, 4), {r, r * 0.75f, r}), at, d.Next(0.0f, 90.0f));
+        float yaw = d.Next(0.0f, 90.0f);
+        Add(m, Scaled(engine::MakeSphere(1.0f, 6, 4), {r, r * 0.75f, r}), at, yaw);
     });
     return m;
 }
 Mesh Embers() {
     Mesh m;
     Patch(9, 52, [&](glm::vec3 at, Dice& d) {
-        Add(m, engine::MakeBox({d.Next(0.6f, 1.6f), 0.08f, 0.25f}), at + glm::vec3(0, 0.05f, 0),
-            d.Next(0.0f, 180.0f));
+        float length = d.Next(0.6f, 1.6f);
+        float yaw = d.Next(0.0f, 180.0f);
+        Add(m, engine::MakeBox({length, 0.08f, 0.25f}), at + glm::vec3(0, 0.05f, 0), yaw);
     });
     return m;
 }
@@ -267,9 +279,10 @@ Mesh Clouds() {
         glm::vec3 centre = at + glm::vec3(0, d.Next(30.0f, 45.0f), 0);
         for (int k = 0; k < 4; ++k) {
             float r = d.Next(3.0f, 6.0f);
+            float up = d.Next(-0.6f, 1.2f);
+            float across = d.Next(-2.0f, 2.0f);
             Add(m, Scaled(engine::MakeSphere(1.0f, 7, 4), {r * 1.4f, r * 0.6f, r}),
-                centre + glm::vec3(static_cast<float>(k) * 4.5f - 6.0f, d.Next(-0.6f, 1.2f),
-                                   d.Next(-2.0f, 2.0f)));
+                centre + glm::vec3(static_cast<float>(k) * 4.5f - 6.0f, up, across));
         }
     });
     return m;

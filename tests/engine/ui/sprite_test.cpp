@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/render/render_assets.h"
 #include "engine/ui/image.h"
 #include "engine/ui/sprite.h"
 #include "tests/engine/ui/ui_fixture.h"
@@ -137,6 +138,22 @@ TEST_F(UiSpriteTest, SlicedImagesKeepTheirBorders) {
     EXPECT_EQ(batch.vertices.size(), 6u * 4u);
     EXPECT_EQ(*std::max_element(xs.begin(), xs.end()), 400.0f);
     EXPECT_EQ(*std::max_element(ys.begin(), ys.end()), 130.0f);
+}
+
+// A PNG whose header claims 10000 x 10000 pixels is refused from its header, before 400 MB
+// are asked for; the same bytes as a texture too.
+TEST(UiPngTest, AnImageTooLargeIsRefusedFromItsHeader) {
+    std::string png("\x89PNG\r\n\x1a\n", 8);
+    png += std::string("\0\0\0\x0dIHDR", 8);
+    png += std::string("\0\0\x27\x10\0\0\x27\x10\x08\x06\0\0\0", 13);  // RGBA, 8 bit
+    png += std::string(4, '\0');                                           // its CRC
+    std::string error;
+    EXPECT_FALSE(ui::DecodePng(png, &error));
+    EXPECT_EQ(error, "a 10000 x 10000 image is larger than 8192 pixels a side");
+    EXPECT_FALSE(DecodeImage(png, &error));
+    EXPECT_NE(error.find("larger than 8192 pixels a side"), std::string::npos) << error;
+    EXPECT_FALSE(ui::DecodePng("not a png", &error));
+    EXPECT_NE(error.find("not a readable PNG image"), std::string::npos);
 }
 
 }  // namespace

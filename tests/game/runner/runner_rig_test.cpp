@@ -54,7 +54,7 @@ TEST(RunnerRig, EveryCharacterHasTheJointsTheRunnerClipsMove) {
     engine::LogCapture log;
     std::string error;
     ASSERT_TRUE(engine.LoadContent(&error)) << error;
-    for (const char* key : {"Boy", "Grimble", "Robot"}) {
+    for (const char* key : {"Boy", "Grimble", "Robot", "Penguin"}) {
         auto tmpl = engine::GetAssets().Load<engine::Template>(key, &error);
         ASSERT_TRUE(tmpl) << error;
         engine::GameObject* model = engine::Instantiate(*tmpl);

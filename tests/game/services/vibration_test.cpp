@@ -74,5 +74,16 @@ TEST_F(VibrationTest, EveryBridgeCallIsLoggedAtInformationLevel) {
     EXPECT_TRUE(log.Contains(engine::LogLevel::Info, "getSystemService(\"vibrator\")"));
 }
 
+// A long session vibrates at every bridge piece: the record keeps the latest calls, in order.
+TEST_F(VibrationTest, TheBridgeKeepsOnlyTheLatestCalls) {
+    const size_t kept = engine::DesktopJavaBridge::kKeptCalls;
+    for (size_t i = 0; i < kept * 5; ++i) Vibration::Vibrate(static_cast<long>(i));
+    const auto& calls = bridge_->recorded();
+    EXPECT_GE(calls.size(), kept);
+    EXPECT_LE(calls.size(), kept * 2);
+    EXPECT_EQ(calls.back().longs, std::vector<int64_t>{static_cast<int64_t>(kept * 5 - 1)});
+    EXPECT_EQ(calls[calls.size() - 2].longs, std::vector<int64_t>{static_cast<int64_t>(kept * 5 - 2)});
+}
+
 }  // namespace
 }  // namespace game

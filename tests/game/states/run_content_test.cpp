@@ -26,12 +26,6 @@ class RunContentTest : public testing::Test {
         DropConsumableDatabaseForTesting();
         data_ = new ::testing_support::TempFolder();
         ::testing_support::LaunchMainScene(data_->path(), engine_);
-        if (!engine_) return;
-        std::string error;
-        auto ui = engine::ui::UiServer::Create({}, &error);
-        ASSERT_TRUE(ui) << error;
-        engine_->AddServer(std::move(ui));
-        engine_->input().SetScreenSize(540, 960);
     }
     static void TearDownTestSuite() {
         engine_.reset();

@@ -61,7 +61,7 @@ std::string Field(const nlohmann::json* object, const std::string& type, const s
 TEST(TextContrast, TheStartTitleReadsOnTheSky) {
     nlohmann::json start = Content("scenes/start.json");
     glm::vec3 title = Hex(Field(Find(start, "Title"), "Text", "color"));
-    glm::vec3 sky = Hex(Field(Find(start, "Background"), "Image", "color"));
+    glm::vec3 sky = Hex(Field(Find(start, "ShowCamera"), "Camera", "backgroundColor"));
     EXPECT_GE(Contrast(title, sky), 4.5);
 }
 

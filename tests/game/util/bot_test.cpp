@@ -136,7 +136,7 @@ TEST_F(BotLaunch, ADeathIsFiledUnderTheTypedName) {
 }
 
 TEST_F(BotLaunch, CompletesEveryLevelInOrder) {
-    constexpr int kLevels = 11;
+    constexpr int kLevels = 14;
     Bot* bot = engine::CreateObject("Bot")->AddComponent<Bot>();
     bot->lastLevel = kLevels;
     bot->frameLimit = 2500;

@@ -1,0 +1,16 @@
+# Gathers a fuzz target's seeds into one folder: every file matching the globs in PATTERNS.
+# Called with -DCORPUS=<folder> -DPATTERNS="<glob>;<glob>...".
+file(REMOVE_RECURSE "${CORPUS}")
+file(MAKE_DIRECTORY "${CORPUS}")
+set(count 0)
+foreach(pattern IN LISTS PATTERNS)
+  file(GLOB found "${pattern}")
+  foreach(seed IN LISTS found)
+    get_filename_component(name "${seed}" NAME)
+    file(COPY_FILE "${seed}" "${CORPUS}/${count}_${name}")
+    math(EXPR count "${count} + 1")
+  endforeach()
+endforeach()
+if(count EQUAL 0)
+  message(FATAL_ERROR "no seed matches ${PATTERNS}")
+endif()
