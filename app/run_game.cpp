@@ -11,6 +11,7 @@
 #include "app/session.h"
 #include "engine/audio/openal_backend.h"
 #include "engine/core/engine.h"
+#include "engine/render/game_viewport.h"
 #include "engine/render/gl_backend.h"
 #include "engine/render/render_server.h"
 #include "engine/render/screenshot.h"
@@ -81,9 +82,13 @@ struct Window {
 };
 
 // What the window tells the game, recorded when a session is: focus, pause and the screen.
+// The screen is the game's picture in the window, not the window: the viewport, fitted anew
+// whenever the window's size changes and used alike for drawing and for the pointer.
 struct WindowNotices {
     engine::Engine& engine;
     SessionRecorder* recorder;
+    bool replaying;
+    engine::GameViewport viewport;
 
     void Focus(bool focused) {
         if (recorder) recorder->Notice("focus", focused);
@@ -94,24 +99,21 @@ struct WindowNotices {
         engine.NotifyPause(paused);
     }
     void Screen(SDL_Window* window) {
-        int w = 0;
-        int h = 0;
-        SDL_GL_GetDrawableSize(window, &w, &h);
-        if (w <= 0 || h <= 0) return;
-        if (recorder) recorder->Notice("screen", w, h);
-        engine.input().SetScreenSize(w, h);
+        glm::ivec2 drawable(0);
+        SDL_GL_GetDrawableSize(window, &drawable.x, &drawable.y);
+        if (drawable.x <= 0 || drawable.y <= 0) return;
+        viewport = engine::FitGameViewport(drawable);
+        if (auto* render = engine.FindServer<engine::RenderServer>()) render->SetViewport(viewport);
+        // A replay keeps the recorded screen; its picture only moves in the window.
+        if (replaying) return;
+        if (recorder) recorder->Notice("screen", viewport.size.x, viewport.size.y);
+        engine.input().SetScreenSize(viewport.size.x, viewport.size.y);
     }
 };
 
 glm::ivec2 WindowPoints(SDL_Window* window) {
     glm::ivec2 size(0);
     SDL_GetWindowSize(window, &size.x, &size.y);
-    return size;
-}
-
-glm::ivec2 DrawablePixels(SDL_Window* window) {
-    glm::ivec2 size(0);
-    SDL_GL_GetDrawableSize(window, &size.x, &size.y);
     return size;
 }
 
@@ -152,11 +154,15 @@ bool PumpEvents(engine::Engine& engine, SDL_Window* window, MouseTouchEmulation&
         if (event.type == SDL_KEYDOWN && event.key.keysym.sym == SDLK_F11 && !event.key.repeat) {
             bool full = (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
             SDL_SetWindowFullscreen(window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
-            if (!replaying) notices.Screen(window);
+            notices.Screen(window);
         }
-        if (replaying) continue;
+        if (replaying) {
+            if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
+                notices.Screen(window);
+            continue;
+        }
         NoticeWindowEvent(notices, window, event);
-        mouse.Feed(engine.input(), event, WindowPoints(window), DrawablePixels(window));
+        mouse.Feed(engine.input(), event, WindowPoints(window), notices.viewport);
     }
     return open;
 }
@@ -242,8 +248,8 @@ std::optional<RunResult> RunWindow(engine::Engine& engine, const RunOptions& opt
         return std::nullopt;
     }
     engine.AddServer(std::make_unique<engine::RenderServer>(std::move(backend)));
-    WindowNotices notices{engine, options.recorder};
-    if (!options.replay) notices.Screen(w.window);
+    WindowNotices notices{engine, options.recorder, options.replay != nullptr, {}};
+    notices.Screen(w.window);
     if (auto* audio = engine.FindServer<engine::AudioServer>()) engine::UseOpenAlSpeakers(*audio);
 
     RunResult result;

@@ -12,6 +12,7 @@
 
 #include "engine/render/camera.h"
 #include "engine/render/effects.h"
+#include "engine/render/game_viewport.h"
 #include "engine/render/light.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh.h"
@@ -49,6 +50,7 @@ struct CameraPass {
 
 struct FramePlan {
     glm::ivec2 screen{0};
+    GameViewport viewport;  // where screen sits in the window; empty: the window is the screen
     std::vector<CameraPass> passes;  // in drawing order
     LightingData lights;
     float curveStrength = 0.0f;

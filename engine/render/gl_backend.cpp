@@ -93,12 +93,23 @@ class GlRenderBackend : public RenderBackend {
     std::string name() const override { return "opengl"; }
 
     void DrawFrame(const FramePlan& plan, const DrawList2D& overlay) override {
-        glViewport(0, 0, plan.screen.x, plan.screen.y);
-        glDisable(GL_SCISSOR_TEST);
         glDepthMask(GL_TRUE);
+        glDisable(GL_SCISSOR_TEST);
+        // The game's picture, and the scissor kept on it so that no clear reaches the bars.
+        picture_ = plan.viewport.empty() ? glm::ivec4(0, 0, plan.screen.x, plan.screen.y)
+                                         : plan.viewport.GlRect();
+        bool barred = !plan.viewport.empty() && plan.viewport.size != plan.viewport.window;
+        if (barred) {
+            glViewport(0, 0, plan.viewport.window.x, plan.viewport.window.y);
+            glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        }
+        glViewport(picture_.x, picture_.y, picture_.z, picture_.w);
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(picture_.x, picture_.y, picture_.z, picture_.w);
         // What no camera covers stays black, as on a phone; a first camera that clears to its
         // own colour covers it all.
-        if (plan.passes.empty() || plan.passes[0].clear != CameraClear::SolidColor) {
+        if (!barred && (plan.passes.empty() || plan.passes[0].clear != CameraClear::SolidColor)) {
             glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
             glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         }
@@ -310,10 +321,15 @@ class GlRenderBackend : public RenderBackend {
         for (const DrawBatch2D& batch : overlay.batches()) {
             if (batch.indices.empty()) continue;
             if (batch.clip) {
-                glEnable(GL_SCISSOR_TEST);
-                glScissor(batch.clip->x, batch.clip->y, batch.clip->z, batch.clip->w);
+                // A clip is in screen pixels: moved into the picture and kept within it.
+                glm::ivec2 low = glm::max(glm::ivec2(batch.clip->x, batch.clip->y), glm::ivec2(0));
+                glm::ivec2 high = glm::min(
+                    glm::ivec2(batch.clip->x + batch.clip->z, batch.clip->y + batch.clip->w),
+                    glm::ivec2(picture_.z, picture_.w));
+                glm::ivec2 extent = glm::max(high - low, glm::ivec2(0));
+                glScissor(picture_.x + low.x, picture_.y + low.y, extent.x, extent.y);
             } else {
-                glDisable(GL_SCISSOR_TEST);
+                glScissor(picture_.x, picture_.y, picture_.z, picture_.w);
             }
             glBindTexture(GL_TEXTURE_2D, textures_->Get(batch.texture));
             glBindBuffer(GL_ARRAY_BUFFER, overlayVertices_);
@@ -331,6 +347,7 @@ class GlRenderBackend : public RenderBackend {
         glBindVertexArray(0);
     }
 
+    glm::ivec4 picture_{0};         // the game's picture this frame: x, y, w, h for GL
     std::array<GlProgram, 4> lit_;  // by LitVariant::index()
     uint32_t litReady_ = 0;         // the variants given this pass's values
     GlProgram effects_;

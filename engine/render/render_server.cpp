@@ -13,6 +13,7 @@ void RenderServer::Render() {
     Engine& engine = GetEngine();
     if (planning_) {
         BuildFramePlan(ScreenPixelSize(), lastFrame_);
+        lastFrame_.viewport = viewport_;
         backend_->DrawFrame(lastFrame_, engine.overlay());
     }
     lastOverlayQuads_ = 0;

@@ -19,6 +19,10 @@ class RenderServer : public Server {
     // Off: Render plans and draws nothing but still counts and clears the overlay. The headless
     // game turns it off, as nobody sees its frames.
     void SetPlanning(bool planning) { planning_ = planning; }
+    // Where the game's picture sits in the window, set by the window whenever its size changes;
+    // every plan carries it to the backend, which clears the bars black.
+    void SetViewport(const GameViewport& viewport) { viewport_ = viewport; }
+    const GameViewport& viewport() const { return viewport_; }
 
     const FramePlan& lastFrame() const { return lastFrame_; }  // the plan drawn last
     size_t lastOverlayQuads() const { return lastOverlayQuads_; }  // the overlay drawn last
@@ -29,6 +33,7 @@ class RenderServer : public Server {
   private:
     std::unique_ptr<RenderBackend> backend_;
     FramePlan lastFrame_;
+    GameViewport viewport_;
     size_t lastOverlayQuads_ = 0;
     bool planning_ = true;
 };

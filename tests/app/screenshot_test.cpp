@@ -2,6 +2,7 @@
 // test's own with a red box before the camera and the sky around it.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <fstream>
 
 #include <nlohmann/json.hpp>
@@ -81,6 +82,58 @@ TEST_F(Screenshot, ShowsTheRedBoxInTheMiddleAndTheSkyInTheCorner) {
     EXPECT_NEAR(corner.r, 0x33, 2);
     EXPECT_NEAR(corner.g, 0x99, 2);
     EXPECT_NEAR(corner.b, 0xe6, 2);
+}
+
+// A window of another shape than the game's shows the whole game at its own proportions in the
+// middle, the rest black: the camera's sky stops at the picture's edges.
+TEST_F(Screenshot, AWindowOfAnotherShapeShowsTheGameWholeAndCentredBetweenBlackBars) {
+    struct Shape {
+        const char* window;
+        int width, height;
+        int left, top, pictureWidth, pictureHeight;  // where the game's picture must be
+    };
+    const Shape shapes[] = {
+        {"480x270", 480, 270, 164, 0, 152, 270},  // wider than the game: bars left and right
+        {"270x600", 270, 600, 0, 60, 270, 480},   // taller: bars above and below
+    };
+    for (const Shape& s : shapes) {
+        SCOPED_TRACE(s.window);
+        std::filesystem::path png = folder_.path() / "barred.png";
+        auto run = Grimble(std::string("--window ") + s.window + " --screenshot " + png.string() +
+                           " --at-frame 3");
+        ASSERT_EQ(run.exitCode, 0) << run.output;
+        std::string error;
+        auto image = engine::LoadImageFile(png, &error);
+        ASSERT_TRUE(image) << error;
+        ASSERT_EQ(image->width, s.width);
+        ASSERT_EQ(image->height, s.height);
+        auto black = [](Pixel p) { return p.r + p.g + p.b == 0; };
+        auto sky = [](Pixel p) {
+            return std::abs(p.r - 0x33) <= 2 && std::abs(p.g - 0x99) <= 2 &&
+                   std::abs(p.b - 0xe6) <= 2;
+        };
+        int right = s.left + s.pictureWidth - 1;
+        int bottom = s.top + s.pictureHeight - 1;
+        // The picture's four corners are sky, and the red box sits in its middle.
+        EXPECT_TRUE(sky(At(*image, s.left, s.top)));
+        EXPECT_TRUE(sky(At(*image, right, s.top)));
+        EXPECT_TRUE(sky(At(*image, s.left, bottom)));
+        EXPECT_TRUE(sky(At(*image, right, bottom)));
+        Pixel centre = At(*image, s.left + s.pictureWidth / 2, s.top + s.pictureHeight / 2);
+        EXPECT_GT(centre.r, 150);
+        EXPECT_LT(centre.g, 60);
+        // Just outside it, and in the window's corners, all is black.
+        if (s.left > 0) {
+            EXPECT_TRUE(black(At(*image, s.left - 1, s.height / 2)));
+            EXPECT_TRUE(black(At(*image, right + 1, s.height / 2)));
+        }
+        if (s.top > 0) {
+            EXPECT_TRUE(black(At(*image, s.width / 2, s.top - 1)));
+            EXPECT_TRUE(black(At(*image, s.width / 2, bottom + 1)));
+        }
+        EXPECT_TRUE(black(At(*image, 0, 0)));
+        EXPECT_TRUE(black(At(*image, s.width - 1, s.height - 1)));
+    }
 }
 
 TEST_F(Screenshot, ImpossibleScreenshotsAreRefusedPlainly) {
