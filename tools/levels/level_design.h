@@ -137,6 +137,9 @@ std::vector<std::string> Check(const Level& level);
 // The scene file of the level: the kit's objects (pools, vehicle, camera, light) filled with
 // the level's numbers, and its course.
 nlohmann::ordered_json Scene(const Level& level, const nlohmann::ordered_json& kit);
+// Why the kit cannot make scenes ("kit: ..."), or empty when it is a scene with objects. A kit
+// that passes may still hold a value of the wrong type, which Scene throws as a JSON error.
+std::string KitFault(const nlohmann::ordered_json& kit);
 // The shooting section on a road piece (its "shooting" object), laid out from the road's start
 // on its middle line; false and a message naming the place when it is malformed.
 bool LayOutSection(const nlohmann::json& design, const std::string& place, glm::vec3 start,

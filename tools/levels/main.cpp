@@ -158,8 +158,8 @@ std::optional<std::map<int, levels::Level>> LoadAll(const fs::path& folder) {
 std::optional<std::map<int, nlohmann::ordered_json>> MakeScenes(const fs::path& folder) {
     std::string error;
     std::optional<nlohmann::ordered_json> kit = ReadJson(folder / "kit.json", "kit", &error);
-    if (kit && (!kit->is_object() || !kit->contains("objects") || !(*kit)["objects"].is_array())) {
-        error = "kit: kit.json is not a scene with objects";
+    if (kit && !levels::KitFault(*kit).empty()) {
+        error = levels::KitFault(*kit);
         kit.reset();
     }
     if (!kit) std::fprintf(stderr, "%s\n", error.c_str());

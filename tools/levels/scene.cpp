@@ -231,6 +231,11 @@ std::string PoolOrderFault(const Json& scene, int number) {
            ": the gun's pools come after the builder's forward pool, which must be made last";
 }
 
+std::string KitFault(const Json& kit) {
+    if (kit.is_object() && kit.contains("objects") && kit["objects"].is_array()) return {};
+    return "kit: kit.json is not a scene with objects";
+}
+
 Json Scene(const Level& level, const Json& kit) {
     Json scene = kit;
     FillVehicle(scene["objects"], level);
