@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "tools/levels/level_design.h"
+#include "tools/levels/scene_json.h"
 #include "tools/levels/scenery.h"
 
 namespace levels {
@@ -13,25 +14,6 @@ namespace {
 using Json = nlohmann::ordered_json;
 
 constexpr int kCoinsLayer = 8;  // the runner's collider picks up what is on this layer
-
-double Round(float value) {
-    return std::round(static_cast<double>(value) * 1000.0) / 1000.0;
-}
-
-Json Vec(glm::vec3 v) {
-    return Json::array({Round(v.x), Round(v.y), Round(v.z)});
-}
-
-Json Component(const char* type, Json fields = Json::object()) {
-    Json c;
-    c["type"] = type;
-    if (!fields.empty()) c["fields"] = std::move(fields);
-    return c;
-}
-
-Json Collider(glm::vec3 size, bool trigger) {
-    return Component("BoxCollider", {{"size", Vec(size)}, {"isTrigger", trigger}});
-}
 
 Json Look(const char* shape, glm::vec3 scale, const std::string& colour,
           glm::vec3 position = glm::vec3(0.0f)) {

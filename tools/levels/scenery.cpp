@@ -6,6 +6,7 @@
 #include <glm/common.hpp>
 
 #include "tools/levels/level_design.h"
+#include "tools/levels/scene_json.h"
 #include "tools/levels/scenery.h"
 
 namespace levels {
@@ -32,14 +33,6 @@ const Style kStyles[] = {
     {"beach", "#f2dc9b", "#d9b46e", "#8c8f99", "#ffffff", "#49c2e0", "#e8cc85", "#ffffff",
      "#3fae5a", "#9c6b3e", "", "materials/hazard_water"},
 };
-
-double Round(float value) {
-    return std::round(static_cast<double>(value) * 1000.0) / 1000.0;
-}
-
-Json Vec(glm::vec3 v) {
-    return Json::array({Round(v.x), Round(v.y), Round(v.z)});
-}
 
 glm::vec3 Forward(int heading) {
     return heading == 0 ? glm::vec3(0, 0, 1) : glm::vec3(-1, 0, 0);

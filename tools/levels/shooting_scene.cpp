@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "tools/levels/level_design.h"
+#include "tools/levels/scene_json.h"
 
 namespace levels {
 
@@ -14,25 +15,6 @@ namespace {
 using Json = nlohmann::ordered_json;
 
 constexpr int kCombatPoolLayer = 0;
-
-double Round(float value) {
-    return std::round(static_cast<double>(value) * 1000.0) / 1000.0;
-}
-
-Json Vec(glm::vec3 v) {
-    return Json::array({Round(v.x), Round(v.y), Round(v.z)});
-}
-
-Json Component(const char* type, Json fields = Json::object()) {
-    Json c;
-    c["type"] = type;
-    if (!fields.empty()) c["fields"] = std::move(fields);
-    return c;
-}
-
-Json Box(glm::vec3 size, bool trigger) {
-    return Component("BoxCollider", {{"size", Vec(size)}, {"isTrigger", trigger}});
-}
 
 Json Look(glm::vec3 scale, const char* colour) {
     Json look;
@@ -78,7 +60,7 @@ glm::vec3 Across(int heading, float across, float height, float along) {
 // A trigger volume across the road and the yards, tagged, with its behaviour.
 Json Volume(const std::string& name, const Spot& spot, int heading, const char* tag, Json behaviour,
             float across = 20.0f) {
-    Json components = Json::array({Box(Across(heading, across, 3.0f, 1.0f), true)});
+    Json components = Json::array({Collider(Across(heading, across, 3.0f, 1.0f), true)});
     if (!behaviour.is_null()) components.push_back(std::move(behaviour));
     Json o = Object(name, spot.world + glm::vec3(0, 1.5f, 0), std::move(components));
     o["tag"] = tag;
@@ -107,7 +89,7 @@ void Doors(const Section& s, const std::string& prefix, Json& out) {
     int n = 0;
     for (const Door& d : s.doors) {
         std::string tag = prefix + "door" + std::to_string(++n);
-        out.push_back(Object("Yard", d.yard.centre, Json::array({Box(d.yard.size, false)}),
+        out.push_back(Object("Yard", d.yard.centre, Json::array({Collider(d.yard.size, false)}),
                              Json::array({Look(d.yard.size, "#7d8794")})));
         out.push_back(
             Instance("combat/door", "Door", d.spot.world, FacingRoad(s.heading, d.spot.side)));
@@ -125,13 +107,13 @@ void Climbs(const Section& s, Json& out) {
         Json linkFields = {
             {"start", Vec(c.bottom - link)}, {"end", Vec(c.top - link)}, {"bidirectional", false}};
         glm::vec3 volume = Across(s.heading, 1.2f, 2.0f, 2.0f);
-        Json climb =
-            Object("Climb", c.bottom + glm::vec3(0, 1.0f, 0), Json::array({Box(volume, true)}));
+        Json climb = Object("Climb", c.bottom + glm::vec3(0, 1.0f, 0),
+                            Json::array({Collider(volume, true)}));
         climb["tag"] = "Climb";
         Json climbed =
-            Object("Climbed", c.top + glm::vec3(0, 1.0f, 0), Json::array({Box(volume, true)}));
+            Object("Climbed", c.top + glm::vec3(0, 1.0f, 0), Json::array({Collider(volume, true)}));
         climbed["tag"] = "Climbed";
-        out.push_back(Object("Ledge", c.ledge.centre, Json::array({Box(c.ledge.size, false)}),
+        out.push_back(Object("Ledge", c.ledge.centre, Json::array({Collider(c.ledge.size, false)}),
                              Json::array({Look(c.ledge.size, "#5f6873")})));
         out.push_back(Object("ClimbLink", link,
                              Json::array({Component("OffMeshLink", std::move(linkFields))})));
@@ -165,8 +147,9 @@ void Things(const Section& s, Json& out) {
         out.push_back(Instance("combat/barrel", "Barrel", b.world, 0.0f));
     for (const Spot& m : s.metal) {
         glm::vec3 plate = Across(s.heading, 1.2f, 1.6f, 0.12f);
-        Json o = Object("MetalPlate", m.world + glm::vec3(0, 0.8f, 0),
-                        Json::array({Box(plate, false)}), Json::array({Look(plate, "#9aa5b1")}));
+        Json o =
+            Object("MetalPlate", m.world + glm::vec3(0, 0.8f, 0),
+                   Json::array({Collider(plate, false)}), Json::array({Look(plate, "#9aa5b1")}));
         o["tag"] = "Metal";
         out.push_back(std::move(o));
     }
