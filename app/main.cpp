@@ -262,8 +262,8 @@ int RunGame(const GameOptions& o, const std::filesystem::path& dataFolder) {
         plan->dieOnce = o.botDieOnce;
         plan->takeSecondChance = o.botContinue;
         // Rounds run from level 1 to the last; past the last the game goes back ten levels.
-        if (o.rounds > 1 && (plan->testing || plan->first != 1 ||
-                             plan->last != app::LastLevel(engine))) {
+        if (o.rounds > 1 &&
+            (plan->testing || plan->first != 1 || plan->last != app::LastLevel(engine))) {
             std::fprintf(stderr, "grimble: --rounds plays every level: give --levels 1-%d\n",
                          app::LastLevel(engine));
             return 2;

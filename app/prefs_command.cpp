@@ -33,7 +33,8 @@ int DumpPrefs(const std::filesystem::path& dataFolder) {
         out += first ? "" : ", ";
         first = false;
         out += nlohmann::json(e.key).dump() + ": ";
-        out += e.type == engine::PrefType::Int ? std::to_string(e.intValue) : FormatFloat(e.floatValue);
+        out += e.type == engine::PrefType::Int ? std::to_string(e.intValue)
+                                               : FormatFloat(e.floatValue);
     }
     out += "}";
     std::puts(out.c_str());
@@ -55,7 +56,8 @@ bool ParseFloat(const std::string& text, float& out) {
 
 }  // namespace
 
-int SetPref(const std::filesystem::path& dataFolder, const std::string& key, const std::string& value) {
+int SetPref(const std::filesystem::path& dataFolder, const std::string& key,
+            const std::string& value) {
     if (key.empty()) {
         std::fputs("grimble: prefs set: the key is empty\n", stderr);
         return 2;
@@ -65,9 +67,10 @@ int SetPref(const std::filesystem::path& dataFolder, const std::string& key, con
     engine::PrefType held = store.TypeOf(key);
     engine::PrefType wanted = isFloat ? engine::PrefType::Float : engine::PrefType::Int;
     if (held != engine::PrefType::None && held != wanted) {
-        std::fprintf(stderr, "grimble: prefs set: \"%s\" holds %s, and %s is %s\n", key.c_str(),
-                     held == engine::PrefType::Int ? "a whole number" : "a number with a decimal point",
-                     value.c_str(), isFloat ? "not a whole number" : "a whole number");
+        std::fprintf(
+            stderr, "grimble: prefs set: \"%s\" holds %s, and %s is %s\n", key.c_str(),
+            held == engine::PrefType::Int ? "a whole number" : "a number with a decimal point",
+            value.c_str(), isFloat ? "not a whole number" : "a whole number");
         return 2;
     }
     engine::Log::SetStderrEnabled(false);
@@ -82,14 +85,17 @@ int SetPref(const std::filesystem::path& dataFolder, const std::string& key, con
     } else {
         int i = 0;
         if (!ParseInt(value, i)) {
-            std::fprintf(stderr, "grimble: prefs set: \"%s\" is not a whole number in the range of a 32-bit int\n",
-                         value.c_str());
+            std::fprintf(
+                stderr,
+                "grimble: prefs set: \"%s\" is not a whole number in the range of a 32-bit int\n",
+                value.c_str());
             return 2;
         }
         stored = store.SetInt(key, i);
     }
     if (!stored || !store.Flush()) {
-        std::fprintf(stderr, "grimble: prefs set: could not write %s\n", (dataFolder / "prefs.json").c_str());
+        std::fprintf(stderr, "grimble: prefs set: could not write %s\n",
+                     (dataFolder / "prefs.json").c_str());
         return 1;
     }
     return 0;

@@ -8,7 +8,8 @@
 namespace app {
 
 int DumpPrefs(const std::filesystem::path& dataFolder);
-int SetPref(const std::filesystem::path& dataFolder, const std::string& key, const std::string& value);
+int SetPref(const std::filesystem::path& dataFolder, const std::string& key,
+            const std::string& value);
 std::string FormatFloat(float value);  // shortest text that reads back as the same float
 
 }  // namespace app

@@ -62,10 +62,11 @@ void Record() {
     std::array<void*, kSiteDepth + 1> frames{};
     int n = backtrace(frames.data(), static_cast<int>(frames.size()));
     Site site;
-    for (int i = 1; i < n; ++i) site.frames[static_cast<size_t>(i - 1)] = frames[static_cast<size_t>(i)];
+    for (int i = 1; i < n; ++i)
+        site.frames[static_cast<size_t>(i - 1)] = frames[static_cast<size_t>(i)];
     auto end = g_sites.begin() + static_cast<std::ptrdiff_t>(g_siteCount);
-    auto found = std::find_if(g_sites.begin(), end,
-                              [&](const Site& s) { return s.frames == site.frames; });
+    auto found =
+        std::find_if(g_sites.begin(), end, [&](const Site& s) { return s.frames == site.frames; });
     if (found != end) {
         ++found->count;
     } else if (g_siteCount < kMaxSites) {
@@ -112,7 +113,8 @@ void PrintSites(const char* what, long frames) {
         const Site& s = g_sites[i];
         std::fprintf(stderr, "  %6ld\n", s.count);
         char** names = backtrace_symbols(s.frames.data(), kSiteDepth);
-        for (int f = 1; f < kSiteDepth && names; ++f) std::fprintf(stderr, "         %s\n", names[f]);
+        for (int f = 1; f < kSiteDepth && names; ++f)
+            std::fprintf(stderr, "         %s\n", names[f]);
         std::free(names);
     }
 }
@@ -215,8 +217,8 @@ void BM_AllocationsBotInLevel3(benchmark::State& state) {
             state.SkipWithError("the bot never got level 3 into play");
             return;
         }
-        Report(state, window ? "bot in level 3, window" : "bot in level 3, headless",
-               allocations, frames);
+        Report(state, window ? "bot in level 3, window" : "bot in level 3, headless", allocations,
+               frames);
     }
 }
 
@@ -225,15 +227,39 @@ BENCHMARK(BM_AllocationsBotInLevel3)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchm
 
 }  // namespace
 
-void* operator new(size_t size) { return Allocate(size); }
-void* operator new[](size_t size) { return Allocate(size); }
-void* operator new(size_t size, std::align_val_t align) { return AllocateAligned(size, align); }
-void* operator new[](size_t size, std::align_val_t align) { return AllocateAligned(size, align); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, size_t) noexcept { std::free(p); }
-void operator delete[](void* p, size_t) noexcept { std::free(p); }
-void operator delete(void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete(void* p, size_t, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, size_t, std::align_val_t) noexcept { std::free(p); }
+void* operator new(size_t size) {
+    return Allocate(size);
+}
+void* operator new[](size_t size) {
+    return Allocate(size);
+}
+void* operator new(size_t size, std::align_val_t align) {
+    return AllocateAligned(size, align);
+}
+void* operator new[](size_t size, std::align_val_t align) {
+    return AllocateAligned(size, align);
+}
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, size_t) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p, size_t) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::align_val_t) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p, std::align_val_t) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, size_t, std::align_val_t) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p, size_t, std::align_val_t) noexcept {
+    std::free(p);
+}

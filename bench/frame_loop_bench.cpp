@@ -18,12 +18,12 @@ constexpr int kBehaviours = 10'000;
 uint64_t g_hookCalls = 0;
 
 class Ticker : public engine::Behaviour {
-protected:
+  protected:
     void Update() override { ++g_hookCalls; }
 };
 
 class ThreeHookTicker : public engine::Behaviour {
-protected:
+  protected:
     void FixedUpdate() override { ++g_hookCalls; }
     void Update() override { ++g_hookCalls; }
     void LateUpdate() override { ++g_hookCalls; }
@@ -31,7 +31,7 @@ protected:
 
 // A player data folder of its own, removed at the end.
 class TempFolder {
-public:
+  public:
     TempFolder() {
         std::string pattern = (fs::temp_directory_path() / "frame_bench_XXXXXX").string();
         path_ = mkdtemp(pattern.data()) ? fs::path(pattern) : fs::path();
@@ -42,7 +42,7 @@ public:
     }
     const fs::path& path() const { return path_; }  // empty when it could not be made
 
-private:
+  private:
     fs::path path_;
 };
 
@@ -76,7 +76,9 @@ void RunFrames(benchmark::State& state) {
 }
 
 // Update only: the frame still walks the list for FixedUpdate and LateUpdate.
-void BM_FrameLoop_Update(benchmark::State& state) { RunFrames<Ticker>(state); }
+void BM_FrameLoop_Update(benchmark::State& state) {
+    RunFrames<Ticker>(state);
+}
 
 // FixedUpdate, Update and LateUpdate; at 60 frames a second a physics step is due in
 // five frames out of six.

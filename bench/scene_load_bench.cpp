@@ -31,7 +31,7 @@ static_assert(kObjects == 5'000);
 
 // Stand-ins for the game's components: a handful of fields of the usual kinds.
 class BenchRunner : public engine::Behaviour {
-public:
+  public:
     static void Reflect(engine::ClassBuilder<BenchRunner>& c) {
         c.Field("speed", &BenchRunner::speed)
             .Field("lane", &BenchRunner::lane)
@@ -48,7 +48,7 @@ public:
 GRIMBLE_COMPONENT(BenchRunner)
 
 class BenchPickup : public engine::Behaviour {
-public:
+  public:
     static void Reflect(engine::ClassBuilder<BenchPickup>& c) {
         c.Field("value", &BenchPickup::value)
             .Field("radius", &BenchPickup::radius)
@@ -64,7 +64,9 @@ public:
 };
 GRIMBLE_COMPONENT(BenchPickup)
 
-json Ref(int object) { return {{"ref", "o" + std::to_string(object)}}; }
+json Ref(int object) {
+    return {{"ref", "o" + std::to_string(object)}};
+}
 
 json Runner(int n, int follow) {
     return {{"type", "BenchRunner"},
@@ -138,7 +140,7 @@ json BigScene() {
 // A content folder holding the big scene and a manifest naming it, plus a data folder;
 // both removed at the end.
 class BigContent {
-public:
+  public:
     BigContent() {
         std::string pattern = (fs::temp_directory_path() / "scene_bench_XXXXXX").string();
         if (!mkdtemp(pattern.data())) return;
@@ -169,15 +171,14 @@ public:
         return previous;
     }
 
-private:
+  private:
     fs::path root_;
 };
 
 // An engine with the big scene in its build list, for as long as the benchmark runs.
 struct LoadBench {
     BigContent content;
-    engine::Engine engine{
-        engine::EngineConfig{content.dataFolder(), content.folder(), true, 1}};
+    engine::Engine engine{engine::EngineConfig{content.dataFolder(), content.folder(), true, 1}};
 
     // False (and the benchmark skipped) when the content or the manifest is unusable.
     bool Ready(benchmark::State& state) {

@@ -5,7 +5,7 @@ set -euo pipefail
 
 PACKAGES=(
   build-essential cmake ninja-build pkg-config git
-  clang-14 libclang-rt-14-dev
+  clang-14 libclang-rt-14-dev clang-format-14 clang-tidy-14
   libsdl2-dev libepoxy-dev libgl1 libglx-mesa0 libgl1-mesa-dri
   libbullet-dev librecast-dev
   libopenal-dev

@@ -5,6 +5,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash tools/setup.sh
+# Every C++ file matches .clang-format (tools/format.sh --fix rewrites those that do not).
+bash tools/format.sh
 # Warnings are errors here, so a warning never lands.
 cmake --preset debug -DGRIMBLE_WERROR=ON
 cmake --build --preset debug

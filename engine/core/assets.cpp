@@ -56,7 +56,8 @@ Template::~Template() = default;
 GameObject* Template::prototype() const {
     if (!prototype_) {
         std::string error;
-        std::optional<BuiltTree> tree = SceneBuilder::FromDocument(document_->root(), file_.string(), &error);
+        std::optional<BuiltTree> tree =
+            SceneBuilder::FromDocument(document_->root(), file_.string(), &error);
         if (!tree) {
             Log::Error(error);
             return nullptr;
@@ -94,7 +95,8 @@ bool AssetDatabase::LoadManifest(const std::filesystem::path& contentFolder, std
         scenes.push_back({s["name"].get<std::string>(), *path});
     }
     std::vector<AssetEntry> entries;
-    if (doc["assets"].exists() && !doc["assets"].is_array()) return fail("\"assets\" must be a list");
+    if (doc["assets"].exists() && !doc["assets"].is_array())
+        return fail("\"assets\" must be a list");
     for (JsonValue a : doc["assets"]) {
         if (!a["key"].is_string() || !a["kind"].is_string() || !a["file"].is_string()) {
             return fail("every asset needs a \"key\", a \"kind\" and a \"file\"");
@@ -156,7 +158,8 @@ std::shared_ptr<const void> AssetDatabase::LoadAny(std::string_view key, std::ty
     }
     auto kind = Kinds().find(entry->kind);
     if (kind == Kinds().end() || kind->second.type != type) {
-        *error = "the asset '" + entry->key + "' is a " + entry->kind + ", not what the field takes";
+        *error =
+            "the asset '" + entry->key + "' is a " + entry->kind + ", not what the field takes";
         return nullptr;
     }
     auto cached = cache_.find(entry->key);
@@ -175,7 +178,9 @@ bool AssetDatabase::SkipUnreadable(std::string_view key, const std::string& erro
     return true;
 }
 
-AssetDatabase& GetAssets() { return GetEngine().assets(); }
+AssetDatabase& GetAssets() {
+    return GetEngine().assets();
+}
 
 namespace {
 
@@ -200,7 +205,8 @@ GameObject* MakeInstance(const Template& tmpl, GameObject* parent, const Placeme
     if (!scene) scene = &scenes.EnsureActiveScene();
     scenes.AttachRoot(std::move(root), *scene);
     if (parent) raw->SetParent(parent, false);
-    if (placement) raw->transform().SetPositionAndRotation(placement->position, placement->rotation);
+    if (placement)
+        raw->transform().SetPositionAndRotation(placement->position, placement->rotation);
     GetEngine().world().Activate({raw});
     return raw;
 }

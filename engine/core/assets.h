@@ -42,7 +42,7 @@ struct AssetEntry {
 
 // A template file: one object tree from which instances are made.
 class Template {
-public:
+  public:
     static constexpr const char* kAssetKind = "template";
     Template(std::string key, std::filesystem::path file, std::shared_ptr<const JsonTree> doc);
     ~Template();
@@ -50,12 +50,12 @@ public:
     const std::string& key() const { return key_; }
     const std::filesystem::path& file() const { return file_; }
     JsonValue document() const { return document_->root(); }  // {"object": {...}}
-    JsonValue root() const { return document()["object"]; }    // the object tree
+    JsonValue root() const { return document()["object"]; }   // the object tree
     // A detached copy of the tree, in no scene and never awake: lets code read the fields
     // of a template's components (a character's name) without making an instance.
     GameObject* prototype() const;
 
-private:
+  private:
     std::string key_;
     std::filesystem::path file_;
     std::shared_ptr<const JsonTree> document_;
@@ -72,14 +72,15 @@ using AssetLoaderFn =
     std::function<std::shared_ptr<const void>(const AssetEntry& entry, std::string* error)>;
 
 class AssetDatabase {
-public:
+  public:
     // Registers an asset kind with the type it loads into. Later registrations replace. An
     // asset of a kind that may be missed (a sound) that cannot be read is left out of the
     // scene that names it, with a warning; any other stops the scene.
     template <class T>
-    static void RegisterKind(std::string kind,
-                             std::function<std::shared_ptr<const T>(const AssetEntry&, std::string*)> load,
-                             bool mayBeMissed = false) {
+    static void RegisterKind(
+        std::string kind,
+        std::function<std::shared_ptr<const T>(const AssetEntry&, std::string*)> load,
+        bool mayBeMissed = false) {
         Kinds()[kind] = {typeid(T),
                          [load](const AssetEntry& e, std::string* err) {
                              return std::shared_ptr<const void>(load(e, err));
@@ -93,7 +94,7 @@ public:
     const std::vector<BuildEntry>& scenes() const { return scenes_; }
     const AssetEntry* Find(std::string_view key) const;
     std::vector<const AssetEntry*> WithLabel(std::string_view label) const;  // manifest order
-    void AddEntry(AssetEntry entry);  // for tools and tests
+    void AddEntry(AssetEntry entry);                                         // for tools and tests
 
     // Loads (once, then cached) the asset under key as a T; null with a reason otherwise.
     template <class T>
@@ -101,13 +102,14 @@ public:
         std::shared_ptr<const void> any = LoadAny(key, typeid(T), error);
         return std::static_pointer_cast<const T>(any);
     }
-    std::shared_ptr<const void> LoadAny(std::string_view key, std::type_index type, std::string* error);
+    std::shared_ptr<const void> LoadAny(std::string_view key, std::type_index type,
+                                        std::string* error);
     std::type_index TypeOfKind(const std::string& kind) const;
     // True, after a warning, when the asset under key failed to load and its kind may be
     // missed; error is why it failed.
     bool SkipUnreadable(std::string_view key, const std::string& error) const;
 
-private:
+  private:
     struct Kind {
         std::type_index type = typeid(void);
         AssetLoaderFn load;
@@ -124,16 +126,17 @@ private:
 // A field that names an asset: {"asset": "key"} or null in a file.
 template <class T>
 class AssetRef {
-public:
+  public:
     AssetRef() = default;
-    AssetRef(std::string key, std::shared_ptr<const T> asset) : key_(std::move(key)), asset_(std::move(asset)) {}
+    AssetRef(std::string key, std::shared_ptr<const T> asset)
+        : key_(std::move(key)), asset_(std::move(asset)) {}
     const T* Get() const { return asset_.get(); }
     const T* operator->() const { return asset_.get(); }
     const T& operator*() const { return *asset_; }
     explicit operator bool() const { return asset_ != nullptr; }
     const std::string& key() const { return key_; }
 
-private:
+  private:
     std::string key_;
     std::shared_ptr<const T> asset_;
 };
@@ -148,7 +151,8 @@ struct FieldCodec<AssetRef<T>> {
             return true;
         }
         if (!v.is_object() || v.size() != 1 || !v.contains("asset") || !v["asset"].is_string()) {
-            return ctx.Fail("expected an asset {\"asset\": \"key\"} or null, found " + DescribeJson(v));
+            return ctx.Fail("expected an asset {\"asset\": \"key\"} or null, found " +
+                            DescribeJson(v));
         }
         std::string key = v["asset"].get<std::string>();
         std::string error;
@@ -172,11 +176,11 @@ GameObject* Instantiate(const Template& tmpl, GameObject* parent = nullptr);  //
 // ---- The asynchronous loader -----------------------------------------------------------
 
 class InstantiateRequest : public AsyncOperation {
-public:
+  public:
     const std::string& key() const { return key_; }
     GameObject* result() const { return result_.Get(); }  // null: unknown key, or gone
 
-private:
+  private:
     friend class AssetLoader;
     std::string key_;
     glm::vec3 position_{0.0f};
@@ -196,7 +200,7 @@ struct LoadedAsset {
 };
 
 class AssetLoader {
-public:
+  public:
     explicit AssetLoader(AssetDatabase& database) : database_(database) {}
 
     // Makes an instance of the template under key in a later frame.
@@ -211,7 +215,7 @@ public:
     void Pump(int64_t frame);  // the engine, once a frame
     int pendingCount() const { return static_cast<int>(instantiations_.size() + labels_.size()); }
 
-private:
+  private:
     struct LabelLoad {
         std::vector<const AssetEntry*> entries;
         size_t next = 0;

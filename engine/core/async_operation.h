@@ -9,7 +9,7 @@
 namespace engine {
 
 class AsyncOperation {
-public:
+  public:
     bool isDone() const { return done_; }
     float progress() const { return done_ ? 1.0f : progress_; }
 
@@ -32,7 +32,7 @@ public:
 
     void SetProgress(float progress) { progress_ = progress; }
 
-private:
+  private:
     bool done_ = false;
     float progress_ = 0.0f;
     std::vector<std::function<void()>> callbacks_;

@@ -18,9 +18,13 @@ void ControlEvent::RemoveListener(int id) {
     std::erase_if(listeners_, [id](const Listener& l) { return l.id == id; });
 }
 
-void ControlEvent::RemoveAllListeners() { listeners_.clear(); }
+void ControlEvent::RemoveAllListeners() {
+    listeners_.clear();
+}
 
-void ControlEvent::AddBinding(Binding binding) { bindings_.push_back(std::move(binding)); }
+void ControlEvent::AddBinding(Binding binding) {
+    bindings_.push_back(std::move(binding));
+}
 
 void ControlEvent::Invoke(const OperationArg& value) const {
     // Copies: a listener may add or remove listeners, or destroy the control itself.

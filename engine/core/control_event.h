@@ -21,17 +21,17 @@ struct OperationInfo;
 using OperationArg = std::variant<std::monostate, int, float, bool, std::string>;
 
 class ControlEvent {
-public:
+  public:
     struct Binding {
         Handle<Component> target;
         const OperationInfo* operation = nullptr;
         OperationArg argument;  // monostate: the value the control passes
     };
 
-    int AddListener(std::function<void()> listener);                     // returns an id
+    int AddListener(std::function<void()> listener);                          // returns an id
     int AddValueListener(std::function<void(const OperationArg&)> listener);  // gets the value
-    void RemoveListener(int id);   // an unknown id does nothing
-    void RemoveAllListeners();     // code listeners only; the scene's bindings stay
+    void RemoveListener(int id);  // an unknown id does nothing
+    void RemoveAllListeners();    // code listeners only; the scene's bindings stay
     void AddBinding(Binding binding);
     const std::vector<Binding>& bindings() const { return bindings_; }
     int listenerCount() const { return static_cast<int>(listeners_.size()); }
@@ -39,7 +39,7 @@ public:
     // Runs the bindings whose target still exists, then the listeners.
     void Invoke(const OperationArg& value = {}) const;
 
-private:
+  private:
     struct Listener {
         int id;
         std::function<void(const OperationArg&)> fn;

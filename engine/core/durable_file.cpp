@@ -156,8 +156,8 @@ bool WriteFileDurably(const fs::path& path, std::string_view bytes, std::string*
     fs::path tmp;
     if (!WriteTemp(path, bytes, crashAfter, tmp, error)) return false;
     if (::rename(tmp.c_str(), path.c_str()) != 0) {
-        SetError(error, fmt::format("cannot rename {} to {}: {}", tmp.string(), path.string(),
-                                    Reason()));
+        SetError(error,
+                 fmt::format("cannot rename {} to {}: {}", tmp.string(), path.string(), Reason()));
         ::unlink(tmp.c_str());
         return false;
     }
@@ -309,7 +309,9 @@ int RemoveStaleTemporaries(const fs::path& folder) {
 }
 
 namespace durable_file_testing {
-void InterruptNextWriteAfter(size_t bytes) { g_interruptAfter = bytes; }
+void InterruptNextWriteAfter(size_t bytes) {
+    g_interruptAfter = bytes;
+}
 void FailWritesWith(int error) {
     g_failWith = error;
 }

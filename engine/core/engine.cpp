@@ -37,7 +37,9 @@ Engine::~Engine() {
     g_current = previous_;
 }
 
-Engine* Engine::Current() { return g_current; }
+Engine* Engine::Current() {
+    return g_current;
+}
 
 bool Engine::LoadContent(std::string* error) {
     if (!assets_.LoadManifest(app_.contentFolder(), error)) return false;
@@ -45,7 +47,9 @@ bool Engine::LoadContent(std::string* error) {
     return true;
 }
 
-void Engine::RunHeadlessFrame() { RunFrame(1.0f / static_cast<float>(time_.targetFrameRate())); }
+void Engine::RunHeadlessFrame() {
+    RunFrame(1.0f / static_cast<float>(time_.targetFrameRate()));
+}
 
 void Engine::RunFrame(float unscaledDelta) {
     time_.BeginFrame(unscaledDelta);
@@ -117,14 +121,30 @@ Engine& GetEngine() {
     return *g_current;
 }
 
-Time& GetTime() { return GetEngine().time(); }
-Input& GetInput() { return GetEngine().input(); }
-PreferenceStore& GetPrefs() { return GetEngine().prefs(); }
-SceneManager& GetScenes() { return GetEngine().scenes(); }
-Analytics& GetAnalytics() { return GetEngine().analytics(); }
-AssetLoader& GetLoader() { return GetEngine().loader(); }
-Random& GetRandom() { return GetEngine().random(); }
-Application& GetApp() { return GetEngine().app(); }
+Time& GetTime() {
+    return GetEngine().time();
+}
+Input& GetInput() {
+    return GetEngine().input();
+}
+PreferenceStore& GetPrefs() {
+    return GetEngine().prefs();
+}
+SceneManager& GetScenes() {
+    return GetEngine().scenes();
+}
+Analytics& GetAnalytics() {
+    return GetEngine().analytics();
+}
+AssetLoader& GetLoader() {
+    return GetEngine().loader();
+}
+Random& GetRandom() {
+    return GetEngine().random();
+}
+Application& GetApp() {
+    return GetEngine().app();
+}
 
 GameObject* CreateObject(std::string name, GameObject* parent) {
     SceneManager& scenes = GetScenes();
@@ -150,11 +170,15 @@ void Destroy(Component* component) {
     if (component) GetEngine().world().MarkForDestroy(*component);
 }
 
-GameObject* FindWithTag(std::string_view tag) { return GetScenes().FindWithTag(tag); }
+GameObject* FindWithTag(std::string_view tag) {
+    return GetScenes().FindWithTag(tag);
+}
 std::vector<GameObject*> FindObjectsWithTag(std::string_view tag) {
     return GetScenes().FindObjectsWithTag(tag);
 }
-GameObject* FindObject(std::string_view nameOrPath) { return GetScenes().Find(nameOrPath); }
+GameObject* FindObject(std::string_view nameOrPath) {
+    return GetScenes().Find(nameOrPath);
+}
 
 void DontDestroyOnLoad(GameObject* object) {
     if (object) GetScenes().DontDestroyOnLoad(*object);

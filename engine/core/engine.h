@@ -43,7 +43,7 @@ namespace engine {
 
 // A backend-facing part of the engine (physics, rendering, audio) hooked into the frame.
 class Server {
-public:
+  public:
     virtual ~Server() = default;
     virtual void BeginFrame() {}                      // after input, before the physics steps
     virtual void PhysicsStep(float dt) { (void)dt; }  // the step, then its events
@@ -58,7 +58,7 @@ struct EngineConfig {
 };
 
 class Engine {
-public:
+  public:
     explicit Engine(EngineConfig config);  // becomes the current engine
     ~Engine();                             // destroys every scene, flushes preferences
     Engine(const Engine&) = delete;
@@ -73,8 +73,8 @@ public:
     void RunHeadlessFrame();             // one frame of 1 / target frame rate
     void Shutdown();                     // OnApplicationQuit, then preferences flushed; once
 
-    void NotifyPause(bool paused);    // OnApplicationPause; flushes preferences on pause
-    void NotifyFocus(bool focused);   // OnApplicationFocus; flushes and drops input on loss
+    void NotifyPause(bool paused);   // OnApplicationPause; flushes preferences on pause
+    void NotifyFocus(bool focused);  // OnApplicationFocus; flushes and drops input on loss
 
     void DestroyAfter(GameObject& object, float delay);  // delay in seconds of game time
     template <class S>
@@ -113,7 +113,7 @@ public:
     Application& app() { return app_; }
     DrawList2D& overlay() { return overlay_; }  // filled by the UI each frame, drawn last
 
-private:
+  private:
     void FireDelayedDestroys();
 
     Application app_;
@@ -149,7 +149,7 @@ private:
 };
 
 // ---- The current engine's parts --------------------------------------------------------
-Engine& GetEngine();            // the current engine; aborts with a message when none exists
+Engine& GetEngine();  // the current engine; aborts with a message when none exists
 Time& GetTime();
 Input& GetInput();
 PreferenceStore& GetPrefs();
@@ -163,9 +163,9 @@ Application& GetApp();
 GameObject* CreateObject(std::string name, GameObject* parent = nullptr);  // awake at once
 void Destroy(GameObject* object, float delay = 0.0f);  // at the end of the frame (or later)
 void Destroy(Component* component);                    // at the end of the frame
-GameObject* FindWithTag(std::string_view tag);                   // first active one, or null
+GameObject* FindWithTag(std::string_view tag);         // first active one, or null
 std::vector<GameObject*> FindObjectsWithTag(std::string_view tag);  // active ones
-GameObject* FindObject(std::string_view nameOrPath);             // first active one, or null
+GameObject* FindObject(std::string_view nameOrPath);                // first active one, or null
 void DontDestroyOnLoad(GameObject* object);
 
 template <class T>

@@ -22,7 +22,8 @@ struct FieldCodec<bool> {
 template <class I>
 struct FieldCodec<I, std::enable_if_t<std::is_integral_v<I> && !std::is_same_v<I, bool>>> {
     static bool Decode(JsonValue v, I& out, DecodeContext& ctx) {
-        if (!v.is_number_integer()) return ctx.Fail("expected a whole number, found " + DescribeJson(v));
+        if (!v.is_number_integer())
+            return ctx.Fail("expected a whole number, found " + DescribeJson(v));
         if (v.is_number_unsigned()) {
             auto u = v.get<uint64_t>();
             if (u > static_cast<uint64_t>(std::numeric_limits<I>::max())) {
@@ -33,7 +34,8 @@ struct FieldCodec<I, std::enable_if_t<std::is_integral_v<I> && !std::is_same_v<I
         }
         auto s = v.get<int64_t>();
         if (s < static_cast<int64_t>(std::numeric_limits<I>::min()) ||
-            (s > 0 && static_cast<uint64_t>(s) > static_cast<uint64_t>(std::numeric_limits<I>::max()))) {
+            (s > 0 &&
+             static_cast<uint64_t>(s) > static_cast<uint64_t>(std::numeric_limits<I>::max()))) {
             return ctx.Fail(fmt::format("the number {} is out of range", s));
         }
         out = static_cast<I>(s);
@@ -62,7 +64,8 @@ struct FieldCodec<std::string> {
 template <int N>
 bool DecodeNumbers(JsonValue v, float* out, DecodeContext& ctx) {
     if (!v.is_array() || v.size() != N) {
-        return ctx.Fail(fmt::format("expected an array of {} numbers, found {}", N, DescribeJson(v)));
+        return ctx.Fail(
+            fmt::format("expected an array of {} numbers, found {}", N, DescribeJson(v)));
     }
     int i = 0;
     for (JsonValue item : v) {
@@ -182,7 +185,8 @@ template <class X, size_t N>
 struct FieldCodec<std::array<X, N>> {
     static bool Decode(JsonValue v, std::array<X, N>& out, DecodeContext& ctx) {
         if (!v.is_array() || v.size() > N) {
-            return ctx.Fail(fmt::format("expected an array of at most {}, found {}", N, DescribeJson(v)));
+            return ctx.Fail(
+                fmt::format("expected an array of at most {}, found {}", N, DescribeJson(v)));
         }
         size_t i = 0;
         for (JsonValue item : v) {

@@ -56,6 +56,8 @@ Object* Find(ObjectId id) {
     return slot.generation == id.generation ? slot.object : nullptr;
 }
 
-size_t LiveCount() { return GetTable().live; }
+size_t LiveCount() {
+    return GetTable().live;
+}
 
 }  // namespace engine::ObjectTable

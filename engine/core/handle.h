@@ -33,14 +33,13 @@ size_t LiveCount();            // objects currently registered
 // A weak, typed reference to an engine object. Reads as null once the object is destroyed.
 template <class T>
 class Handle {
-public:
+  public:
     Handle() = default;
     Handle(std::nullptr_t) {}
     explicit Handle(ObjectId id) : id_(id) {}
     Handle(T* object);  // defined in object.h, where T is complete
     template <class U>
-        requires std::is_convertible_v<U*, T*>
-    Handle(const Handle<U>& other) : id_(other.id()) {}
+    requires std::is_convertible_v<U*, T*> Handle(const Handle<U>& other) : id_(other.id()) {}
 
     T* Get() const;  // the object, or nullptr once it was destroyed
     T* operator->() const { return Get(); }
@@ -51,7 +50,7 @@ public:
     friend bool operator==(const Handle& a, const Handle& b) { return a.id_ == b.id_; }
     friend bool operator==(const Handle& a, std::nullptr_t) { return a.Get() == nullptr; }
 
-private:
+  private:
     ObjectId id_;
 };
 

@@ -70,7 +70,9 @@ struct JsonTreeBuilder {
                 node.type = JsonType::Bool;
                 node.b = static_cast<bool>(e);
                 break;
-            case simdjson::dom::element_type::NULL_VALUE: node.type = JsonType::Null; break;
+            case simdjson::dom::element_type::NULL_VALUE:
+                node.type = JsonType::Null;
+                break;
         }
         node.end = static_cast<uint32_t>(tree.nodes_.size());
         tree.nodes_[index] = node;
@@ -98,9 +100,13 @@ std::shared_ptr<const JsonTree> JsonTree::Parse(std::string_view text, std::stri
     return tree;
 }
 
-const JsonNode* JsonValue::node() const { return tree_ ? &tree_->nodes_[index_] : nullptr; }
+const JsonNode* JsonValue::node() const {
+    return tree_ ? &tree_->nodes_[index_] : nullptr;
+}
 
-JsonType JsonValue::type() const { return tree_ ? node()->type : JsonType::Null; }
+JsonType JsonValue::type() const {
+    return tree_ ? node()->type : JsonType::Null;
+}
 
 size_t JsonValue::size() const {
     return is_array() || is_object() ? node()->count : 0;
@@ -134,7 +140,9 @@ JsonValue JsonValue::operator[](std::string_view name) const {
     return found;
 }
 
-bool JsonValue::contains(std::string_view name) const { return (*this)[name].tree_ != nullptr; }
+bool JsonValue::contains(std::string_view name) const {
+    return (*this)[name].tree_ != nullptr;
+}
 
 JsonValue JsonValue::operator[](size_t index) const {
     if (!is_array() || index >= size()) return {};
@@ -151,10 +159,14 @@ bool JsonValue::get<bool>() const {
 template <>
 double JsonValue::get<double>() const {
     switch (type()) {
-        case JsonType::Int: return static_cast<double>(node()->i);
-        case JsonType::UInt: return static_cast<double>(node()->u);
-        case JsonType::Double: return node()->d;
-        default: return 0.0;
+        case JsonType::Int:
+            return static_cast<double>(node()->i);
+        case JsonType::UInt:
+            return static_cast<double>(node()->u);
+        case JsonType::Double:
+            return node()->d;
+        default:
+            return 0.0;
     }
 }
 
@@ -166,10 +178,14 @@ float JsonValue::get<float>() const {
 template <>
 int64_t JsonValue::get<int64_t>() const {
     switch (type()) {
-        case JsonType::Int: return node()->i;
-        case JsonType::UInt: return static_cast<int64_t>(node()->u);
-        case JsonType::Double: return static_cast<int64_t>(node()->d);
-        default: return 0;
+        case JsonType::Int:
+            return node()->i;
+        case JsonType::UInt:
+            return static_cast<int64_t>(node()->u);
+        case JsonType::Double:
+            return static_cast<int64_t>(node()->d);
+        default:
+            return 0;
     }
 }
 
@@ -199,11 +215,21 @@ void AppendQuoted(std::string& out, std::string_view text) {
     out += '"';
     for (char c : text) {
         switch (c) {
-            case '"': out += "\\\""; break;
-            case '\\': out += "\\\\"; break;
-            case '\n': out += "\\n"; break;
-            case '\t': out += "\\t"; break;
-            case '\r': out += "\\r"; break;
+            case '"':
+                out += "\\\"";
+                break;
+            case '\\':
+                out += "\\\\";
+                break;
+            case '\n':
+                out += "\\n";
+                break;
+            case '\t':
+                out += "\\t";
+                break;
+            case '\r':
+                out += "\\r";
+                break;
             default:
                 if (static_cast<unsigned char>(c) < 0x20) {
                     out += fmt::format("\\u{:04x}", static_cast<unsigned>(c));
@@ -217,17 +243,27 @@ void AppendQuoted(std::string& out, std::string_view text) {
 
 void Dump(const JsonValue& v, std::string& out) {
     switch (v.type()) {
-        case JsonType::Null: out += "null"; break;
-        case JsonType::Bool: out += v.get<bool>() ? "true" : "false"; break;
-        case JsonType::Int: out += std::to_string(v.get<int64_t>()); break;
-        case JsonType::UInt: out += std::to_string(v.get<uint64_t>()); break;
+        case JsonType::Null:
+            out += "null";
+            break;
+        case JsonType::Bool:
+            out += v.get<bool>() ? "true" : "false";
+            break;
+        case JsonType::Int:
+            out += std::to_string(v.get<int64_t>());
+            break;
+        case JsonType::UInt:
+            out += std::to_string(v.get<uint64_t>());
+            break;
         case JsonType::Double: {
             std::string number = fmt::format("{}", v.get<double>());
             if (number.find_first_of(".eEn") == std::string::npos) number += ".0";
             out += number;
             break;
         }
-        case JsonType::String: AppendQuoted(out, v.get<std::string_view>()); break;
+        case JsonType::String:
+            AppendQuoted(out, v.get<std::string_view>());
+            break;
         case JsonType::Array:
         case JsonType::Object: {
             bool object = v.is_object();

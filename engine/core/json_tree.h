@@ -21,7 +21,7 @@ enum class JsonType : uint8_t { Null, Bool, Int, UInt, Double, String, Array, Ob
 class JsonTree;
 
 class JsonValue {
-public:
+  public:
     JsonValue() = default;  // null
 
     bool exists() const { return tree_ != nullptr; }  // false for an absent member
@@ -35,8 +35,8 @@ public:
     bool is_array() const { return type() == JsonType::Array; }
     bool is_object() const { return type() == JsonType::Object; }
 
-    size_t size() const;                          // elements or members; 0 for the rest
-    bool contains(std::string_view key) const;    // an object member of that name
+    size_t size() const;                               // elements or members; 0 for the rest
+    bool contains(std::string_view key) const;         // an object member of that name
     JsonValue operator[](std::string_view key) const;  // the member, or null
     JsonValue operator[](size_t index) const;          // the element, or null (linear)
     JsonValue operator[](int index) const { return (*this)[static_cast<size_t>(index)]; }
@@ -51,12 +51,12 @@ public:
 
     // ---- Iteration: elements of an array, members of an object (key() names them) ----
     class Iterator {
-    public:
+      public:
         JsonValue operator*() const { return {tree_, index_}; }
         Iterator& operator++();
         bool operator!=(const Iterator& other) const { return index_ != other.index_; }
 
-    private:
+      private:
         friend class JsonValue;
         Iterator(const JsonTree* tree, uint32_t index) : tree_(tree), index_(index) {}
         const JsonTree* tree_;
@@ -65,7 +65,7 @@ public:
     Iterator begin() const;
     Iterator end() const;
 
-private:
+  private:
     friend class JsonTree;
     JsonValue(const JsonTree* tree, uint32_t index) : tree_(tree), index_(index) {}
     const struct JsonNode* node() const;
@@ -81,9 +81,9 @@ struct JsonTextRange {
 
 struct JsonNode {
     JsonType type = JsonType::Null;
-    uint32_t count = 0;        // elements or members
-    uint32_t end = 0;          // one past the last node of this value's subtree
-    uint32_t keyOffset = 0;    // the member name, in the string store
+    uint32_t count = 0;      // elements or members
+    uint32_t end = 0;        // one past the last node of this value's subtree
+    uint32_t keyOffset = 0;  // the member name, in the string store
     uint32_t keyLength = 0;
     union {
         bool b;
@@ -94,24 +94,32 @@ struct JsonNode {
     };
 };
 
-template <> bool JsonValue::get<bool>() const;
-template <> int JsonValue::get<int>() const;
-template <> int64_t JsonValue::get<int64_t>() const;
-template <> uint64_t JsonValue::get<uint64_t>() const;
-template <> float JsonValue::get<float>() const;
-template <> double JsonValue::get<double>() const;
-template <> std::string JsonValue::get<std::string>() const;
-template <> std::string_view JsonValue::get<std::string_view>() const;
+template <>
+bool JsonValue::get<bool>() const;
+template <>
+int JsonValue::get<int>() const;
+template <>
+int64_t JsonValue::get<int64_t>() const;
+template <>
+uint64_t JsonValue::get<uint64_t>() const;
+template <>
+float JsonValue::get<float>() const;
+template <>
+double JsonValue::get<double>() const;
+template <>
+std::string JsonValue::get<std::string>() const;
+template <>
+std::string_view JsonValue::get<std::string_view>() const;
 
 class JsonTree {
-public:
+  public:
     // The tree of text, or null with a reason.
     static std::shared_ptr<const JsonTree> Parse(std::string_view text, std::string* error);
 
     JsonValue root() const { return {this, 0}; }
     size_t nodeCount() const { return nodes_.size(); }
 
-private:
+  private:
     friend class JsonValue;
     friend struct JsonTreeBuilder;
     std::string_view Text(uint32_t offset, uint32_t length) const {

@@ -10,8 +10,8 @@ namespace engine {
 
 namespace Layers {
 constexpr int kCount = 32;
-int NameToLayer(std::string_view name);     // -1 when no layer has that name
-std::string LayerToName(int layer);         // "" for an unnamed or invalid layer
+int NameToLayer(std::string_view name);  // -1 when no layer has that name
+std::string LayerToName(int layer);      // "" for an unnamed or invalid layer
 uint32_t GetMask(std::initializer_list<std::string_view> names);  // bits of the named layers
 void SetName(int layer, std::string name);  // names a free layer (content may add its own)
 }  // namespace Layers

@@ -126,9 +126,12 @@ std::string Quoted(std::string_view value, size_t max) {
 
 const char* ToString(LogLevel level) {
     switch (level) {
-        case LogLevel::Info: return "info";
-        case LogLevel::Warning: return "warning";
-        case LogLevel::Error: return "error";
+        case LogLevel::Info:
+            return "info";
+        case LogLevel::Warning:
+            return "warning";
+        case LogLevel::Error:
+            return "error";
     }
     return "?";
 }
@@ -151,11 +154,15 @@ void Write(LogLevel level, std::string_view message, ObjectId context) {
     for (const SinkEntry& entry : sinks) entry.sink(line);
 }
 
-void Info(std::string_view message, ObjectId context) { Write(LogLevel::Info, message, context); }
+void Info(std::string_view message, ObjectId context) {
+    Write(LogLevel::Info, message, context);
+}
 void Warning(std::string_view message, ObjectId context) {
     Write(LogLevel::Warning, message, context);
 }
-void Error(std::string_view message, ObjectId context) { Write(LogLevel::Error, message, context); }
+void Error(std::string_view message, ObjectId context) {
+    Write(LogLevel::Error, message, context);
+}
 
 int AddSink(LogSink sink) {
     LogState& state = State();
@@ -169,8 +176,12 @@ void RemoveSink(int id) {
     std::erase_if(sinks, [id](const SinkEntry& e) { return e.id == id; });
 }
 
-void SetStderrEnabled(bool enabled) { State().stderrEnabled = enabled; }
-void SetMinimumStderrLevel(LogLevel level) { State().stderrMinimum = level; }
+void SetStderrEnabled(bool enabled) {
+    State().stderrEnabled = enabled;
+}
+void SetMinimumStderrLevel(LogLevel level) {
+    State().stderrMinimum = level;
+}
 
 bool OpenFile(const std::filesystem::path& file, std::string* error) {
     CloseFile();
@@ -184,7 +195,8 @@ bool OpenFile(const std::filesystem::path& file, std::string* error) {
     }
     if (fd < 0) {
         if (error) {
-            *error = fmt::format("cannot write the log {}: {}", file.string(), std::strerror(errno));
+            *error =
+                fmt::format("cannot write the log {}: {}", file.string(), std::strerror(errno));
         }
         return false;
     }
@@ -207,7 +219,9 @@ LogCapture::LogCapture() {
     sink_ = Log::AddSink([this](const LogLine& line) { lines_.push_back(line); });
 }
 
-LogCapture::~LogCapture() { Log::RemoveSink(sink_); }
+LogCapture::~LogCapture() {
+    Log::RemoveSink(sink_);
+}
 
 bool LogCapture::Contains(LogLevel level, std::string_view text) const {
     for (const LogLine& line : lines_) {

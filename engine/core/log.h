@@ -35,9 +35,9 @@ void Error(std::string_view message, ObjectId context = {});    // error line
 void Write(LogLevel level, std::string_view message, ObjectId context = {});
 
 // ---- Sinks ----------------------------------------------------------------
-int AddSink(LogSink sink);                // returns an id for RemoveSink
-void RemoveSink(int id);                  // removing an unknown id does nothing
-void SetStderrEnabled(bool enabled);      // the default stderr sink; on at start
+int AddSink(LogSink sink);            // returns an id for RemoveSink
+void RemoveSink(int id);              // removing an unknown id does nothing
+void SetStderrEnabled(bool enabled);  // the default stderr sink; on at start
 void SetMinimumStderrLevel(LogLevel level);
 
 // ---- The log file -----------------------------------------------------------
@@ -53,7 +53,7 @@ void CloseFile();
 
 // Collects every line logged while it lives (tests assert on these).
 class LogCapture {
-public:
+  public:
     LogCapture();
     ~LogCapture();
     LogCapture(const LogCapture&) = delete;
@@ -64,7 +64,7 @@ public:
     int Count(LogLevel level) const;
     void Clear() { lines_.clear(); }
 
-private:
+  private:
     std::vector<LogLine> lines_;
     int sink_ = 0;
 };

@@ -60,7 +60,8 @@ GameObject::~GameObject() {
 
 void GameObject::SetLayer(int layer) {
     if (layer < 0 || layer > 31) {
-        Log::Error(fmt::format("Layer {} refused for '{}': layers run from 0 to 31", layer, name_), id());
+        Log::Error(fmt::format("Layer {} refused for '{}': layers run from 0 to 31", layer, name_),
+                   id());
         return;
     }
     layer_ = layer;
@@ -93,7 +94,8 @@ void GameObject::SetParent(GameObject* parent, bool worldPositionStays) {
     if (parent == parent_ && parent) return;
     if (parent && IsInSubtree(parent, this)) {
         Log::Error(fmt::format("'{}' cannot become a child of its own descendant '{}'", name_,
-                               parent->name_), id());
+                               parent->name_),
+                   id());
         return;
     }
     Scene* target = parent ? parent->scene_ : scene_;
@@ -138,7 +140,8 @@ void GameObject::SetParent(GameObject* parent, bool worldPositionStays) {
 
 GameObject* GameObject::GetChild(int index) const {
     if (index < 0 || index >= childCount()) {
-        Log::Error(fmt::format("'{}' has no child {} (it has {})", name_, index, childCount()), id());
+        Log::Error(fmt::format("'{}' has no child {} (it has {})", name_, index, childCount()),
+                   id());
         return nullptr;
     }
     return children_[static_cast<size_t>(index)].get();
@@ -265,13 +268,17 @@ RoutineHandle Behaviour::StartRoutine(std::string_view name) {
     return GetEngine().routines().Start(*this, info->make(*this), std::string(name));
 }
 
-void Behaviour::StopRoutine(RoutineHandle routine) { GetEngine().routines().Stop(routine); }
+void Behaviour::StopRoutine(RoutineHandle routine) {
+    GetEngine().routines().Stop(routine);
+}
 
 void Behaviour::StopRoutine(std::string_view name) {
     GetEngine().routines().StopByName(*this, name);
 }
 
-void Behaviour::StopAllRoutines() { GetEngine().routines().StopAllOwnedBy(*this); }
+void Behaviour::StopAllRoutines() {
+    GetEngine().routines().StopAllOwnedBy(*this);
+}
 
 namespace {
 
@@ -304,6 +311,8 @@ RoutineHandle Behaviour::Invoke(std::function<void()> fn, float delay) {
     return InvokeRepeating(std::move(fn), delay, 0.0f);
 }
 
-void Behaviour::CancelInvokes() { GetEngine().routines().StopByName(*this, kInvokeName); }
+void Behaviour::CancelInvokes() {
+    GetEngine().routines().StopByName(*this, kInvokeName);
+}
 
 }  // namespace engine

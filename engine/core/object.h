@@ -45,7 +45,7 @@ uint64_t HierarchyVersion();
 void MarkHierarchyChanged();  // for the object model
 
 class Object {
-public:
+  public:
     Object(const Object&) = delete;
     Object& operator=(const Object&) = delete;
     virtual ~Object();
@@ -56,11 +56,11 @@ public:
     GameObject* AsGameObject();  // null when it is a component
     Component* AsComponent();    // null when it is a scene object
 
-protected:
+  protected:
     enum class Kind : uint8_t { GameObject, Component };
     explicit Object(Kind kind);
 
-private:
+  private:
     ObjectId id_;
     Kind kind_;
 };
@@ -74,7 +74,7 @@ T* Handle<T>::Get() const {
 }
 
 class GameObject final : public Object {
-public:
+  public:
     explicit GameObject(std::string name = "GameObject");
     ~GameObject() override;
 
@@ -105,7 +105,7 @@ public:
     int childCount() const { return static_cast<int>(children_.size()); }
     GameObject* GetChild(int index) const;  // null (and an error) when out of range
     int siblingIndex() const;
-    void SetSiblingIndex(int index);          // clamped to the sibling range
+    void SetSiblingIndex(int index);                     // clamped to the sibling range
     GameObject* FindChild(std::string_view path) const;  // "a/b/c", through inactive ones
     GameObject* root();
 
@@ -124,10 +124,10 @@ public:
     template <class T, class... Args>
     T* AddComponent(Args&&... args);
     Component* AddComponent(std::string_view typeName);  // by registered class name
-    void RemoveComponent(Component* component);         // deferred like Destroy
+    void RemoveComponent(Component* component);          // deferred like Destroy
     const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
 
-private:
+  private:
     friend class World;
     friend class SceneManager;
     friend class SceneBuilderImpl;
@@ -149,7 +149,7 @@ private:
 };
 
 class Component : public Object {
-public:
+  public:
     GameObject& gameObject() const { return *owner_; }
     Transform& transform() const { return owner_->transform(); }
     const std::string& tag() const { return owner_->tag(); }
@@ -157,7 +157,9 @@ public:
     const std::string& name() const { return owner_->name(); }
 
     template <class T>
-    T* GetComponent() const { return owner_->GetComponent<T>(); }
+    T* GetComponent() const {
+        return owner_->GetComponent<T>();
+    }
 
     const ClassInfo* classInfo() const { return classInfo_; }  // null when not registered
     std::string_view typeName() const;
@@ -169,10 +171,10 @@ public:
     }
     bool isMarkedForDestroy() const { return markedForDestroy_ || owner_->isMarkedForDestroy(); }
 
-protected:
+  protected:
     Component() : Object(Kind::Component) {}
 
-private:
+  private:
     friend class GameObject;
     friend class World;
     friend class SceneBuilderImpl;
@@ -188,7 +190,7 @@ private:
 };
 
 class Behaviour : public Component {
-public:
+  public:
     bool enabled() const { return enabled_; }
     void SetEnabled(bool enabled);  // fires OnEnable/OnDisable when it matters
     bool isActiveAndEnabled() const;
@@ -197,10 +199,10 @@ public:
     bool awoken() const { return awoken_; }  // Awake has run and OnDestroy has not
 
     // ---- Routines ---------------------------------------------------------------
-    RoutineHandle StartRoutine(Routine routine);          // runs to its first wait at once
-    RoutineHandle StartRoutine(std::string_view name);    // a routine registered by name
+    RoutineHandle StartRoutine(Routine routine);        // runs to its first wait at once
+    RoutineHandle StartRoutine(std::string_view name);  // a routine registered by name
     void StopRoutine(RoutineHandle routine);
-    void StopRoutine(std::string_view name);              // every running one of that name
+    void StopRoutine(std::string_view name);  // every running one of that name
     void StopAllRoutines();
     // Calls fn after delay seconds of game time, then every interval seconds (interval 0:
     // only once). Ends like a routine with the behaviour's object.
@@ -208,7 +210,7 @@ public:
     RoutineHandle Invoke(std::function<void()> fn, float delay);
     void CancelInvokes();
 
-protected:
+  protected:
     Behaviour() { isBehaviour_ = true; }
 
     virtual void Awake() {}
@@ -225,7 +227,7 @@ protected:
     virtual void OnApplicationFocus(bool focused) { (void)focused; }
     virtual void OnApplicationQuit() {}
 
-private:
+  private:
     friend class World;
     friend class SceneBuilderImpl;
     friend class GameObject;
@@ -234,8 +236,8 @@ private:
     bool awoken_ = false;
     bool started_ = false;
     bool inStartQueue_ = false;
-    bool listed_ = false;         // in the world's update list
-    bool everEnabled_ = false;    // OnEnable has run since the last OnDisable
+    bool listed_ = false;       // in the world's update list
+    bool everEnabled_ = false;  // OnEnable has run since the last OnDisable
     int executionOrder_ = 0;
     uint32_t listIndex_ = 0;
 };

@@ -23,9 +23,12 @@ constexpr int kFormat = 1;
 
 const char* TypeName(PrefType type) {
     switch (type) {
-        case PrefType::None: return "none";
-        case PrefType::Int: return "int";
-        case PrefType::Float: return "float";
+        case PrefType::None:
+            return "none";
+        case PrefType::Int:
+            return "int";
+        case PrefType::Float:
+            return "float";
     }
     return "?";
 }
@@ -65,8 +68,8 @@ bool ReadSection(const json& root, const char* name, PrefType type, EntryMap& en
         std::optional<int> i = type == PrefType::Int ? ReadInt(value) : std::nullopt;
         std::optional<float> f = type == PrefType::Float ? ReadFloat(value) : std::nullopt;
         if (!i && !f) {
-            *reason = fmt::format("\"{}\" under \"{}\" is not a valid {}", key, name,
-                                  TypeName(type));
+            *reason =
+                fmt::format("\"{}\" under \"{}\" is not a valid {}", key, name, TypeName(type));
             return false;
         }
         entry.intValue = i.value_or(0);
@@ -128,7 +131,9 @@ std::optional<EntryMap> ReadEntries(const std::filesystem::path& file, bool* abs
 
 }  // namespace
 
-PreferenceStore::PreferenceStore(std::filesystem::path file) : file_(std::move(file)) { Load(); }
+PreferenceStore::PreferenceStore(std::filesystem::path file) : file_(std::move(file)) {
+    Load();
+}
 
 void PreferenceStore::Load() {
     bool absent = false;
@@ -195,7 +200,9 @@ float PreferenceStore::GetFloat(std::string_view key) const {
     return entry ? entry->floatValue : 0.0f;
 }
 
-bool PreferenceStore::HasKey(std::string_view key) const { return Find(key) != nullptr; }
+bool PreferenceStore::HasKey(std::string_view key) const {
+    return Find(key) != nullptr;
+}
 
 PrefType PreferenceStore::TypeOf(std::string_view key) const {
     const PrefEntry* entry = Find(key);
@@ -221,9 +228,13 @@ bool PreferenceStore::SetFloat(std::string_view key, float value) {
     return Set(key, PrefType::Float, 0, value);
 }
 
-void PreferenceStore::MarkLasting(std::string_view key) { lasting_.emplace(key); }
+void PreferenceStore::MarkLasting(std::string_view key) {
+    lasting_.emplace(key);
+}
 
-bool PreferenceStore::IsLasting(std::string_view key) const { return lasting_.contains(key); }
+bool PreferenceStore::IsLasting(std::string_view key) const {
+    return lasting_.contains(key);
+}
 
 // Rewriting the same value is no change, so a key written every step at rest costs nothing;
 // a key already there is found without making a string of it.

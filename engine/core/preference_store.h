@@ -33,7 +33,7 @@ struct PrefEntry {
 };
 
 class PreferenceStore {
-public:
+  public:
     static constexpr double kBackgroundWriteSeconds = 5.0;
 
     explicit PreferenceStore(std::filesystem::path file);  // loads file when it exists
@@ -59,11 +59,11 @@ public:
     // ---- Saving -----------------------------------------------------------------
     void Tick(double realSeconds);  // at the end of every frame, monotonic clock; writes when due
     bool Flush();                   // writes now if anything changed; false (logged) on failure
-    bool hasUnsavedChanges() const { return dirty_; }           // changes not in the file yet
-    int fileWriteCount() const { return fileWriteCount_; }      // successful file writes so far
+    bool hasUnsavedChanges() const { return dirty_; }            // changes not in the file yet
+    int fileWriteCount() const { return fileWriteCount_; }       // successful file writes so far
     const std::filesystem::path& file() const { return file_; }  // where the store saves
 
-private:
+  private:
     void Load();
     bool SetAsideDamaged();
     bool Set(std::string_view key, PrefType type, int intValue, float floatValue);
@@ -73,10 +73,10 @@ private:
     std::map<std::string, PrefEntry, std::less<>> entries_;
     std::set<std::string, std::less<>> lasting_;
     bool dirty_ = false;
-    bool lastingDirty_ = false;         // a lasting key is among the unsaved changes
-    std::optional<double> clock_;       // the last Tick's time
-    std::optional<double> lastWrite_;   // the last write or attempt, on that clock
-    std::string damagedReason_;         // set while a damaged file could not be moved aside
+    bool lastingDirty_ = false;        // a lasting key is among the unsaved changes
+    std::optional<double> clock_;      // the last Tick's time
+    std::optional<double> lastWrite_;  // the last write or attempt, on that clock
+    std::string damagedReason_;        // set while a damaged file could not be moved aside
     int fileWriteCount_ = 0;
 };
 

@@ -9,18 +9,24 @@ namespace engine {
 
 const char* ToString(ArgKind kind) {
     switch (kind) {
-        case ArgKind::None: return "no argument";
-        case ArgKind::Int: return "a whole number";
-        case ArgKind::Float: return "a number";
-        case ArgKind::Bool: return "true or false";
-        case ArgKind::String: return "a string";
+        case ArgKind::None:
+            return "no argument";
+        case ArgKind::Int:
+            return "a whole number";
+        case ArgKind::Float:
+            return "a number";
+        case ArgKind::Bool:
+            return "true or false";
+        case ArgKind::String:
+            return "a string";
     }
     return "?";
 }
 
 bool ArgFromJson(JsonValue v, ArgKind kind, OperationArg& out) {
     switch (kind) {
-        case ArgKind::None: return v.is_null();
+        case ArgKind::None:
+            return v.is_null();
         case ArgKind::Int:
             if (!v.is_number_integer()) return false;
             out = v.get<int>();
@@ -55,12 +61,18 @@ static auto FindNamed(const List& list, std::string_view name) -> decltype(&list
     return nullptr;
 }
 
-const FieldInfo* ClassInfo::FindField(std::string_view f) const { return FindNamed(fields, f); }
+const FieldInfo* ClassInfo::FindField(std::string_view f) const {
+    return FindNamed(fields, f);
+}
 const OperationInfo* ClassInfo::FindOperation(std::string_view o) const {
     return FindNamed(operations, o);
 }
-const RoutineInfo* ClassInfo::FindRoutine(std::string_view r) const { return FindNamed(routines, r); }
-const FieldInfo* RecordInfo::FindField(std::string_view f) const { return FindNamed(fields, f); }
+const RoutineInfo* ClassInfo::FindRoutine(std::string_view r) const {
+    return FindNamed(routines, r);
+}
+const FieldInfo* RecordInfo::FindField(std::string_view f) const {
+    return FindNamed(fields, f);
+}
 
 ComponentRegistry& ComponentRegistry::Get() {
     static ComponentRegistry registry;
@@ -93,7 +105,8 @@ std::unique_ptr<Component> ComponentRegistry::Create(std::string_view name) cons
 
 bool DecodeFields(JsonValue value, const std::vector<FieldInfo>& fields, void* target,
                   DecodeContext& ctx) {
-    if (!value.is_object()) return ctx.Fail("expected an object of fields, found " + DescribeJson(value));
+    if (!value.is_object())
+        return ctx.Fail("expected an object of fields, found " + DescribeJson(value));
     for (JsonValue fieldValue : value) {
         std::string_view name = fieldValue.key();
         const FieldInfo* field = FindNamed(fields, name);
@@ -108,14 +121,20 @@ bool DecodeFields(JsonValue value, const std::vector<FieldInfo>& fields, void* t
 
 std::string DescribeJson(JsonValue v) {
     switch (v.type()) {
-        case JsonType::Null: return "null";
-        case JsonType::Bool: return v.get<bool>() ? "true" : "false";
-        case JsonType::String: return "the string \"" + v.get<std::string>() + "\"";
+        case JsonType::Null:
+            return "null";
+        case JsonType::Bool:
+            return v.get<bool>() ? "true" : "false";
+        case JsonType::String:
+            return "the string \"" + v.get<std::string>() + "\"";
         case JsonType::Int:
         case JsonType::UInt:
-        case JsonType::Double: return "the number " + v.dump();
-        case JsonType::Array: return fmt::format("an array of {}", v.size());
-        case JsonType::Object: return "an object";
+        case JsonType::Double:
+            return "the number " + v.dump();
+        case JsonType::Array:
+            return fmt::format("an array of {}", v.size());
+        case JsonType::Object:
+            return "an object";
     }
     return "an unreadable value";
 }
@@ -125,7 +144,8 @@ bool FieldCodec<Color>::Decode(JsonValue v, Color& out, DecodeContext& ctx) {
         const std::string s = v.get<std::string>();
         bool ok = (s.size() == 7 || s.size() == 9) && s[0] == '#' &&
                   s.find_first_not_of("0123456789abcdefABCDEF", 1) == std::string::npos;
-        if (!ok) return ctx.Fail("expected a colour \"#rrggbb\" or \"#rrggbbaa\", found \"" + s + "\"");
+        if (!ok)
+            return ctx.Fail("expected a colour \"#rrggbb\" or \"#rrggbbaa\", found \"" + s + "\"");
         auto channel = [&s](size_t at) {
             return static_cast<float>(std::strtol(s.substr(at, 2).c_str(), nullptr, 16)) / 255.0f;
         };
@@ -154,7 +174,7 @@ bool ReadRefId(JsonValue v, std::string& id, DecodeContext& ctx) {
 }
 
 bool FieldCodec<Handle<GameObject>>::Decode(JsonValue v, Handle<GameObject>& out,
-                                             DecodeContext& ctx) {
+                                            DecodeContext& ctx) {
     if (v.is_null()) {
         out = nullptr;
         return true;
@@ -178,7 +198,9 @@ bool FieldCodec<ControlEvent>::Decode(JsonValue v, ControlEvent& out, DecodeCont
     ControlEvent event;
     size_t i = 0;
     for (JsonValue b : v) {
-        auto fail = [&](const std::string& why) { return ctx.Fail(fmt::format("binding {}: {}", i, why)); };
+        auto fail = [&](const std::string& why) {
+            return ctx.Fail(fmt::format("binding {}: {}", i, why));
+        };
         if (!b.is_object() || !b.contains("target") || !b.contains("operation") ||
             !b["operation"].is_string()) {
             return fail("expected {\"target\": {\"ref\": ...}, \"operation\": \"Name\"}");

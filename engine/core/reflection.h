@@ -50,7 +50,7 @@ bool ArgFromJson(JsonValue value, ArgKind kind, OperationArg& out);
 // What a field decoder needs besides the value: the ids of the file being read, and the
 // place of the error when there is one.
 class DecodeContext {
-public:
+  public:
     explicit DecodeContext(const std::unordered_map<std::string_view, Object*>* ids) : ids_(ids) {}
     Object* Resolve(std::string_view id) const;  // null when the file has no such id
     bool Fail(std::string message) {
@@ -59,7 +59,7 @@ public:
     }
     std::string error;
 
-private:
+  private:
     const std::unordered_map<std::string_view, Object*>* ids_;
 };
 
@@ -98,36 +98,35 @@ struct ClassInfo {
 
 template <class T>
 class ClassBuilder {
-public:
+  public:
     explicit ClassBuilder(ClassInfo& info) : info_(info) {}
 
     template <class F>
     ClassBuilder& Field(std::string name, F T::*member) {
-        info_.fields.push_back({std::move(name), [member](void* target, JsonValue v,
-                                                          DecodeContext& ctx) {
-            T& object = static_cast<T&>(*static_cast<Component*>(target));
-            return FieldCodec<F>::Decode(v, object.*member, ctx);
-        }});
+        info_.fields.push_back(
+            {std::move(name), [member](void* target, JsonValue v, DecodeContext& ctx) {
+                 T& object = static_cast<T&>(*static_cast<Component*>(target));
+                 return FieldCodec<F>::Decode(v, object.*member, ctx);
+             }});
         return *this;
     }
 
     ClassBuilder& Operation(std::string name, void (T::*fn)()) {
-        info_.operations.push_back({std::move(name), ArgKind::None,
-                                    [fn](Component& c, const OperationArg&) {
-                                        (static_cast<T&>(c).*fn)();
-                                    }});
+        info_.operations.push_back(
+            {std::move(name), ArgKind::None,
+             [fn](Component& c, const OperationArg&) { (static_cast<T&>(c).*fn)(); }});
         return *this;
     }
 
     template <class A>
     ClassBuilder& Operation(std::string name, void (T::*fn)(A)) {
         using Arg = std::remove_cvref_t<A>;
-        info_.operations.push_back({std::move(name), KindOf<Arg>(),
-                                    [fn](Component& c, const OperationArg& arg) {
-                                        if (const Arg* a = std::get_if<Arg>(&arg)) {
-                                            (static_cast<T&>(c).*fn)(*a);
-                                        }
-                                    }});
+        info_.operations.push_back(
+            {std::move(name), KindOf<Arg>(), [fn](Component& c, const OperationArg& arg) {
+                 if (const Arg* a = std::get_if<Arg>(&arg)) {
+                     (static_cast<T&>(c).*fn)(*a);
+                 }
+             }});
         return *this;
     }
 
@@ -151,14 +150,18 @@ public:
         return *this;
     }
 
-private:
+  private:
     template <class A>
     static constexpr ArgKind KindOf() {
-        if constexpr (std::is_same_v<A, int>) return ArgKind::Int;
-        else if constexpr (std::is_same_v<A, float>) return ArgKind::Float;
-        else if constexpr (std::is_same_v<A, bool>) return ArgKind::Bool;
+        if constexpr (std::is_same_v<A, int>)
+            return ArgKind::Int;
+        else if constexpr (std::is_same_v<A, float>)
+            return ArgKind::Float;
+        else if constexpr (std::is_same_v<A, bool>)
+            return ArgKind::Bool;
         else {
-            static_assert(std::is_same_v<A, std::string>, "operations take int, float, bool or string");
+            static_assert(std::is_same_v<A, std::string>,
+                          "operations take int, float, bool or string");
             return ArgKind::String;
         }
     }
@@ -167,7 +170,7 @@ private:
 };
 
 class ComponentRegistry {
-public:
+  public:
     static ComponentRegistry& Get();
 
     template <class T>
@@ -182,11 +185,11 @@ public:
         return ClassBuilder<T>(Add(std::move(info)));
     }
 
-    const ClassInfo* Find(std::string_view name) const;      // null when not registered
-    const ClassInfo* FindByType(std::type_index type) const;  // null when not registered
+    const ClassInfo* Find(std::string_view name) const;              // null when not registered
+    const ClassInfo* FindByType(std::type_index type) const;         // null when not registered
     std::unique_ptr<Component> Create(std::string_view name) const;  // null when unknown
 
-private:
+  private:
     ClassInfo& Add(std::unique_ptr<ClassInfo> info);
     std::vector<std::unique_ptr<ClassInfo>> classes_;
     struct NameHash {
@@ -197,11 +200,11 @@ private:
     std::unordered_map<std::type_index, ClassInfo*> byType_;
 };
 
-#define GRIMBLE_COMPONENT(Type)                                                        \
-    [[maybe_unused]] static const bool grimble_registered_##Type = [] {                \
-        auto builder = ::engine::ComponentRegistry::Get().Register<Type>(#Type);       \
-        Type::Reflect(builder);                                                        \
-        return true;                                                                   \
+#define GRIMBLE_COMPONENT(Type)                                                  \
+    [[maybe_unused]] static const bool grimble_registered_##Type = [] {          \
+        auto builder = ::engine::ComponentRegistry::Get().Register<Type>(#Type); \
+        Type::Reflect(builder);                                                  \
+        return true;                                                             \
     }();
 
 // ---- Records ----------------------------------------------------------------------------
@@ -213,7 +216,7 @@ struct RecordInfo {
 
 template <class R>
 class RecordBuilder {
-public:
+  public:
     explicit RecordBuilder(RecordInfo& info) : info_(info) {}
     template <class F>
     RecordBuilder& Field(std::string name, F R::*member) {
@@ -224,7 +227,7 @@ public:
         return *this;
     }
 
-private:
+  private:
     RecordInfo& info_;
 };
 
@@ -248,13 +251,13 @@ bool DecodeFields(JsonValue value, const std::vector<FieldInfo>& fields, void* t
 template <class E>
 struct EnumNames;  // static const std::vector<std::pair<std::string_view, E>>& Get()
 
-#define GRIMBLE_ENUM(E, ...)                                                          \
-    template <>                                                                       \
-    struct engine::EnumNames<E> {                                                     \
-        static const std::vector<std::pair<std::string_view, E>>& Get() {            \
+#define GRIMBLE_ENUM(E, ...)                                                             \
+    template <>                                                                          \
+    struct engine::EnumNames<E> {                                                        \
+        static const std::vector<std::pair<std::string_view, E>>& Get() {                \
             static const std::vector<std::pair<std::string_view, E>> names{__VA_ARGS__}; \
-            return names;                                                             \
-        }                                                                             \
+            return names;                                                                \
+        }                                                                                \
     };
 
 }  // namespace engine

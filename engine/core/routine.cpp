@@ -1,7 +1,7 @@
 #include "engine/core/routine.h"
 
-#include "engine/core/routine_scheduler.h"
 #include "engine/core/engine.h"
+#include "engine/core/routine_scheduler.h"
 
 namespace engine {
 namespace {

@@ -55,15 +55,15 @@ enum class WaitKind { None, Seconds, RealSeconds, Frame, EndOfFrame, Operation, 
 
 struct WaitState {
     WaitKind kind = WaitKind::None;
-    double until = 0.0;         // Seconds, RealSeconds
-    int64_t frame = 0;          // Frame, EndOfFrame: the frame in which the wait began
-    AsyncOp operation{};        // Operation
-    RoutineHandle routine{};    // Routine
+    double until = 0.0;                 // Seconds, RealSeconds
+    int64_t frame = 0;                  // Frame, EndOfFrame: the frame in which the wait began
+    AsyncOp operation{};                // Operation
+    RoutineHandle routine{};            // Routine
     std::function<bool()> condition{};  // Until
 };
 
 class Routine {
-public:
+  public:
     struct promise_type {
         WaitState wait;
         std::exception_ptr error;
@@ -94,7 +94,7 @@ public:
     bool valid() const { return static_cast<bool>(handle_); }
     Handle Release();  // hands the coroutine frame to the scheduler
 
-private:
+  private:
     explicit Routine(Handle h) : handle_(h) {}
     Handle handle_;
 };

@@ -72,14 +72,21 @@ bool RoutineScheduler::IsDue(const Entry& e, bool endOfFrame) const {
     const WaitState& w = e.coroutine.promise().wait;
     if (endOfFrame) return w.kind == WaitKind::EndOfFrame;
     switch (w.kind) {
-        case WaitKind::Seconds: return time_.time() >= w.until;
-        case WaitKind::RealSeconds: return time_.unscaledTime() >= w.until;
-        case WaitKind::Frame: return time_.frameCount() > w.frame;
-        case WaitKind::Operation: return !w.operation || w.operation->isDone();
-        case WaitKind::Routine: return !IsRunning(w.routine);
-        case WaitKind::Until: return !w.condition || w.condition();
+        case WaitKind::Seconds:
+            return time_.time() >= w.until;
+        case WaitKind::RealSeconds:
+            return time_.unscaledTime() >= w.until;
+        case WaitKind::Frame:
+            return time_.frameCount() > w.frame;
+        case WaitKind::Operation:
+            return !w.operation || w.operation->isDone();
+        case WaitKind::Routine:
+            return !IsRunning(w.routine);
+        case WaitKind::Until:
+            return !w.condition || w.condition();
         case WaitKind::EndOfFrame:
-        case WaitKind::None: return false;
+        case WaitKind::None:
+            return false;
     }
     return false;
 }

@@ -14,7 +14,7 @@ class Behaviour;
 class Time;
 
 class RoutineScheduler {
-public:
+  public:
     explicit RoutineScheduler(const Time& time) : time_(time) {}
     ~RoutineScheduler();
     RoutineScheduler(const RoutineScheduler&) = delete;
@@ -23,16 +23,16 @@ public:
     // Starts routine for owner and runs it to its first wait. A routine that ends at once
     // gives a handle that already reads as finished.
     RoutineHandle Start(Behaviour& owner, Routine routine, std::string name = {});
-    void Stop(RoutineHandle handle);                          // no effect once finished
+    void Stop(RoutineHandle handle);  // no effect once finished
     void StopByName(const Behaviour& owner, std::string_view name);
     void StopAllOwnedBy(const Behaviour& owner);
     bool IsRunning(RoutineHandle handle) const;
     int runningCount() const;
 
-    void ResumeFrameWaits();   // the frame's routine phase, after the updates
-    void ResumeEndOfFrame();   // after rendering
+    void ResumeFrameWaits();  // the frame's routine phase, after the updates
+    void ResumeEndOfFrame();  // after rendering
 
-private:
+  private:
     struct Entry {
         RoutineHandle handle;
         ObjectId owner;
@@ -44,8 +44,8 @@ private:
 
     bool IsDue(const Entry& entry, bool endOfFrame) const;
     void Resume(size_t index);
-    void Retire(size_t index);     // destroys the coroutine frame of a finished entry
-    void Sweep();                  // drops retired and stopped entries
+    void Retire(size_t index);  // destroys the coroutine frame of a finished entry
+    void Sweep();               // drops retired and stopped entries
     Entry* FindEntry(RoutineHandle handle);
     const Entry* FindEntry(RoutineHandle handle) const;
 

@@ -37,7 +37,9 @@ SceneManager::SceneManager(World& world) : world_(world), survivors_(std::make_u
 
 SceneManager::~SceneManager() = default;
 
-void SceneManager::SetBuildList(std::vector<BuildEntry> entries) { buildList_ = std::move(entries); }
+void SceneManager::SetBuildList(std::vector<BuildEntry> entries) {
+    buildList_ = std::move(entries);
+}
 
 int SceneManager::BuildIndexOf(std::string_view name) const {
     for (size_t i = 0; i < buildList_.size(); ++i) {
@@ -216,7 +218,8 @@ Scene& SceneManager::EnsureActiveScene() {
 void SceneManager::MoveGameObjectToScene(GameObject& root, Scene& scene) {
     if (root.parent()) {
         Log::Error(fmt::format("Only a root object can move to another scene; '{}' has a parent",
-                               root.name()), root.id());
+                               root.name()),
+                   root.id());
         return;
     }
     if (root.scene() == &scene) return;
@@ -297,8 +300,9 @@ void SceneManager::AttachRoot(std::unique_ptr<GameObject> object, Scene& scene) 
 }
 
 std::unique_ptr<GameObject> SceneManager::Detach(GameObject& object) {
-    auto& siblings = object.parent_ ? object.parent_->children_
-                                    : object.scene_ ? object.scene_->roots_ : object.children_;
+    auto& siblings = object.parent_  ? object.parent_->children_
+                     : object.scene_ ? object.scene_->roots_
+                                     : object.children_;
     auto it = std::find_if(siblings.begin(), siblings.end(),
                            [&object](const auto& p) { return p.get() == &object; });
     if (it == siblings.end() || &siblings == &object.children_) return nullptr;

@@ -34,14 +34,14 @@ struct BuildEntry {
 };
 
 class Scene {
-public:
+  public:
     const std::string& name() const { return name_; }
     int buildIndex() const { return buildIndex_; }  // -1 outside the build list
     bool isLoaded() const { return !unloading_; }
     int rootCount() const { return static_cast<int>(roots_.size()); }
     std::vector<GameObject*> rootObjects() const;
 
-private:
+  private:
     friend class SceneManager;
     friend class GameObject;
 
@@ -52,7 +52,7 @@ private:
 };
 
 class SceneManager {
-public:
+  public:
     explicit SceneManager(World& world);
     ~SceneManager();
     SceneManager(const SceneManager&) = delete;
@@ -81,7 +81,7 @@ public:
     Scene* GetSceneByBuildIndex(int buildIndex) const;
     std::vector<Scene*> loadedScenes() const;  // load order, without the survivors' scene
     void CollectLoadedScenes(std::vector<Scene*>& out) const;  // the same, into out
-    Scene* activeScene() const { return active_; }  // where new objects go
+    Scene* activeScene() const { return active_; }             // where new objects go
     void SetActiveScene(Scene* scene);
     Scene& EnsureActiveScene();  // the active scene, or a new empty "Untitled" one
     Scene& survivorScene() { return *survivors_; }  // "DontDestroyOnLoad"
@@ -104,7 +104,7 @@ public:
     static std::unique_ptr<GameObject> Detach(GameObject& object);
     static void SetSceneOfSubtree(GameObject& root, Scene* scene);
 
-private:
+  private:
     struct PendingLoad {
         int buildIndex;
         LoadSceneMode mode;

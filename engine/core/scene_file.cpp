@@ -50,18 +50,30 @@ struct ObjectKeys {
         using namespace std::string_view_literals;
         for (JsonValue v : j) {
             std::string_view k = v.key();
-            if (k == "name"sv) name = v;
-            else if (k == "id"sv) id = v;
-            else if (k == "tag"sv) tag = v;
-            else if (k == "layer"sv) layer = v;
-            else if (k == "active"sv) active = v;
-            else if (k == "position"sv) position = v;
-            else if (k == "rotation"sv) rotation = v;
-            else if (k == "scale"sv) scale = v;
-            else if (k == "components"sv) components = v;
-            else if (k == "children"sv) children = v;
-            else if (k == "template"sv) templateKey = v;
-            else return k;
+            if (k == "name"sv)
+                name = v;
+            else if (k == "id"sv)
+                id = v;
+            else if (k == "tag"sv)
+                tag = v;
+            else if (k == "layer"sv)
+                layer = v;
+            else if (k == "active"sv)
+                active = v;
+            else if (k == "position"sv)
+                position = v;
+            else if (k == "rotation"sv)
+                rotation = v;
+            else if (k == "scale"sv)
+                scale = v;
+            else if (k == "components"sv)
+                components = v;
+            else if (k == "children"sv)
+                children = v;
+            else if (k == "template"sv)
+                templateKey = v;
+            else
+                return k;
         }
         return std::nullopt;
     }
@@ -78,12 +90,18 @@ struct ComponentKeys {
         using namespace std::string_view_literals;
         for (JsonValue v : j) {
             std::string_view k = v.key();
-            if (k == "type"sv) type = v;
-            else if (k == "id"sv) id = v;
-            else if (k == "enabled"sv) enabled = v;
-            else if (k == "executionOrder"sv) executionOrder = v;
-            else if (k == "fields"sv) fields = v;
-            else return k;
+            if (k == "type"sv)
+                type = v;
+            else if (k == "id"sv)
+                id = v;
+            else if (k == "enabled"sv)
+                enabled = v;
+            else if (k == "executionOrder"sv)
+                executionOrder = v;
+            else if (k == "fields"sv)
+                fields = v;
+            else
+                return k;
         }
         return std::nullopt;
     }
@@ -101,14 +119,14 @@ std::string PathOf(const GameObject& o) {
 // Builds detached object trees from JSON. Messages naming the place of a fault are only
 // put together when there is one: a big scene must not pay for them.
 class SceneBuilderImpl {
-public:
+  public:
     explicit SceneBuilderImpl(std::string source) : source_(std::move(source)) {}
 
     std::unique_ptr<GameObject> BuildObject(JsonValue j, GameObject* parent, int depth);
     bool DecodeAll();
     const std::string& error() const { return error_; }
 
-private:
+  private:
     bool Fail(const std::string& where, const std::string& why) {
         error_ = source_ + ": " + where + ": " + why;
         return false;
@@ -150,8 +168,9 @@ bool SceneBuilderImpl::ApplyCommon(const ObjectKeys& k, GameObject& o) {
     }
     if (k.layer.exists()) {
         JsonValue l = k.layer;
-        int layer = l.is_string() ? Layers::NameToLayer(l.get<std::string_view>())
-                    : l.is_number_integer() ? l.get<int>() : -1;
+        int layer = l.is_string()           ? Layers::NameToLayer(l.get<std::string_view>())
+                    : l.is_number_integer() ? l.get<int>()
+                                            : -1;
         if (layer < 0 || layer >= Layers::kCount) return Fail(where(), "no such layer " + l.dump());
         o.SetLayer(layer);
     }
@@ -165,7 +184,8 @@ bool SceneBuilderImpl::ApplyCommon(const ObjectKeys& k, GameObject& o) {
         o.transform().SetLocalPosition(v);
     }
     if (k.rotation.exists()) {
-        if (!ReadVec3(k.rotation, v)) return Fail(where(), "\"rotation\" must be [x, y, z] degrees");
+        if (!ReadVec3(k.rotation, v))
+            return Fail(where(), "\"rotation\" must be [x, y, z] degrees");
         o.transform().SetLocalEulerAngles(v);
     }
     if (k.scale.exists()) {
@@ -177,7 +197,9 @@ bool SceneBuilderImpl::ApplyCommon(const ObjectKeys& k, GameObject& o) {
 
 std::unique_ptr<GameObject> SceneBuilderImpl::BuildObject(JsonValue j, GameObject* parent,
                                                           int depth) {
-    auto parentWhere = [parent] { return parent ? "under " + Where(*parent) : std::string("at the top"); };
+    auto parentWhere = [parent] {
+        return parent ? "under " + Where(*parent) : std::string("at the top");
+    };
     if (!j.is_object()) {
         Fail(parentWhere(), "an object must be a JSON object");
         return nullptr;
@@ -196,8 +218,9 @@ std::unique_ptr<GameObject> SceneBuilderImpl::BuildObject(JsonValue j, GameObjec
             return nullptr;
         }
         if (!keys.templateKey.is_string() || depth >= kMaxTemplateDepth) {
-            Fail(parentWhere(), depth >= kMaxTemplateDepth ? "templates nest too deep (a template in itself?)"
-                                                           : "\"template\" must be a key");
+            Fail(parentWhere(), depth >= kMaxTemplateDepth
+                                    ? "templates nest too deep (a template in itself?)"
+                                    : "\"template\" must be a key");
             return nullptr;
         }
         std::string err;
@@ -255,7 +278,8 @@ bool SceneBuilderImpl::AddComponents(JsonValue list, GameObject& o) {
         if (Behaviour* b = raw->AsBehaviour()) {
             b->executionOrder_ = info->executionOrder;
             if (keys.enabled.exists()) {
-                if (!keys.enabled.is_boolean()) return Fail(where(), "\"enabled\" must be true or false");
+                if (!keys.enabled.is_boolean())
+                    return Fail(where(), "\"enabled\" must be true or false");
                 b->enabled_ = keys.enabled.get<bool>();
             }
             if (keys.executionOrder.exists()) {

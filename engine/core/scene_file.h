@@ -30,7 +30,7 @@ struct BuiltTree {
 };
 
 class SceneBuilder {
-public:
+  public:
     static std::optional<BuiltTree> FromFile(const std::filesystem::path& file, std::string* error);
     // source names the file in error messages.
     static std::optional<BuiltTree> FromDocument(JsonValue document, const std::string& source,

@@ -9,7 +9,9 @@
 namespace engine {
 namespace {
 
-bool IsLeap(int y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
+bool IsLeap(int y) {
+    return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
+}
 
 int64_t DaysBeforeYear(int year) {
     int64_t y = year - 1;
@@ -43,9 +45,9 @@ LocalDateTime LocalDateTimeFromTicks(int64_t ticks) {
     while (month < 12 && DayOfYear(year, month + 1, 1) <= doy) ++month;
     int day = doy - DayOfYear(year, month, 1) + 1;
     int64_t inDay = seconds % 86400;
-    LocalDateTime t = MakeLocalDateTime(year, month, day, static_cast<int>(inDay / 3600),
-                                        static_cast<int>(inDay / 60 % 60),
-                                        static_cast<int>(inDay % 60));
+    LocalDateTime t =
+        MakeLocalDateTime(year, month, day, static_cast<int>(inDay / 3600),
+                          static_cast<int>(inDay / 60 % 60), static_cast<int>(inDay % 60));
     t.ticks = ticks;
     return t;
 }
@@ -84,7 +86,9 @@ LocalDateTime Time::Now() const {
     return t;
 }
 
-void Time::SetClockForTesting(std::function<LocalDateTime()> clock) { clock_ = std::move(clock); }
+void Time::SetClockForTesting(std::function<LocalDateTime()> clock) {
+    clock_ = std::move(clock);
+}
 
 void Time::BeginFrame(float unscaledDelta) {
     ++frameCount_;
@@ -108,6 +112,8 @@ void Time::BeginFixedStep() {
     fixedTime_ += kFixedDeltaTime;
 }
 
-void Time::EndFixedStep() { inFixedStep_ = false; }
+void Time::EndFixedStep() {
+    inFixedStep_ = false;
+}
 
 }  // namespace engine

@@ -10,17 +10,17 @@
 namespace engine {
 
 struct LocalDateTime {
-    int year, month, day;          // month 1..12, day 1..31
+    int year, month, day;  // month 1..12, day 1..31
     int hour, minute, second;
-    int dayOfYear;                 // 1..366
-    int64_t ticks;                 // 100 ns intervals since 0001-01-01 00:00 local time
+    int dayOfYear;  // 1..366
+    int64_t ticks;  // 100 ns intervals since 0001-01-01 00:00 local time
 };
 
 LocalDateTime MakeLocalDateTime(int year, int month, int day, int hour, int minute, int second);
 LocalDateTime LocalDateTimeFromTicks(int64_t ticks);  // the date and time ticks stand for
 
 class Time {
-public:
+  public:
     static constexpr float kFixedDeltaTime = 0.02f;
     static constexpr float kMaximumDeltaTime = 1.0f / 3.0f;  // caps the fixed steps of one frame
 
@@ -52,7 +52,7 @@ public:
     void EndFixedStep();
     void SetHeadless(bool headless) { headless_ = headless; }
 
-private:
+  private:
     float timeScale_ = 1.0f;
     float deltaTime_ = 0.0f;
     float unscaledDeltaTime_ = 0.0f;

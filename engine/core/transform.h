@@ -17,11 +17,11 @@ class GameObject;
 
 enum class Space { World, Self };
 
-glm::quat EulerToQuat(glm::vec3 degrees);  // z, then x, then y
+glm::quat EulerToQuat(glm::vec3 degrees);   // z, then x, then y
 glm::vec3 QuatToEuler(glm::quat rotation);  // inverse of EulerToQuat, each angle in [0, 360)
 
 class Transform {
-public:
+  public:
     explicit Transform(GameObject& owner) : owner_(owner) {}
     Transform(const Transform&) = delete;
     Transform& operator=(const Transform&) = delete;
@@ -54,20 +54,20 @@ public:
     glm::vec3 right() const;    // world +x of this object
     glm::vec3 up() const;       // world +y of this object
 
-    glm::vec3 TransformPoint(glm::vec3 local) const;          // local point to world
-    glm::vec3 InverseTransformPoint(glm::vec3 world) const;   // world point to local
-    glm::vec3 TransformDirection(glm::vec3 local) const;      // rotation only
+    glm::vec3 TransformPoint(glm::vec3 local) const;         // local point to world
+    glm::vec3 InverseTransformPoint(glm::vec3 world) const;  // world point to local
+    glm::vec3 TransformDirection(glm::vec3 local) const;     // rotation only
     glm::vec3 InverseTransformDirection(glm::vec3 world) const;
 
-    void Translate(glm::vec3 delta, Space space = Space::Self);         // move by delta
-    void Rotate(glm::vec3 eulerDegrees, Space space = Space::Self);     // turn by euler angles
-    void LookAt(glm::vec3 target, glm::vec3 worldUp = {0, 1, 0});       // +z towards target
+    void Translate(glm::vec3 delta, Space space = Space::Self);      // move by delta
+    void Rotate(glm::vec3 eulerDegrees, Space space = Space::Self);  // turn by euler angles
+    void LookAt(glm::vec3 target, glm::vec3 worldUp = {0, 1, 0});    // +z towards target
 
     // Grows whenever the world placement of this object changes, by its own hand or an
     // ancestor's: servers compare it to notice teleports.
     uint64_t worldVersion() const { return worldVersion_; }
 
-private:
+  private:
     friend class GameObject;
     void MarkWorldChanged();  // this object and its subtree
 

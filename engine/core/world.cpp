@@ -30,9 +30,10 @@ void World::Activate(const std::vector<GameObject*>& objects) {
     for (GameObject* o : objects) {
         if (o->activeInHierarchy()) CollectBehaviours(*o, behaviours, true);
     }
-    std::stable_sort(behaviours.begin(), behaviours.end(), [](const Behaviour* a, const Behaviour* b) {
-        return a->executionOrder_ < b->executionOrder_;
-    });
+    std::stable_sort(behaviours.begin(), behaviours.end(),
+                     [](const Behaviour* a, const Behaviour* b) {
+                         return a->executionOrder_ < b->executionOrder_;
+                     });
     // Earlier hooks may deactivate or destroy later objects: test each one again.
     for (Behaviour* b : behaviours) {
         if (b->isMarkedForDestroy() || !b->gameObject().activeInHierarchy()) continue;
@@ -126,7 +127,9 @@ void World::QueueStart(Behaviour& b) {
     startQueue_.emplace_back(&b);
 }
 
-void World::Unqueue(Behaviour& b) { b.inStartQueue_ = false; }
+void World::Unqueue(Behaviour& b) {
+    b.inStartQueue_ = false;
+}
 
 void World::RunPendingStarts() {
     // Starts may enable more behaviours; those start in the same pass, up to a bound that
@@ -192,11 +195,21 @@ void World::Notify(AppNotice notice) {
         Behaviour* b = h.Get();
         if (!b || !b->everEnabled_ || b->isMarkedForDestroy()) continue;
         switch (notice) {
-            case AppNotice::Pause: b->OnApplicationPause(true); break;
-            case AppNotice::Resume: b->OnApplicationPause(false); break;
-            case AppNotice::FocusLost: b->OnApplicationFocus(false); break;
-            case AppNotice::FocusGained: b->OnApplicationFocus(true); break;
-            case AppNotice::Quit: b->OnApplicationQuit(); break;
+            case AppNotice::Pause:
+                b->OnApplicationPause(true);
+                break;
+            case AppNotice::Resume:
+                b->OnApplicationPause(false);
+                break;
+            case AppNotice::FocusLost:
+                b->OnApplicationFocus(false);
+                break;
+            case AppNotice::FocusGained:
+                b->OnApplicationFocus(true);
+                break;
+            case AppNotice::Quit:
+                b->OnApplicationQuit();
+                break;
         }
     }
 }
@@ -240,7 +253,9 @@ void World::SendTriggerEnter(GameObject& object, Collider& other) {
     SendToAwakeBehaviours(object, [&other](Behaviour& b) { b.OnTriggerEnter(other); });
 }
 
-size_t World::listedCount() const { return list_.size() - holes_ + pending_.size(); }
+size_t World::listedCount() const {
+    return list_.size() - holes_ + pending_.size();
+}
 
 void World::MarkForDestroy(GameObject& object) {
     if (object.markedForDestroy_) return;

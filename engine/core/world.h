@@ -22,7 +22,7 @@ class Collider;
 enum class AppNotice { Pause, Resume, FocusLost, FocusGained, Quit };
 
 class World {
-public:
+  public:
     explicit World(RoutineScheduler& routines) : routines_(routines) {}
 
     // ---- Activation (called by GameObject, Behaviour and the scene loader) ----------
@@ -34,10 +34,10 @@ public:
     void DisableBehaviour(Behaviour& b, bool stopRoutines);
 
     // ---- Destruction ----------------------------------------------------------------
-    void MarkForDestroy(GameObject& object);      // the object and its subtree
+    void MarkForDestroy(GameObject& object);  // the object and its subtree
     void MarkForDestroy(Component& component);
-    void DestroyMarked();                         // the end of the frame: OnDestroy, then free
-    void DestroyNow(GameObject& object);          // unloading: OnDestroy, then free
+    void DestroyMarked();                 // the end of the frame: OnDestroy, then free
+    void DestroyNow(GameObject& object);  // unloading: OnDestroy, then free
 
     // ---- The frame --------------------------------------------------------------------
     void RunPendingStarts();
@@ -53,7 +53,7 @@ public:
 
     size_t listedCount() const;  // behaviours that receive updates
 
-private:
+  private:
     struct Order {
         bool operator()(const Behaviour* a, const Behaviour* b) const;
     };
@@ -68,8 +68,8 @@ private:
     void Free(GameObject& object);
 
     RoutineScheduler& routines_;
-    std::vector<Behaviour*> list_;      // sorted by Order; null where one left
-    std::vector<Behaviour*> pending_;   // joins list_ before the next dispatch
+    std::vector<Behaviour*> list_;     // sorted by Order; null where one left
+    std::vector<Behaviour*> pending_;  // joins list_ before the next dispatch
     size_t holes_ = 0;
     // Handles, and removal by clearing the behaviour's flag: taking a whole scene out of
     // the queue must not cost a search per behaviour.

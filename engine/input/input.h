@@ -27,8 +27,8 @@ class Input {
 
     // ---- Feeding: queued, applied at the next BeginFrame, in order ------------------------
     void InjectTouch(int fingerId, TouchPhase phase, glm::vec2 position);  // not Stationary
-    void InjectMouseMove(glm::vec2 position);               // absolute, screen pixels
-    void InjectMouseDelta(glm::vec2 delta);  // a captured pointer's motion: the delta only
+    void InjectMouseMove(glm::vec2 position);  // absolute, screen pixels
+    void InjectMouseDelta(glm::vec2 delta);    // a captured pointer's motion: the delta only
     void InjectMouseButton(MouseButton button, bool down);  // press or release
     void InjectKey(Key key, bool down);                     // press or release; repeats ignored
     void InjectText(std::string utf8);                      // typed text, UTF-8

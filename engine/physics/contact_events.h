@@ -39,8 +39,8 @@ class ContactTracker {
         Collider* a;
         Collider* b;
         const btPersistentManifold* manifold;
-        int point;     // one point of a compound's child, or -1 for the whole manifold
-        bool swapped;  // a is the manifold's second body
+        int point;          // one point of a compound's child, or -1 for the whole manifold
+        bool swapped;       // a is the manifold's second body
         uint32_t sequence;  // the order Bullet listed it in, which breaks ties of key
     };
 
@@ -61,7 +61,8 @@ class ContactTracker {
     static constexpr int kGraceSteps = 1;
 
     std::vector<Touch> touching_;  // in key order
-    std::vector<Entry> entered_;   // the first enteredCount_ are this step's; the rest wait for reuse
+    std::vector<Entry>
+        entered_;  // the first enteredCount_ are this step's; the rest wait for reuse
     size_t enteredCount_ = 0;
     // Each step's working lists, kept for their capacity: a steady step allocates nothing.
     std::vector<Found> found_;

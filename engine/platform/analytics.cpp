@@ -33,7 +33,9 @@ const char* CurrencyName(CurrencyType type) {
     return type == CurrencyType::Premium ? "premium" : "soft";
 }
 
-const char* StoreName(StoreType type) { return type == StoreType::Premium ? "premium" : "soft"; }
+const char* StoreName(StoreType type) {
+    return type == StoreType::Premium ? "premium" : "soft";
+}
 
 AnalyticsParams TransactionParams(const ItemTransaction& t) {
     return {{"currency_type", std::string(CurrencyName(t.currencyType))},
@@ -72,7 +74,9 @@ void Analytics::SetFile(std::filesystem::path file) {
     fileFailing_ = false;
 }
 
-void Analytics::KeepInMemory(bool keep) { keepInMemory_ = keep; }
+void Analytics::KeepInMemory(bool keep) {
+    keepInMemory_ = keep;
+}
 
 void Analytics::CustomEvent(std::string name, AnalyticsParams params) {
     AnalyticsEvent event{clock_ ? clock_() : 0.0, std::move(name), std::move(params)};
@@ -94,9 +98,15 @@ void Analytics::AppendToFile(const AnalyticsEvent& event) {
     fileFailing_ = true;
 }
 
-void Analytics::GameStart(AnalyticsParams params) { CustomEvent("game_start", std::move(params)); }
-void Analytics::GameOver(AnalyticsParams params) { CustomEvent("game_over", std::move(params)); }
-void Analytics::LevelUp(int levelIndex) { CustomEvent("level_up", {{"level_index", levelIndex}}); }
+void Analytics::GameStart(AnalyticsParams params) {
+    CustomEvent("game_start", std::move(params));
+}
+void Analytics::GameOver(AnalyticsParams params) {
+    CustomEvent("game_over", std::move(params));
+}
+void Analytics::LevelUp(int levelIndex) {
+    CustomEvent("level_up", {{"level_index", levelIndex}});
+}
 
 void Analytics::ItemAcquired(const ItemTransaction& transaction) {
     CustomEvent("item_acquired", TransactionParams(transaction));

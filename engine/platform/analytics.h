@@ -40,7 +40,7 @@ struct ItemTransaction {
 };
 
 class Analytics {
-public:
+  public:
     static constexpr size_t kFileLimit = size_t{1} << 20;  // about a thousand runs
 
     Analytics();
@@ -64,7 +64,7 @@ public:
 
     static std::string NewTransactionId();  // unique within a run and across runs
 
-private:
+  private:
     void AppendToFile(const AnalyticsEvent& event);
 
     std::function<double()> clock_;

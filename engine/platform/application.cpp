@@ -9,6 +9,8 @@ void Application::Quit(int exitCode) {
     exitCode_ = exitCode;
 }
 
-bool Application::OpenURL(std::string_view url) const { return engine::OpenURL(url); }
+bool Application::OpenURL(std::string_view url) const {
+    return engine::OpenURL(url);
+}
 
 }  // namespace engine

@@ -46,8 +46,8 @@ bool IsValidHost(std::string_view host) {
     if (bracketed) host = host.substr(1, host.size() - 2);
     if (host.empty()) return false;
     for (char c : host) {
-        bool ok = std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '.' ||
-                  c == '_' || c == '~' || c == '%' || (bracketed && c == ':');
+        bool ok = std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '.' || c == '_' ||
+                  c == '~' || c == '%' || (bracketed && c == ':');
         if (!ok) return false;
     }
     return true;
@@ -131,9 +131,10 @@ bool IsOpenableURL(std::string_view url) {
 
 bool OpenURL(std::string_view url) {
     if (!IsOpenableURL(url)) {
-        Log::Warning(fmt::format("Refused to open address \"{}\": only http and https addresses "
-                                 "with a host are opened",
-                                 Printable(url)));
+        Log::Warning(
+            fmt::format("Refused to open address \"{}\": only http and https addresses "
+                        "with a host are opened",
+                        Printable(url)));
         return false;
     }
     std::string address(url);

@@ -84,7 +84,8 @@ class Batcher {
         glm::vec4 t = Rgba(tint);
         bool transparent = material.color.a * t.a < 1.0f;
         glm::mat3 normal = glm::transpose(glm::inverse(glm::mat3(model)));
-        pass_.batches[BatchOf(mesh, &material, transparent)].instances.push_back({model, normal, t});
+        pass_.batches[BatchOf(mesh, &material, transparent)].instances.push_back(
+            {model, normal, t});
         ++pass_.visible;
     }
 
@@ -117,9 +118,9 @@ class Batcher {
         std::vector<Scratch::Slot>& slots = scratch_.slots;
         if (pass_.batches.size() * 2 >= slots.size()) Regrow();
         size_t mask = slots.size() - 1;
-        size_t h = (reinterpret_cast<uintptr_t>(mesh) * 31 + reinterpret_cast<uintptr_t>(material)) *
-                       2 +
-                   (transparent ? 1 : 0);
+        size_t h =
+            (reinterpret_cast<uintptr_t>(mesh) * 31 + reinterpret_cast<uintptr_t>(material)) * 2 +
+            (transparent ? 1 : 0);
         for (size_t i = (h ^ (h >> 17)) & mask;; i = (i + 1) & mask) {
             Scratch::Slot& slot = slots[i];
             if (slot.stamp != scratch_.stamp) {

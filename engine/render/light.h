@@ -46,7 +46,7 @@ struct LightingData {
     std::vector<PointLightData> points;  // at most kMaxPointLights, the first ones enabled
 };
 
-LightingData GatherLights();  // from the enabled lights of every loaded scene
+LightingData GatherLights();           // from the enabled lights of every loaded scene
 void GatherLights(LightingData& out);  // the same, into out, keeping its buffer
 
 }  // namespace engine

@@ -21,7 +21,9 @@ using json = JsonValue;
 namespace {
 
 // The member under key, or null when v is no object or lacks it.
-json At(const json& v, const char* key) { return v[key]; }
+json At(const json& v, const char* key) {
+    return v[key];
+}
 
 bool Fail(std::string* error, std::string message) {
     if (error) *error = std::move(message);
@@ -158,7 +160,8 @@ std::shared_ptr<const Mesh> TrianglesFromJson(const json& v, std::string* error)
     return mesh;
 }
 
-std::shared_ptr<const JsonTree> ReadJsonFile(const std::filesystem::path& file, std::string* error) {
+std::shared_ptr<const JsonTree> ReadJsonFile(const std::filesystem::path& file,
+                                             std::string* error) {
     std::string reason;
     std::shared_ptr<const JsonTree> tree = SceneBuilder::ReadJson(file, &reason);
     if (!tree) Fail(error, reason);
@@ -285,8 +288,10 @@ std::shared_ptr<const Material> MaterialFromJson(const json& v, std::string* err
 
 std::shared_ptr<const Model> ModelFromJson(const json& v, std::string* error) {
     const json& parts = At(v, "parts");
-    if (!v.is_object() || !CheckKeys(v, {"parts"}, error) || !parts.is_array() || parts.size() == 0) {
-        if (error && error->empty()) *error = "a model is {\"parts\": [...]} with at least one part";
+    if (!v.is_object() || !CheckKeys(v, {"parts"}, error) || !parts.is_array() ||
+        parts.size() == 0) {
+        if (error && error->empty())
+            *error = "a model is {\"parts\": [...]} with at least one part";
         return nullptr;
     }
     auto model = std::make_shared<Model>();
@@ -318,8 +323,8 @@ std::shared_ptr<const Image> DecodeImage(std::string_view bytes, std::string* er
         return nullptr;
     }
     if (w > kMaxTextureSide || h > kMaxTextureSide) {
-        Fail(error, fmt::format("a {} x {} image is larger than {} pixels a side", w, h,
-                                kMaxTextureSide));
+        Fail(error,
+             fmt::format("a {} x {} image is larger than {} pixels a side", w, h, kMaxTextureSide));
         return nullptr;
     }
     stbi_uc* pixels = stbi_load_from_memory(data, size, &w, &h, &channels, 4);

@@ -17,7 +17,8 @@ void RenderServer::Render() {
         backend_->DrawFrame(lastFrame_, engine.overlay());
     }
     lastOverlayQuads_ = 0;
-    for (const DrawBatch2D& batch : engine.overlay().batches()) lastOverlayQuads_ += batch.indices.size() / 6;
+    for (const DrawBatch2D& batch : engine.overlay().batches())
+        lastOverlayQuads_ += batch.indices.size() / 6;
     engine.overlay().Clear();
 }
 

@@ -24,7 +24,7 @@ class RenderServer : public Server {
     void SetViewport(const GameViewport& viewport) { viewport_ = viewport; }
     const GameViewport& viewport() const { return viewport_; }
 
-    const FramePlan& lastFrame() const { return lastFrame_; }  // the plan drawn last
+    const FramePlan& lastFrame() const { return lastFrame_; }      // the plan drawn last
     size_t lastOverlayQuads() const { return lastOverlayQuads_; }  // the overlay drawn last
     RenderBackend& backend() { return *backend_; }
     // Swaps the backend (null: a headless one); the window does this before its GL context goes.

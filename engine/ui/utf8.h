@@ -9,7 +9,7 @@
 
 namespace engine::ui {
 
-std::vector<uint32_t> DecodeUtf8(std::string_view text);  // code points
+std::vector<uint32_t> DecodeUtf8(std::string_view text);             // code points
 void DecodeUtf8(std::string_view text, std::vector<uint32_t>& out);  // the same, into out
 std::string EncodeUtf8(const std::vector<uint32_t>& codepoints);
 void AppendUtf8(std::string& out, uint32_t codepoint);  // one code point

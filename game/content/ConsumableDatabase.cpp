@@ -22,7 +22,8 @@ namespace {
             if (!doc) return nullptr;
             auto database = std::make_shared<ConsumableDatabase>();
             engine::DecodeContext ctx(nullptr);
-            if (!engine::DecodeFields(doc->root(), engine::RecordInfoOf<ConsumableDatabase>().fields,
+            if (!engine::DecodeFields(doc->root(),
+                                      engine::RecordInfoOf<ConsumableDatabase>().fields,
                                       database.get(), ctx)) {
                 *error = fmt::format("{}: {}", entry.file.string(), ctx.error);
                 return nullptr;

@@ -29,7 +29,7 @@ class PlayerData {
     // Makes the record if needed (and then starts the character and theme catalogue loads),
     // then (re-)reads save.bin or starts anew.
     static void Create();
-    static void NewSave();  // resets currencies, stock, ownership and progress, and saves
+    static void NewSave();          // resets currencies, stock, ownership and progress, and saves
     static PlayerData NewPlayer();  // the record a new player starts with, not saved anywhere
 
     void Read();  // replaces the persisted fields with those of saveFile; repairs a damaged file
@@ -81,8 +81,8 @@ class PlayerData {
     bool KeepOldFile();
 
     static std::unique_ptr<PlayerData> m_Instance;
-    bool m_FileUntouchable = false;  // the file could not be read or kept: never write over it
-    bool m_Unsaved = false;          // the last save failed: memory is ahead of the file
+    bool m_FileUntouchable = false;    // the file could not be read or kept: never write over it
+    bool m_Unsaved = false;            // the last save failed: memory is ahead of the file
     std::optional<OldFile> m_OldFile;  // an older version's file, copied before the first save
 };
 

@@ -58,7 +58,9 @@ void GameEvent::Raise() {
     }
 }
 
-int GameEvent::listenerCount() const { return static_cast<int>(listeners_.load()->size()); }
+int GameEvent::listenerCount() const {
+    return static_cast<int>(listeners_.load()->size());
+}
 
 void GameEvent::RemoveAllListeners() {
     Change([](const List&) { return List{}; });

@@ -22,7 +22,7 @@
 namespace game {
 
 class GameEvent {
-public:
+  public:
     GameEvent();
 
     // Subscribes subscriber->method; adding the same pair twice makes it run twice.
@@ -40,11 +40,11 @@ public:
         Remove(subscriber->id(), KeyOf(method));
     }
 
-    void Raise();                  // calls every listener whose object still exists
-    int listenerCount() const;     // dead listeners count until the next raise drops them
+    void Raise();               // calls every listener whose object still exists
+    int listenerCount() const;  // dead listeners count until the next raise drops them
     void RemoveAllListeners();
 
-private:
+  private:
     struct MethodKey {
         std::type_index type = typeid(void);
         std::array<unsigned char, 2 * sizeof(void*)> bytes{};
@@ -73,7 +73,7 @@ private:
 };
 
 class GameEvents {
-public:
+  public:
     static GameEvent OnGamestart;    // a run starts again after a game over
     static GameEvent OnGameRestart;  // the level is to be restarted
     static GameEvent OnGameOver;     // the vehicle has died

@@ -8,7 +8,7 @@
 namespace game {
 
 class LevelLoader : public engine::Behaviour {
-public:
+  public:
     static void Reflect(engine::ClassBuilder<LevelLoader>& c) {
         c.Operation("LoadLevel", &LevelLoader::LoadLevel);
     }

@@ -8,8 +8,10 @@
 namespace game {
 
 class MainMenu : public engine::Behaviour {
-public:
-    static void Reflect(engine::ClassBuilder<MainMenu>& c) { c.Operation("LoadScene", &MainMenu::LoadScene); }
+  public:
+    static void Reflect(engine::ClassBuilder<MainMenu>& c) {
+        c.Operation("LoadScene", &MainMenu::LoadScene);
+    }
 
     void LoadScene(std::string name);
 };

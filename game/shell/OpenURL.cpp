@@ -6,6 +6,8 @@ namespace game {
 
 GRIMBLE_COMPONENT(OpenURL)
 
-void OpenURL::OpenURLOnClick() { engine::GetApp().OpenURL(websiteAddress); }
+void OpenURL::OpenURLOnClick() {
+    engine::GetApp().OpenURL(websiteAddress);
+}
 
 }  // namespace game

@@ -8,9 +8,10 @@
 namespace game {
 
 class OpenURL : public engine::Behaviour {
-public:
+  public:
     static void Reflect(engine::ClassBuilder<OpenURL>& c) {
-        c.Field("websiteAddress", &OpenURL::websiteAddress).Operation("OpenURLOnClick", &OpenURL::OpenURLOnClick);
+        c.Field("websiteAddress", &OpenURL::websiteAddress)
+            .Operation("OpenURLOnClick", &OpenURL::OpenURLOnClick);
     }
 
     std::string websiteAddress;

@@ -30,8 +30,8 @@ void StartUp::WriteFirstRunValues(engine::PreferenceStore& prefs) {
 }
 
 void StartUp::MarkLastingKeys(engine::PreferenceStore& prefs) {
-    for (const char* key :
-         {"DataSetted", "levelId", "Score", "gamesPlayed", "Music", "Vibration", "Dead", "SpawnOn"}) {
+    for (const char* key : {"DataSetted", "levelId", "Score", "gamesPlayed", "Music", "Vibration",
+                            "Dead", "SpawnOn"}) {
         prefs.MarkLasting(key);
     }
 }

@@ -14,9 +14,10 @@ class PreferenceStore;
 namespace game {
 
 class StartUp : public engine::Behaviour {
-public:
+  public:
     static void Reflect(engine::ClassBuilder<StartUp>& c) {
-        c.Field("TestingMode", &StartUp::TestingMode).Field("LevelIdForTest", &StartUp::LevelIdForTest);
+        c.Field("TestingMode", &StartUp::TestingMode)
+            .Field("LevelIdForTest", &StartUp::LevelIdForTest);
     }
 
     bool TestingMode = false;
@@ -30,10 +31,10 @@ public:
     // played, switches and run flags) as lasting: their changes are written at once.
     static void MarkLastingKeys(engine::PreferenceStore& prefs);
 
-protected:
+  protected:
     void Awake() override;
 
-private:
+  private:
     static std::optional<int> testingOverride_;
 };
 

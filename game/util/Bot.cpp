@@ -255,7 +255,7 @@ void Bot::GoOn() {
     if (last.outcome == "complete") {
         tries_ = 0;
         if (last.level < lastLevel) return;  // on through the level-complete screen's "Next"
-        if (round_ < rounds) {  // past the last level the game goes back ten levels
+        if (round_ < rounds) {               // past the last level the game goes back ten levels
             ++round_;
             return;
         }

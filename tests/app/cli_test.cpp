@@ -2,10 +2,10 @@
 // the preference tools, and bad arguments.
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
 #include <array>
 #include <cstdio>
 #include <string>
-#include <sys/wait.h>
 
 #include <nlohmann/json.hpp>
 
@@ -21,7 +21,8 @@ std::string LastLine(const std::string& text) {
     size_t end = text.find_last_not_of('\n');
     if (end == std::string::npos) return {};
     size_t start = text.rfind('\n', end);
-    return text.substr(start == std::string::npos ? 0 : start + 1, end - (start == std::string::npos ? 0 : start + 1) + 1);
+    return text.substr(start == std::string::npos ? 0 : start + 1,
+                       end - (start == std::string::npos ? 0 : start + 1) + 1);
 }
 
 nlohmann::json Dump(const std::string& dataDir) {
@@ -75,8 +76,8 @@ TEST(Cli, PrefsSetRefusesWhatDoesNotFit) {
     ASSERT_EQ(Grimble("prefs set PlayerZ 1.5" + dir).exitCode, 0);
     struct Case {
         const char* args;
-    } cases[] = {{"levelId 2.5"}, {"PlayerZ 3"}, {"levelId abc"}, {"levelId 99999999999"},
-                 {"Speed 1.2.3"}, {"levelId"}};
+    } cases[] = {{"levelId 2.5"},         {"PlayerZ 3"},   {"levelId abc"},
+                 {"levelId 99999999999"}, {"Speed 1.2.3"}, {"levelId"}};
     for (const Case& c : cases) {
         CommandResult r = Grimble(std::string("prefs set ") + c.args + dir);
         EXPECT_NE(r.exitCode, 0) << c.args;
@@ -99,15 +100,17 @@ TEST(Cli, TheInterfaceDemoRunsHeadlessAndDrawsItsOverlay) {
 TEST(Cli, BadArgumentsAndNoDisplayGiveOneLineAndNonZeroExit) {
     ::testing_support::TempFolder data;
     const std::string dir = " --data-dir " + data.path().string();
-    for (const std::string args : {"--frames -3 --headless", "--no-such-flag", "--window 12 --headless",
-                                   "--headless --frames 5 --scene nowhere",
-                                   "--headless --frames 5 --font no/such/font.ttf"}) {
+    for (const std::string args :
+         {"--frames -3 --headless", "--no-such-flag", "--window 12 --headless",
+          "--headless --frames 5 --scene nowhere",
+          "--headless --frames 5 --font no/such/font.ttf"}) {
         CommandResult r = Grimble(args + dir);
         EXPECT_NE(r.exitCode, 0) << args;
         EXPECT_GE(std::count(r.err.begin(), r.err.end(), '\n'), 1) << args;
         EXPECT_EQ(r.err.find("terminate"), std::string::npos) << args << ": " << r.err;
     }
-    CommandResult windowless = Grimble("--frames 5" + dir, "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER");
+    CommandResult windowless =
+        Grimble("--frames 5" + dir, "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER");
     EXPECT_NE(windowless.exitCode, 0);
     EXPECT_NE(windowless.err.find("--headless"), std::string::npos) << windowless.err;
     EXPECT_EQ(std::count(windowless.err.begin(), windowless.err.end(), '\n'), 1) << windowless.err;

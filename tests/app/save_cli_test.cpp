@@ -164,7 +164,7 @@ TEST_F(SaveCli, TheGameStartingOnACutFileKeepsACopyAndSavesWhatItCouldRead) {
     const std::string file = (data / "save.bin").string();
     ASSERT_EQ(Grimble("save new " + file).exitCode, 0);
     std::string bytes = Bytes(file);
-    bytes.replace(4, 2, "\xF4\x01");  // 500 coins
+    bytes.replace(4, 2, "\xF4\x01");              // 500 coins
     const std::string cut = bytes.substr(0, 70);  // ends inside rank
     Write(file, cut);
     EXPECT_EQ(Grimble("save check " + file).exitCode, 1);

@@ -56,10 +56,10 @@ class Screenshot : public testing::Test {
     // The system's GL driver and D-Bus keep some memory to the end of the process, which a
     // sanitizer build would count as the game's leaks.
     ::testing_support::XvfbRun Grimble(const std::string& args) const {
-        return ::testing_support::RunUnderXvfb("env ASAN_OPTIONS=\"$ASAN_OPTIONS:detect_leaks=0\" " +
-                                             std::string(GRIMBLE_BINARY) + " --content " +
-                                             content().string() + " --scene box --data-dir " +
-                                             (folder_.path() / "data").string() + " " + args);
+        return ::testing_support::RunUnderXvfb(
+            "env ASAN_OPTIONS=\"$ASAN_OPTIONS:detect_leaks=0\" " + std::string(GRIMBLE_BINARY) +
+            " --content " + content().string() + " --scene box --data-dir " +
+            (folder_.path() / "data").string() + " " + args);
     }
     ::testing_support::TempFolder folder_;
 };

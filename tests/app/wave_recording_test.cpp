@@ -147,8 +147,8 @@ TEST(WaveRecording, ALevelIsAudibleWithEachActionsSoundWhereItHappens) {
         heardAt += std::string(" ") + a.clip + " " + std::to_string(a.match.score) + " at " +
                    std::to_string(a.match.at);
         RecordProperty(a.clip, std::to_string(a.match.score) + " at " + std::to_string(a.match.at));
-        EXPECT_GT(a.match.score, 0.5) << a.clip << " is not in the recording after its cause;"
-                                      << heardAt;
+        EXPECT_GT(a.match.score, 0.5)
+            << a.clip << " is not in the recording after its cause;" << heardAt;
     }
     // A sound of something that never happened scores low: the search tells clips apart.
     Match lose = Find(heard, Clip("lose.wav"));

@@ -17,8 +17,8 @@ inline std::shared_ptr<const engine::Image> GameScreenshot(const std::string& sc
                                                            const std::filesystem::path& data,
                                                            int atFrame, std::string* why) {
     std::filesystem::path png = data / (scene + ".png");
-    XvfbRun run = RunUnderXvfb(std::string(GRIMBLE_BINARY) + " --scene " + scene +
-                               " --data-dir " + data.string() + " --fixed-step --screenshot " + png.string() +
+    XvfbRun run = RunUnderXvfb(std::string(GRIMBLE_BINARY) + " --scene " + scene + " --data-dir " +
+                               data.string() + " --fixed-step --screenshot " + png.string() +
                                " --at-frame " + std::to_string(atFrame));
     if (run.exitCode != 0) {
         *why = "exit code " + std::to_string(run.exitCode) + ": " + run.output;

@@ -1,5 +1,6 @@
 // The game's own main scene launched as the app does for play: the interface, content, physics
-// and navigation, the player record, and the main scene with its level. For tests that play the shipped levels.
+// and navigation, the player record, and the main scene with its level. For tests that play the
+// shipped levels.
 #pragma once
 
 #include <filesystem>
@@ -17,9 +18,11 @@
 namespace testing_support {
 
 // A fresh record and a new engine on data; a failed step fails the calling test.
-inline void LaunchMainScene(const std::filesystem::path& data, std::unique_ptr<engine::Engine>& engine) {
+inline void LaunchMainScene(const std::filesystem::path& data,
+                            std::unique_ptr<engine::Engine>& engine) {
     game::DropPlayerDataForTesting();
-    engine = std::make_unique<engine::Engine>(engine::EngineConfig{data, GRIMBLE_CONTENT_DIR, true, 1});
+    engine =
+        std::make_unique<engine::Engine>(engine::EngineConfig{data, GRIMBLE_CONTENT_DIR, true, 1});
     std::string error;
     auto ui = engine::ui::UiServer::Create({}, &error);  // a shooting level's crosshair is dragged
     ASSERT_TRUE(ui) << error;

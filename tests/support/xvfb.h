@@ -28,9 +28,11 @@ struct XvfbRun {
 // machine, replaces the command's exit code with 5.
 inline XvfbRun RunUnderXvfb(const std::string& command) {
     TempFolder auth;
-    std::string line = "ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0\" "
-                       "xvfb-run -a -f " + (auth.path() / "Xauthority").string() +
-                       " -s '-screen 0 1024x1024x24' " + command + " 2>&1 </dev/null";
+    std::string line =
+        "ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0\" "
+        "xvfb-run -a -f " +
+        (auth.path() / "Xauthority").string() + " -s '-screen 0 1024x1024x24' " + command +
+        " 2>&1 </dev/null";
     XvfbRun run;
     FILE* pipe = popen(line.c_str(), "r");
     if (!pipe) return run;

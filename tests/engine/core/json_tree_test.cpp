@@ -23,7 +23,8 @@ TEST(JsonTree, ReadsWhatNlohmannReads) {
 
 TEST(JsonTree, LooksUpMembersAndElements) {
     std::string error;
-    auto tree = engine::JsonTree::Parse(R"({"twice": 1, "list": [10, 20, 30], "nothing": null, "twice": 2})", &error);
+    auto tree = engine::JsonTree::Parse(
+        R"({"twice": 1, "list": [10, 20, 30], "nothing": null, "twice": 2})", &error);
     ASSERT_TRUE(tree) << error;
     engine::JsonValue root = tree->root();
     EXPECT_EQ(root.size(), 4u);
@@ -43,7 +44,8 @@ TEST(JsonTree, LooksUpMembersAndElements) {
 }
 
 TEST(JsonTree, RefusesBrokenText) {
-    for (const char* text : {"", "{", R"({"a": })", "[1, 2,]", "{\"a\": 1} trailing", "\"\xff\xfe\""}) {
+    for (const char* text :
+         {"", "{", R"({"a": })", "[1, 2,]", "{\"a\": 1} trailing", "\"\xff\xfe\""}) {
         std::string error;
         EXPECT_FALSE(engine::JsonTree::Parse(text, &error)) << text;
         EXPECT_FALSE(error.empty()) << text;

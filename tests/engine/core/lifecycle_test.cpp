@@ -106,7 +106,8 @@ Json Probe(const std::string& type, const std::string& label, Json extra = Json:
     return c;
 }
 
-Json Object(const std::string& name, std::vector<Json> components, std::vector<Json> children = {}) {
+Json Object(const std::string& name, std::vector<Json> components,
+            std::vector<Json> children = {}) {
     return {{"name", name}, {"components", Json(components)}, {"children", Json(children)}};
 }
 
@@ -119,10 +120,11 @@ class LifecycleTest : public EngineFixture {
 };
 
 TEST_F(LifecycleTest, LoadWakesEveryBehaviourInFileOrderBeforeAnyStart) {
-    AddObjects("level", {Object("A", {Probe("LifeProbe", "A1"), Probe("LifeProbe", "A2")},
-                                {Object("B", {Probe("LifeProbe", "B")},
-                                        {Object("C", {Probe("LifeProbe", "C")})})}),
-                         Object("D", {Probe("LifeProbe", "D")})});
+    AddObjects(
+        "level",
+        {Object("A", {Probe("LifeProbe", "A1"), Probe("LifeProbe", "A2")},
+                {Object("B", {Probe("LifeProbe", "B")}, {Object("C", {Probe("LifeProbe", "C")})})}),
+         Object("D", {Probe("LifeProbe", "D")})});
     Boot();
     ASSERT_NE(scenes().LoadNow("level"), nullptr);
     EXPECT_THAT(Hooks(),
@@ -160,12 +162,14 @@ INSTANTIATE_TEST_SUITE_P(StepOrFrame, StartTest,
                                          FirstFrame{0.05f, "P.FixedUpdate"}));
 
 TEST_F(LifecycleTest, ObjectSwitchedOnInAStepWakesThenAndStartsBeforeItsOwnFirstStep) {
-    AddObjects("level", {Object("Switch", {Probe("LifeActivator", "S",
-                                   {{"fields", {{"label", "S"}, {"target", {{"ref", "late"}}}}}})}),
-           {{"name", "Late"},
-            {"id", "late"},
-            {"active", false},
-            {"components", Json::array({Probe("LifeProbe", "L")})}}});
+    AddObjects(
+        "level",
+        {Object("Switch", {Probe("LifeActivator", "S",
+                                 {{"fields", {{"label", "S"}, {"target", {{"ref", "late"}}}}}})}),
+         {{"name", "Late"},
+          {"id", "late"},
+          {"active", false},
+          {"components", Json::array({Probe("LifeProbe", "L")})}}});
     Boot();
     scenes().LoadNow("level");
     EXPECT_TRUE(HooksOf("L").empty());  // inactive: not awake
@@ -175,7 +179,8 @@ TEST_F(LifecycleTest, ObjectSwitchedOnInAStepWakesThenAndStartsBeforeItsOwnFirst
 }
 
 TEST_F(LifecycleTest, SwitchingOffAndOnFiresDisableAndEnableButNeverASecondStart) {
-    AddObjects("level", {Object("P", {Probe("LifeProbe", "P")}, {Object("Child", {Probe("LifeProbe", "Q")})})});
+    AddObjects("level", {Object("P", {Probe("LifeProbe", "P")},
+                                {Object("Child", {Probe("LifeProbe", "Q")})})});
     Boot();
     scenes().LoadNow("level");
     RunFrames(1);
@@ -211,7 +216,8 @@ TEST_F(LifecycleTest, ExecutionOrderLeadsEveryHook) {
 }
 
 TEST_F(LifecycleTest, DestroyWaitsForTheFrameEndAndSilencesAllButOnDestroy) {
-    AddObjects("level", {Object("P", {Probe("LifeProbe", "P")}, {Object("Child", {Probe("LifeProbe", "Q")})})});
+    AddObjects("level", {Object("P", {Probe("LifeProbe", "P")},
+                                {Object("Child", {Probe("LifeProbe", "Q")})})});
     Boot();
     scenes().LoadNow("level");
     RunFrames(1);

@@ -18,7 +18,7 @@ namespace {
 namespace fs = std::filesystem;
 
 class PreferenceStoreTest : public testing::Test {
-protected:
+  protected:
     void SetUp() override {
         std::string pattern = (fs::temp_directory_path() / "prefs_XXXXXX").string();
         ASSERT_NE(mkdtemp(pattern.data()), nullptr);
@@ -218,8 +218,7 @@ INSTANTIATE_TEST_SUITE_P(
     Files, DamagedPreferencesTest,
     testing::Values(
         DamagedCase{"GarbageBytes", std::string("\x00\xff{\"format\": 1, \"in", 18)},
-        DamagedCase{"Empty", ""},
-        DamagedCase{"Array", R"([1, 2, 3])"},
+        DamagedCase{"Empty", ""}, DamagedCase{"Array", R"([1, 2, 3])"},
         DamagedCase{"NoFormat", R"({"ints": {}, "floats": {}})"},
         DamagedCase{"NewerFormat", R"({"format": 2, "ints": {}, "floats": {}})"},
         DamagedCase{"IntsNotObject", R"({"format": 1, "ints": [], "floats": {}})"},
@@ -228,8 +227,7 @@ INSTANTIATE_TEST_SUITE_P(
         DamagedCase{"IntTooLarge",
                     R"({"format": 1, "ints": {"levelId": 2147483648}, "floats": {}})"},
         DamagedCase{"FloatTooLarge", R"({"format": 1, "ints": {}, "floats": {"z": 1e39}})"},
-        DamagedCase{"BothTypes",
-                    R"({"format": 1, "ints": {"z": 1}, "floats": {"z": 1.0}})"}),
+        DamagedCase{"BothTypes", R"({"format": 1, "ints": {"z": 1}, "floats": {"z": 1.0}})"}),
     [](const testing::TestParamInfo<DamagedCase>& info) { return info.param.name; });
 
 TEST_F(PreferenceStoreTest, DamagedFileNeverReplacesAnEarlierOne) {

@@ -19,7 +19,7 @@ namespace {
 namespace fs = std::filesystem;
 
 class AnalyticsTest : public testing::Test {
-protected:
+  protected:
     void SetUp() override {
         std::string pattern = (fs::temp_directory_path() / "analytics_XXXXXX").string();
         ASSERT_NE(mkdtemp(pattern.data()), nullptr);
@@ -73,12 +73,17 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         EventCase{"GameStart",
                   [](Analytics& a) {
-                      a.GameStart({{"mode", std::string("run")}, {"lives", 3},
-                                   {"tutorial", true}, {"speed", 1.1f}});
+                      a.GameStart({{"mode", std::string("run")},
+                                   {"lives", 3},
+                                   {"tutorial", true},
+                                   {"speed", 1.1f}});
                   },
                   R"({"time": 12.5, "event": "game_start",
                       "params": {"mode": "run", "lives": 3, "tutorial": true, "speed": 1.1}})"},
-        EventCase{"GameOver", [](Analytics& a) { a.GameOver({{"score", 1200}}); },
+        EventCase{"GameOver",
+                  [](Analytics& a) {
+                      a.GameOver({{"score", 1200}});
+                  },
                   R"({"time": 12.5, "event": "game_over", "params": {"score": 1200}})"},
         EventCase{"LevelUp", [](Analytics& a) { a.LevelUp(4); },
                   R"({"time": 12.5, "event": "level_up", "params": {"level_index": 4}})"},

@@ -16,7 +16,7 @@ namespace fs = std::filesystem;
 
 // Sets or clears an environment variable for one test and puts the old value back after.
 class ScopedEnv {
-public:
+  public:
     ScopedEnv(const char* name, const char* value) : name_(name) {
         const char* old = std::getenv(name);
         if (old) old_ = old;
@@ -26,13 +26,13 @@ public:
     ScopedEnv(const ScopedEnv&) = delete;
     ScopedEnv& operator=(const ScopedEnv&) = delete;
 
-private:
+  private:
     const char* name_;
     std::optional<std::string> old_;
 };
 
 class DataFolderTest : public testing::Test {
-protected:
+  protected:
     void SetUp() override {
         std::string pattern = (fs::temp_directory_path() / "data_folder_XXXXXX").string();
         ASSERT_NE(mkdtemp(pattern.data()), nullptr);

@@ -22,7 +22,7 @@ namespace {
 namespace fs = std::filesystem;
 
 class UrlOpenerTest : public testing::Test {
-protected:
+  protected:
     void SetUp() override {
         Log::SetStderrEnabled(false);
         SetUrlLauncherForTesting([this](const std::string& url) {
@@ -60,27 +60,20 @@ TEST_P(UrlAddressTest, OpensOnlyWebAddressesAndPassesThemVerbatim) {
 
 INSTANTIATE_TEST_SUITE_P(
     Addresses, UrlAddressTest,
-    testing::Values(AddressCase{"http://example.com", true},
-                    AddressCase{"https://example.com/a/b?q=1&r=2#top", true},
-                    AddressCase{"HTTPS://Example.COM/", true},
-                    AddressCase{"http://x.y/$(reboot)", true},
-                    AddressCase{"https://user@host.example:8443/path", true},
-                    AddressCase{"http://[::1]:8080/", true},
-                    AddressCase{"", false},
-                    AddressCase{"javascript:alert(1)", false},
-                    AddressCase{"file:///etc/passwd", false},
-                    AddressCase{"ftp://example.com/", false},
-                    AddressCase{"mailto:someone@example.com", false},
-                    AddressCase{"http:example.com", false},
-                    AddressCase{"http://", false},
-                    AddressCase{"http:///etc/passwd", false},
-                    AddressCase{"http://:80/", false},
-                    AddressCase{"http:// spaced", false},
-                    AddressCase{"https://example.com/two words", false},
-                    AddressCase{"https://example.com/\nline", false},
-                    AddressCase{"https://example.com/\x7f", false},
-                    AddressCase{"https://ex;ample.com/", false},
-                    AddressCase{"-http://example.com", false}));
+    testing::Values(
+        AddressCase{"http://example.com", true},
+        AddressCase{"https://example.com/a/b?q=1&r=2#top", true},
+        AddressCase{"HTTPS://Example.COM/", true}, AddressCase{"http://x.y/$(reboot)", true},
+        AddressCase{"https://user@host.example:8443/path", true},
+        AddressCase{"http://[::1]:8080/", true}, AddressCase{"", false},
+        AddressCase{"javascript:alert(1)", false}, AddressCase{"file:///etc/passwd", false},
+        AddressCase{"ftp://example.com/", false}, AddressCase{"mailto:someone@example.com", false},
+        AddressCase{"http:example.com", false}, AddressCase{"http://", false},
+        AddressCase{"http:///etc/passwd", false}, AddressCase{"http://:80/", false},
+        AddressCase{"http:// spaced", false}, AddressCase{"https://example.com/two words", false},
+        AddressCase{"https://example.com/\nline", false},
+        AddressCase{"https://example.com/\x7f", false}, AddressCase{"https://ex;ample.com/", false},
+        AddressCase{"-http://example.com", false}));
 
 TEST_F(UrlOpenerTest, FailedLaunchIsReported) {
     SetUrlLauncherForTesting([](const std::string&) { return false; });
@@ -96,7 +89,7 @@ TEST_F(UrlOpenerTest, RefusedAddressIsLoggedWithoutItsControlCharacters) {
 
 // Runs the real launch against a stand-in xdg-open that records its arguments.
 class RealLauncherTest : public UrlOpenerTest {
-protected:
+  protected:
     void SetUp() override {
         UrlOpenerTest::SetUp();
         SetUrlLauncherForTesting({});

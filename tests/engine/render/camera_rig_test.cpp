@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "engine/render/camera_rig.h"
-#include "tests/engine/core/engine_fixture.h"
 #include "support/glm_expect.h"
+#include "tests/engine/core/engine_fixture.h"
 
 namespace engine {
 namespace {

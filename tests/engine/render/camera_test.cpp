@@ -5,8 +5,8 @@
 #include <glm/gtc/epsilon.hpp>
 
 #include "engine/render/camera.h"
-#include "tests/engine/core/engine_fixture.h"
 #include "support/glm_expect.h"
+#include "tests/engine/core/engine_fixture.h"
 
 namespace engine {
 namespace {

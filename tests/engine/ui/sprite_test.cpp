@@ -146,7 +146,7 @@ TEST(UiPngTest, AnImageTooLargeIsRefusedFromItsHeader) {
     std::string png("\x89PNG\r\n\x1a\n", 8);
     png += std::string("\0\0\0\x0dIHDR", 8);
     png += std::string("\0\0\x27\x10\0\0\x27\x10\x08\x06\0\0\0", 13);  // RGBA, 8 bit
-    png += std::string(4, '\0');                                           // its CRC
+    png += std::string(4, '\0');                                       // its CRC
     std::string error;
     EXPECT_FALSE(ui::DecodePng(png, &error));
     EXPECT_EQ(error, "a 10000 x 10000 image is larger than 8192 pixels a side");

@@ -48,8 +48,8 @@ TEST(LevelTheme, TheNightChosenOnTheLoadoutDarkensEveryLevel) {
 
     game.DriveToResult(true);
     ASSERT_TRUE(game.Press("Next"));
-    ASSERT_TRUE(game.RunUntil(
-        [] { return engine::GetScenes().GetSceneByName("level2") != nullptr; }, 60));
+    ASSERT_TRUE(
+        game.RunUntil([] { return engine::GetScenes().GetSceneByName("level2") != nullptr; }, 60));
     game.Frames(2);
     EXPECT_EQ(engine::Camera::main()->gameObject().scene()->name(), "level2");
     ExpectDressedIn(*night);

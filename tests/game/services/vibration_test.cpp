@@ -82,7 +82,8 @@ TEST_F(VibrationTest, TheBridgeKeepsOnlyTheLatestCalls) {
     EXPECT_GE(calls.size(), kept);
     EXPECT_LE(calls.size(), kept * 2);
     EXPECT_EQ(calls.back().longs, std::vector<int64_t>{static_cast<int64_t>(kept * 5 - 1)});
-    EXPECT_EQ(calls[calls.size() - 2].longs, std::vector<int64_t>{static_cast<int64_t>(kept * 5 - 2)});
+    EXPECT_EQ(calls[calls.size() - 2].longs,
+              std::vector<int64_t>{static_cast<int64_t>(kept * 5 - 2)});
 }
 
 }  // namespace

@@ -12,7 +12,7 @@ namespace {
 std::vector<std::string> g_calls;
 
 class Listener : public engine::Behaviour {
-public:
+  public:
     std::string label;
     void Heard() { g_calls.push_back(label); }
     void HeardAndLeft() {
@@ -23,7 +23,7 @@ public:
 };
 
 class GameEventsTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         g_calls.clear();
         game::GameEvents::OnGameRestart.RemoveAllListeners();

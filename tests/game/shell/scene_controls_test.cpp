@@ -14,14 +14,16 @@ namespace {
 
 // A control of the test's own: a click fires its event.
 class TestClickControl : public engine::Behaviour {
-public:
-    static void Reflect(engine::ClassBuilder<TestClickControl>& c) { c.Field("onClick", &TestClickControl::onClick); }
+  public:
+    static void Reflect(engine::ClassBuilder<TestClickControl>& c) {
+        c.Field("onClick", &TestClickControl::onClick);
+    }
     engine::ControlEvent onClick;
 };
 GRIMBLE_COMPONENT(TestClickControl)
 
 class SceneControlsTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         const auto& c = content_.path();
         std::ofstream(c / "manifest.json") << R"({"scenes": [

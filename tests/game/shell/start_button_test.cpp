@@ -28,9 +28,7 @@ class StartButtonTest : public ::testing::Test {
     }
     void TearDown() override { game::DropPlayerDataForTesting(); }
 
-    void Press() {
-        engine::FindObjectOfType<game::StartButton>()->StartGame();
-    }
+    void Press() { engine::FindObjectOfType<game::StartButton>()->StartGame(); }
     PlayerData Saved() const {
         PlayerData read;
         std::string bytes = engine::ReadWholeFile(data_.path() / "save.bin", nullptr).value_or("");

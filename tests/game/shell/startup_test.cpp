@@ -13,8 +13,9 @@
 namespace {
 
 class Launch {
-public:
-    explicit Launch(const std::filesystem::path& data) : engine_({data, GRIMBLE_CONTENT_DIR, true, 1}) {
+  public:
+    explicit Launch(const std::filesystem::path& data)
+        : engine_({data, GRIMBLE_CONTENT_DIR, true, 1}) {
         std::string error;
         loaded_ = engine_.LoadContent(&error);
         EXPECT_TRUE(loaded_) << error;
@@ -25,7 +26,7 @@ public:
         for (int i = 0; i < n; ++i) engine_.RunHeadlessFrame();
     }
 
-private:
+  private:
     engine::Engine engine_;
     bool loaded_ = false;
 };
@@ -87,7 +88,7 @@ TEST(StartUp, LaterLaunchKeepsProgressAndResetsLevelKeys) {
     EXPECT_EQ(p.GetInt("LevelComplete"), 0);
     EXPECT_FLOAT_EQ(p.GetFloat("PlayerX"), 0.0f);
     EXPECT_FLOAT_EQ(p.GetFloat("PlayerZ"), -2.0f);
-    EXPECT_EQ(p.GetInt("Dead"), 1);          // only play clears it
+    EXPECT_EQ(p.GetInt("Dead"), 1);              // only play clears it
     EXPECT_FLOAT_EQ(p.GetFloat("Speed"), 5.1f);  // only play rewrites it
 }
 
@@ -96,7 +97,8 @@ void WriteTestingContent(const std::filesystem::path& folder) {
     nlohmann::json manifest = {{"assets", nlohmann::json::array()}};
     manifest["scenes"].push_back({{"name", "start"}, {"file", "empty.json"}});
     for (int level = 1; level <= 7; ++level) {
-        manifest["scenes"].push_back({{"name", "level" + std::to_string(level)}, {"file", "empty.json"}});
+        manifest["scenes"].push_back(
+            {{"name", "level" + std::to_string(level)}, {"file", "empty.json"}});
     }
     manifest["scenes"].push_back({{"name", "main"}, {"file", "main.json"}});
     std::ofstream(folder / "manifest.json") << manifest.dump();

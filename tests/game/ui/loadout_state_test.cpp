@@ -60,10 +60,9 @@ Json Panel(const std::string& id) {
 
 Json Accessory(const std::string& name) {
     return {{"name", name},
-            {"components",
-             Json::array({{{"type", "CharacterAccessories"},
-                           {"id", name},
-                           {"fields", {{"accessoryName", name}}}}})}};
+            {"components", Json::array({{{"type", "CharacterAccessories"},
+                                         {"id", name},
+                                         {"fields", {{"accessoryName", name}}}}})}};
 }
 
 Json CharacterWith(const std::string& name, std::vector<std::string> accessories) {
@@ -82,8 +81,9 @@ Json CharacterWith(const std::string& name, std::vector<std::string> accessories
 }
 
 Json Theme(const std::string& name) {
-    return {{"name", name},
-            {"components", Json::array({{{"type", "ThemeData"}, {"fields", {{"themeName", name}}}}})}};
+    return {
+        {"name", name},
+        {"components", Json::array({{{"type", "ThemeData"}, {"fields", {{"themeName", name}}}}})}};
 }
 
 class LoadoutStateTest : public engine::testing_support::EngineFixture {
@@ -96,8 +96,8 @@ class LoadoutStateTest : public engine::testing_support::EngineFixture {
         AddTemplate("Ghost", CharacterWith("Spook", {}), {"characters"});  // no asset "Spook"
         AddTemplate("Day", Theme("Day"), {"themeData"});
         AddTemplate("Night", Theme("Night"), {"themeData"});
-        AddTemplate("Magnet",
-                    {{"name", "Magnet"}, {"components", Json::array({{{"type", "LoadoutTestPowerup"}}})}});
+        AddTemplate("Magnet", {{"name", "Magnet"},
+                               {"components", Json::array({{{"type", "LoadoutTestPowerup"}}})}});
         Json loadoutFields = {{"inventoryCanvas", {{"ref", "canvas"}}},
                               {"charNameDisplay", {{"ref", "charName"}}},
                               {"charSelect", {{"ref", "charSelect"}}},
@@ -112,23 +112,25 @@ class LoadoutStateTest : public engine::testing_support::EngineFixture {
                               {"accessoryIconDisplay", {{"ref", "accessoryIcon"}}},
                               {"runButton", {{"ref", "runButton"}}}};
         Json caption = {{"name", "Caption"}, {"components", Json::array({{{"type", "Text"}}})}};
-        AddObjects(
-            "main",
-            {{{"name", "Camera"}, {"tag", "MainCamera"}, {"components", Json::array({{{"type", "Camera"}}})}},
-             {{"name", "Loadout"},
-              {"components",
-               {{{"type", "LoadoutState"}, {"id", "loadout"}, {"fields", loadoutFields}},
-                {{"type", "LoadoutTestRun"}, {"id", "run"}}}}},
-             Widget("canvas", "Canvas",
-                    {Widget("charName", "Text"), Panel("charSelect"), Panel("charPosition"),
-                     Widget("themeName", "Text"), Panel("themeSelect"), Panel("powerupSelect"),
-                     Widget("powerupIcon", "Image"), Widget("powerupCount", "Text"),
-                     Panel("accessories"), Widget("accessoryName", "Text"),
-                     Widget("accessoryIcon", "Image"), Widget("runButton", "Button", Json::array({caption}))}),
-             {{"name", "GameManager"},
-              {"components",
-               {{{"type", "GameManager"},
-                 {"fields", {{"states", {{{"ref", "loadout"}}, {{"ref", "run"}}}}}}}}}}});
+        AddObjects("main",
+                   {{{"name", "Camera"},
+                     {"tag", "MainCamera"},
+                     {"components", Json::array({{{"type", "Camera"}}})}},
+                    {{"name", "Loadout"},
+                     {"components",
+                      {{{"type", "LoadoutState"}, {"id", "loadout"}, {"fields", loadoutFields}},
+                       {{"type", "LoadoutTestRun"}, {"id", "run"}}}}},
+                    Widget("canvas", "Canvas",
+                           {Widget("charName", "Text"), Panel("charSelect"), Panel("charPosition"),
+                            Widget("themeName", "Text"), Panel("themeSelect"),
+                            Panel("powerupSelect"), Widget("powerupIcon", "Image"),
+                            Widget("powerupCount", "Text"), Panel("accessories"),
+                            Widget("accessoryName", "Text"), Widget("accessoryIcon", "Image"),
+                            Widget("runButton", "Button", Json::array({caption}))}),
+                    {{"name", "GameManager"},
+                     {"components",
+                      {{{"type", "GameManager"},
+                        {"fields", {{"states", {{{"ref", "loadout"}}, {{"ref", "run"}}}}}}}}}}});
     }
     void TearDown() override {
         EngineFixture::TearDown();

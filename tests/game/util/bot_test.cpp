@@ -130,9 +130,9 @@ TEST_F(BotLaunch, ADeathIsFiledUnderTheTypedName) {
     EXPECT_TRUE(bot->sawGameOver());
     ASSERT_NE(PlayerData::instance(), nullptr);
     const auto& scores = PlayerData::instance()->highscores;
-    EXPECT_TRUE(std::any_of(scores.begin(), scores.end(),
-                            [](const HighscoreEntry& e) { return e.name == "Tester"; }))
-        << "the run is filed under the typed name";
+    EXPECT_TRUE(std::any_of(scores.begin(), scores.end(), [](const HighscoreEntry& e) {
+        return e.name == "Tester";
+    })) << "the run is filed under the typed name";
 }
 
 TEST_F(BotLaunch, CompletesEveryLevelInOrder) {
@@ -185,8 +185,7 @@ std::filesystem::path ContentWithAShortLevelOne(const std::filesystem::path& fol
             fs::create_symlink(entry.path(), content / "scenes" / entry.path().filename());
     fs::create_directories(folder / "designs");
     fs::create_symlink(shipped / "levels" / "kit.json", folder / "designs" / "kit.json");
-    std::ofstream(folder / "designs" / "level1.json")
-        << R"({"stock": 14, "maximumBlocks": 14,
+    std::ofstream(folder / "designs" / "level1.json") << R"({"stock": 14, "maximumBlocks": 14,
               "course": [{"road": 7}, {"gap": 12}, {"road": 30}, {"finish": 1}]})";
     std::string build = std::string(GRIMBLE_LEVELS_BINARY) + " build " +
                         (folder / "designs").string() + " " + (content / "scenes").string() +
