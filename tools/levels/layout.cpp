@@ -307,8 +307,4 @@ std::optional<Level> LayOut(const nlohmann::json& design, int number, std::strin
     return level;
 }
 
-int PiecesFor(float width) {
-    return static_cast<int>(std::ceil(width - 1e-4f)) + 2;
-}
-
 }  // namespace levels

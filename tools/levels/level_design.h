@@ -21,6 +21,7 @@
 namespace levels {
 
 constexpr float kFastestSpeed = 5.6f;   // the start speed of the fastest character
+constexpr float kSlowestSpeed = 4.5f;   // and of the slowest
 constexpr float kStartInterval = 0.1f;  // the builder's interval before any speed pad
 constexpr float kStepSeconds = 0.02f;   // the engine's physics step
 constexpr int kPoolSize = 24;           // bridge pieces in each pool of the kit
@@ -129,11 +130,23 @@ struct Level {
     std::vector<Section> sections;
 };
 
+// The builder and the vehicle as the kit makes them, along the course's heading (0 straight on,
+// 1 after the left turn): how far ahead of the vehicle's centre a hold's first piece lands, how
+// far each next piece lies from the last, and how long the vehicle is.
+struct Rig {
+    float first[2] = {0.0f, 0.0f};
+    float pitch[2] = {0.0f, 0.0f};  // pieces abut: this is also a piece's length
+    float vehicleLength = 0.0f;
+};
+
 // The design's course laid out in the world; nullopt and a message naming the place when the
 // design is malformed.
 std::optional<Level> LayOut(const nlohmann::json& design, int number, std::string* error);
+// The rig of the kit's vehicle (tagged "Player1", with a box collider and a platform builder);
+// nullopt and a line starting "kit: " when the kit has none that builds forward.
+std::optional<Rig> ReadRig(const nlohmann::ordered_json& kit, std::string* error);
 // Every way the level is unfair or broken, each naming the level and the place; empty if none.
-std::vector<std::string> Check(const Level& level);
+std::vector<std::string> Check(const Level& level, const Rig& rig);
 // The scene file of the level: the kit's objects (pools, vehicle, camera, light) filled with
 // the level's numbers, and its course.
 nlohmann::ordered_json Scene(const Level& level, const nlohmann::ordered_json& kit);
@@ -150,7 +163,16 @@ std::vector<std::string> CheckSections(const Level& level);
 nlohmann::ordered_json SectionObjects(const Section& section, int index);
 // A fault when the scene makes the gun's pools after the builder's forward pool; empty if none.
 std::string PoolOrderFault(const nlohmann::ordered_json& scene, int number);
-// The bridge pieces a fair player spends on a gap of this width.
-int PiecesFor(float width);
+// A person's hold over a gap `width` wide, the near lip at 0: they mean to press as the first
+// piece would land on the near lip and to let go as the bridge reaches the far lip, and do
+// each a reaction time late. Built one piece per interval as the builder does, from `stock`.
+struct Hold {
+    int spent = 0;            // pieces built, those past the far lip included
+    bool across = false;      // the bridge reached the far lip
+    float drop = 0.0f;        // how far the vehicle fell before a piece took it
+    bool fellBehind = false;  // the vehicle ran past the bridge's front
+};
+Hold PersonHolds(const Rig& rig, int heading, float width, float speed, float interval, int stock,
+                 float pressLate, float releaseLate);
 
 }  // namespace levels
