@@ -69,8 +69,8 @@ TEST(LevelFairness, ADesignOnlyAnIdealPlayerPassesIsRefused) {
         const char* says;
     } cases[] = {
         // Letting go late spends pieces past the far lip that the second gap then lacks.
-        {"pieces spent letting go late", R"({"road": 20}, {"gap": 5}, {"road": 6}, {"gap": 4})",
-         10, "piece 4 (gap) at 31.0: 4.0 wide, a player who presses 0.15 s late and lets go"},
+        {"pieces spent letting go late", R"({"road": 20}, {"gap": 5}, {"road": 6}, {"gap": 4})", 10,
+         "piece 4 (gap) at 31.0: 4.0 wide, a player who presses 0.15 s late and lets go"},
         // Pressing late at a pad's speed runs the vehicle off the near lip before a piece.
         {"a late press at speed",
          R"({"road": 20, "speed": {"at": 5, "speed": 8, "interval": 0.06}}, {"gap": 5})", 14,

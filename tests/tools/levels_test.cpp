@@ -39,8 +39,11 @@ TEST(LevelsTool, TheCommittedScenesAreWhatTheDesignsMake) {
     ToolRun run =
         Levels("build " + designs.string() + " " + out.path().string(), out.path() / "stderr");
     ASSERT_EQ(run.exitCode, 0) << run.err;
-    for (int n = 1; n <= 14; ++n) {
-        std::string name = "level" + std::to_string(n) + ".json";
+    int levels = 0;
+    for (const auto& entry : fs::directory_iterator(designs)) {
+        std::string name = entry.path().filename().string();
+        if (name.rfind("level", 0) != 0) continue;
+        ++levels;
         auto made = engine::ReadWholeFile(out.path() / name, nullptr);
         auto kept = engine::ReadWholeFile(fs::path(GRIMBLE_CONTENT_DIR) / "scenes" / name, nullptr);
         ASSERT_TRUE(made) << name << " was not made from a design";
@@ -48,6 +51,7 @@ TEST(LevelsTool, TheCommittedScenesAreWhatTheDesignsMake) {
         EXPECT_TRUE(*made == *kept)
             << "content/scenes/" << name << " differs from its design: run grimble_levels build";
     }
+    EXPECT_EQ(levels, 30) << "levels 1 to 30 have their designs";
 }
 
 struct BadDesign {

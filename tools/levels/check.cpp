@@ -75,6 +75,8 @@ class Checker {
         faults_.push_back(name_ + ": " + part.place + " at " + Fixed(part.along) + ": " + what);
     }
     void Gap(const Part& gap);
+    void Smash(const Part& crate);
+    float Slowest() const { return padded_ ? speed_ : kSlowestSpeed; }
     void Ends(const Part& end);
     void Obstacles();
 
@@ -88,6 +90,7 @@ class Checker {
     float interval_ = kStartInterval;
     bool noBuild_ = false;
     const Part* end_ = nullptr;
+    std::vector<std::pair<float, float>> shields_;  // where an invincibility lasts, along
 };
 
 std::vector<std::string> Checker::Run() {
@@ -119,6 +122,12 @@ std::vector<std::string> Checker::Run() {
                 speed_ = part.speed;
                 interval_ = part.interval;
                 break;
+            case Kind::Invincibility:
+                shields_.push_back({part.along, part.along + kInvincibleSeconds * Slowest()});
+                break;
+            case Kind::Destructible:
+                Smash(part);
+                break;
             case Kind::Refill:
                 if (part.cap > level_.maximumBlocks)
                     Fault(part, "the refill's cap of " + std::to_string(part.cap) +
@@ -131,6 +140,8 @@ std::vector<std::string> Checker::Run() {
         }
     }
     if (!end_) faults_.push_back(name_ + ": the course has no finish");
+    if (!level_.hint.empty() && level_.number != 1)
+        faults_.push_back(name_ + ": only level 1 shows a first-time hint");
     Obstacles();
     return faults_;
 }
@@ -180,6 +191,17 @@ void Checker::Gap(const Part& gap) {
         Fault(gap, width + ", it needs more pieces than a pool holds (" +
                        std::to_string(kPoolSize) + ")");
     stock_ = std::max(0, stock_ - most);
+}
+
+// A crate in the lane stops the vehicle and counts a hit unless the runner is invincible: a
+// power-up must have been picked up before it, near enough to last at the slowest speed there.
+void Checker::Smash(const Part& crate) {
+    float across = crate.heading == 0 ? crate.box.size.x : crate.box.size.z;
+    if (std::abs(crate.side) * 2.0f >= across + kLaneWidth) return;  // beside the lane
+    for (auto [from, until] : shields_)
+        if (crate.along >= from && crate.along <= until) return;
+    Fault(crate, "a destructible stands in the lane with no invincibility picked up in the " +
+                     Fixed(kInvincibleSeconds * Slowest()) + " before it");
 }
 
 void Checker::Ends(const Part& end) {

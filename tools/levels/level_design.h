@@ -1,14 +1,16 @@
 // A level as its designer writes it (content/levels/levelN.json), the course it lays out in the
 // world, the checks that keep it fair, and the scene file it becomes.
 //
-// A design is a stock, a display size and a course: a list of pieces laid end to end from the
+// A design is a stock, a display size (and lives, and on level 1 a first-time hint of up to
+// three lines, "firstTimeHint") and a course: a list of pieces laid end to end from the
 // vehicle's start, straight on along +z until a left turn sends the road along -x:
 //   {"road": L, ...}   solid road L long      {"gap": W, ...}  a W-wide gap over a hazard floor
 //   {"turn": "left"}   a corner that turns    {"finish": X}    a gate of multiplier X
 //   {"bonus": {...}}   the bonus chasm: landing pads of multiplier 1 to 10 below a last bridge
 // Items sit on a road or gap at distances from its start: "coins" and "premium" (lists),
 // "refill" ({"at", "add", "cap"}), "speed" ({"at", "speed", "interval"}), "noBuild" (a
-// distance), "hazards" (lists of [at, side], a hazard block beside the lane).
+// distance), "hazards" (lists of [at, side], a hazard block beside the lane), "destructibles"
+// (lists of [at, side], crates an invincible runner smashes) and "invincibility" (a list).
 #pragma once
 
 #include <optional>
@@ -20,12 +22,13 @@
 
 namespace levels {
 
-constexpr float kFastestSpeed = 5.6f;   // the start speed of the fastest character
-constexpr float kSlowestSpeed = 4.5f;   // and of the slowest
-constexpr float kStartInterval = 0.1f;  // the builder's interval before any speed pad
-constexpr float kStepSeconds = 0.02f;   // the engine's physics step
-constexpr int kPoolSize = 24;           // bridge pieces in each pool of the kit
-constexpr int kBonusPads = 10;          // multipliers 1 to 10
+constexpr float kFastestSpeed = 5.6f;        // the start speed of the fastest character
+constexpr float kSlowestSpeed = 4.5f;        // and of the slowest
+constexpr float kStartInterval = 0.1f;       // the builder's interval before any speed pad
+constexpr float kStepSeconds = 0.02f;        // the engine's physics step
+constexpr int kPoolSize = 24;                // bridge pieces in each pool of the kit
+constexpr int kBonusPads = 10;               // multipliers 1 to 10
+constexpr float kInvincibleSeconds = 10.0f;  // the invincibility power-up's duration
 
 // One box of the laid-out course, in world coordinates.
 struct Box {
@@ -47,7 +50,9 @@ enum class Kind {
     Hazard,
     Pad,
     Turn,
-    Resume  // a shooting section's end: building may start again
+    Resume,        // a shooting section's end: building may start again
+    Destructible,  // an obstacle in the lane that only an invincible runner smashes
+    Invincibility  // the power-up that makes the runner invincible
 };
 
 // A laid-out part of the course: what it is, where it stands and the numbers it carries.
@@ -128,6 +133,7 @@ struct Level {
     int lives = 1;
     std::vector<Part> parts;  // in course order; items follow the piece they sit on
     std::vector<Section> sections;
+    std::vector<std::string> hint;  // the first-time hint's lines, shown on level 1
 };
 
 // The builder and the vehicle as the kit makes them, along the course's heading (0 straight on,
