@@ -107,6 +107,14 @@ TEST_F(LevelOneTest, BridgesAcrossTheGapsReachTheFinish) {
     EXPECT_LT(p.GetInt("PlatformsNumber"), 14);
 }
 
+// A new player holds a little long: from just after the near lip until the vehicle is wholly
+// over the far road, at each gap; level 1 still has pieces to spare for that.
+TEST_F(LevelOneTest, ANewPlayerWhoHoldsTooLongStillFinishes) {
+    Play({{18.7f, 24.0f}, {56.7f, 63.0f}});
+    EXPECT_TRUE(menu->LevelComplete.Get()->activeSelf());
+    EXPECT_GT(engine_->prefs().GetInt("PlatformsNumber"), 0);
+}
+
 // A person means to press as the first piece would land on the near lip and to let go as the
 // bridge reaches the far one, and does both late: the vehicle crosses the first gap on the
 // game's own builder and physics, and the pieces spent are the tool's count for that person.
