@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <limits>
 #include <map>
@@ -38,6 +39,7 @@
 #include "engine/render/mesh_combine.h"
 #include "engine/render/render_server.h"
 #include "engine/render/renderers.h"
+#include "engine/render/screenshot.h"
 #include "engine/ui/ui_server.h"
 #include "game/data/PlayerData.h"
 #include "game/shell/GameEvents.h"
@@ -67,7 +69,8 @@ double Median(std::vector<double> values) {
 // The OpenGL backend with a stopwatch on its drawing.
 class TimedBackend : public engine::RenderBackend {
   public:
-    explicit TimedBackend(std::unique_ptr<engine::RenderBackend> inner) : inner_(std::move(inner)) {}
+    explicit TimedBackend(std::unique_ptr<engine::RenderBackend> inner)
+        : inner_(std::move(inner)) {}
     void DrawFrame(const engine::FramePlan& plan, const engine::DrawList2D& overlay) override {
         auto start = Clock::now();
         inner_->DrawFrame(plan, overlay);
@@ -176,6 +179,7 @@ struct WindowGame {
         engine->AddServer(std::make_unique<engine::AudioServer>());
         auto ui = engine::ui::UiServer::Create({}, &error);
         if (!ui) return;
+        this->ui = ui.get();
         engine->AddServer(std::move(ui));
         engine->AddServer(std::make_unique<engine::TestModeAds>());
         engine->AddServer(std::make_unique<engine::PhysicsServer>());
@@ -184,8 +188,7 @@ struct WindowGame {
         if (!gl) return;
         auto timed = std::make_unique<TimedBackend>(std::move(gl));
         backend = timed.get();
-        render =
-            &engine->AddServer(std::make_unique<engine::RenderServer>(std::move(timed)));
+        render = &engine->AddServer(std::make_unique<engine::RenderServer>(std::move(timed)));
         engine->input().SetScreenSize(bench::kWidth, bench::kHeight);
         ok = engine->LoadContent(&error);
     }
@@ -202,6 +205,7 @@ struct WindowGame {
     std::string error;
     std::unique_ptr<engine::Engine> engine;
     engine::RenderServer* render = nullptr;
+    engine::ui::UiServer* ui = nullptr;
     TimedBackend* backend = nullptr;
     bool ok = false;
 };
@@ -220,6 +224,35 @@ size_t Draws(const engine::FramePlan& plan) {
     return count;
 }
 
+// The same paused moment drawn both ways, as the player sees it: the pixels that differ by more
+// than a rounding step, and both pictures written when GRIMBLE_BENCH_SHOTS names a folder.
+int PixelsDiffering(WindowGame& g, Variants& variants) {
+    engine::Time& time = engine::GetTime();
+    float scale = time.timeScale();
+    time.SetTimeScale(0.0f);
+    engine::Image pictures[2];
+    for (bool combine : {false, true}) {
+        variants.Show(combine);
+        for (int i = 0; i < 2; ++i) g.engine->RunHeadlessFrame();
+        pictures[combine ? 1 : 0] = engine::ReadFramebuffer({bench::kWidth, bench::kHeight});
+    }
+    time.SetTimeScale(scale);
+    if (const char* folder = std::getenv("GRIMBLE_BENCH_SHOTS")) {
+        std::string error;
+        engine::WritePng(fs::path(folder) / "level_instanced.png", pictures[0], &error);
+        engine::WritePng(fs::path(folder) / "level_combined.png", pictures[1], &error);
+    }
+    int differing = 0;
+    const std::vector<uint8_t>& a = pictures[0].rgba;
+    const std::vector<uint8_t>& b = pictures[1].rgba;
+    for (size_t i = 0; i + 3 < a.size() && i + 3 < b.size(); i += 4) {
+        bool same = true;
+        for (size_t c = 0; c < 3; ++c) same = same && std::abs(a[i + c] - b[i + c]) <= 8;
+        differing += same ? 0 : 1;
+    }
+    return differing;
+}
+
 void BM_RenderLevel(benchmark::State& state) {
     bench::GlWindow window;
     if (!window.context) {
@@ -227,6 +260,7 @@ void BM_RenderLevel(benchmark::State& state) {
         return;
     }
     WindowGame g;
+    game::StartUp::OverrideTestingLevel(kLevel);
     if (!g.ok || !g.engine->scenes().LoadNow("main")) {
         state.SkipWithError(("the game did not start: " + g.error).c_str());
         return;
@@ -250,9 +284,11 @@ void BM_RenderLevel(benchmark::State& state) {
     engine::GameObject* course = RootNamed(*level, "Course");
     bool shippedCombined = course && course->GetComponent<game::MeshCombiner>() != nullptr;
     Variants variants = CombineLevel(*level);
+    state.counters["pixels_differing"] = PixelsDiffering(g, variants);
     Premerged premerged;
     engine::DrawList2D noOverlay;
-    std::vector<double> instanced, combined, merged, cpuShare;
+    std::vector<double> instanced, combined, merged, cpuShare, sceneOnly, withoutHud;
+    size_t overlayQuads = 0;
     size_t triangles = 0, draws = 0, combinedDraws = 0, mergedDraws = 0;
     for (auto _ : state) {
         for (int turn = 0; turn < kTurns && prefs.GetInt("IsStart") == 1; ++turn) {
@@ -272,6 +308,19 @@ void BM_RenderLevel(benchmark::State& state) {
                     combinedDraws = Draws(g.render->lastFrame());
                     continue;
                 }
+                auto sceneStart = Clock::now();
+                g.backend->DrawFrame(g.render->lastFrame(), noOverlay);
+                SDL_GL_SwapWindow(window.window);
+                glFinish();
+                sceneOnly.push_back(Seconds(Clock::now() - sceneStart));
+                overlayQuads = g.render->lastOverlayQuads();
+                g.ui->SetDrawing(false);
+                auto bareStart = Clock::now();
+                g.engine->RunHeadlessFrame();
+                SDL_GL_SwapWindow(window.window);
+                glFinish();
+                withoutHud.push_back(Seconds(Clock::now() - bareStart));
+                g.ui->SetDrawing(true);
                 triangles = Triangles(g.render->lastFrame());
                 draws = Draws(g.render->lastFrame());
                 premerged.From(g.render->lastFrame());
@@ -292,6 +341,9 @@ void BM_RenderLevel(benchmark::State& state) {
     state.counters["instanced_ms"] = Median(instanced) * 1e3;
     state.counters["combined_ms"] = Median(combined) * 1e3;
     state.counters["premerged_ms"] = Median(merged) * 1e3;
+    state.counters["instanced_scene_ms"] = Median(sceneOnly) * 1e3;
+    state.counters["instanced_without_hud_ms"] = Median(withoutHud) * 1e3;
+    state.counters["hud_quads"] = static_cast<double>(overlayQuads);
     state.counters["real_over_premerged"] = real / Median(merged);
     state.counters["combined_over_instanced"] = Median(combined) / Median(instanced);
     state.counters["engine_cpu_share"] = Median(cpuShare);

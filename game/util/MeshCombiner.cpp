@@ -17,8 +17,7 @@ namespace {
 
 // Nothing on the object can move, hide or destroy it: meshes and colliders only, no tag.
 bool Unchanging(const engine::GameObject& object) {
-    if (!object.activeSelf() || (!object.tag().empty() && object.tag() != "Untagged"))
-        return false;
+    if (!object.activeSelf() || (!object.tag().empty() && object.tag() != "Untagged")) return false;
     for (const auto& component : object.components()) {
         engine::Component* c = component.get();
         if (!c->As<engine::MeshFilter>() && !c->As<engine::MeshRenderer>() &&
@@ -70,8 +69,14 @@ void MeshCombiner::Combine() {
             return cellSize > 0.0f ? static_cast<int>(std::floor(v / cellSize + 0.5f)) : 0;
         };
         engine::Color tint = renderer->color;
-        GroupKey key{&renderer->sharedMaterial(), tint.r,       tint.g,         tint.b, tint.a,
-                     object.layer(),              cell(centre.x), cell(centre.z)};
+        GroupKey key{&renderer->sharedMaterial(),
+                     tint.r,
+                     tint.g,
+                     tint.b,
+                     tint.a,
+                     object.layer(),
+                     cell(centre.x),
+                     cell(centre.z)};
         groups[key].push_back({renderer, {mesh, toRoot * world}});
     }
     std::vector<engine::PlacedMesh> placed;

@@ -54,9 +54,10 @@ size_t Triangles(const engine::CameraPass& pass) {
 class MeshCombinerTest : public engine::testing_support::EngineFixture {
   protected:
     const engine::FramePlan& Boot(std::vector<json> objects) {
-        objects.push_back({{"name", "Camera"},
-                           {"position", {0, 4, -20}},
-                           {"components", {{{"type", "Camera"}, {"fields", {{"farClipPlane", 500}}}}}}});
+        objects.push_back(
+            {{"name", "Camera"},
+             {"position", {0, 4, -20}},
+             {"components", {{{"type", "Camera"}, {"fields", {{"farClipPlane", 500}}}}}}});
         AddObjects("course", std::move(objects));
         EngineFixture::Boot();
         EXPECT_TRUE(scenes().LoadNow("course"));
@@ -64,9 +65,7 @@ class MeshCombinerTest : public engine::testing_support::EngineFixture {
         RunFrames(1);
         return server_->lastFrame();
     }
-    MeshCombiner* Combiner() {
-        return engine::FindObjectsOfType<MeshCombiner>().at(0);
-    }
+    MeshCombiner* Combiner() { return engine::FindObjectsOfType<MeshCombiner>().at(0); }
     engine::RenderServer* server_ = nullptr;
 };
 
