@@ -82,6 +82,11 @@ bool BakeNavigation(const fs::path& contentFolder, const std::vector<int>& level
     game::PlayerData::Create();
     fs::path folder = contentFolder / engine::kBakedNavFolder;
     std::error_code ec;
+    if (fs::is_symlink(folder, ec)) {  // another content folder's meshes, most likely
+        *error = fmt::format("navigation: {} is a link; the meshes are not written through it",
+                             folder.string());
+        return false;
+    }
     fs::create_directories(folder, ec);
     if (ec) {
         *error = fmt::format("navigation: cannot make {}: {}", folder.string(), ec.message());
