@@ -34,7 +34,8 @@ class FrameWatcher : public engine::Server {
         engine::BuildFramePlan({540, 960}, plan_);
         Seen seen;
         for (const engine::CameraPass& pass : plan_.passes) seen.worldDrawn += pass.visible;
-        if (Menu* menu = engine::FindObjectOfType<Menu>()) seen.startMenu = PlayedGame::Shown(menu->StartMenu);
+        if (Menu* menu = engine::FindObjectOfType<Menu>())
+            seen.startMenu = PlayedGame::Shown(menu->StartMenu);
         if (GameState* run = engine::FindObjectOfType<GameState>(true))
             if (run->scoreText.Get() && run->canvas.Get() && run->canvas.Get()->activeInHierarchy())
                 seen.score = run->scoreText->text;
