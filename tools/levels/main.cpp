@@ -1,7 +1,10 @@
 // grimble_levels: turns the level designs of content/levels into the scenes of content/scenes
 // and checks that every level is fair.
 //   grimble_levels check DESIGNS          every design laid out and checked
-//   grimble_levels build DESIGNS SCENES   checked, then written as SCENES/levelN.json
+//   grimble_levels build DESIGNS SCENES   checked, then written as SCENES/levelN.json; when
+//                                         SCENES is a content folder's, the navigation meshes
+//                                         are baked into its nav/ as well
+//   grimble_levels build --combine ...    the same, each static course drawn combined
 // DESIGNS holds levelN.json designs and kit.json, the objects every level shares.
 #include <unistd.h>
 
@@ -14,7 +17,9 @@
 #include <sstream>
 #include <string>
 
+#include "tools/levels/combine.h"
 #include "tools/levels/level_design.h"
+#include "tools/levels/nav/nav_output.h"
 
 namespace {
 
@@ -212,10 +217,11 @@ bool WriteReplacing(const fs::path& file, const std::string& text) {
     return !ec;
 }
 
-int Build(const fs::path& folder, const fs::path& scenesFolder) {
+int Build(const fs::path& folder, const fs::path& scenesFolder, bool combine) {
     auto scenes = MakeScenes(folder);
     if (!scenes) return 1;
-    for (const auto& [number, scene] : *scenes) {
+    for (auto& [number, scene] : *scenes) {
+        if (combine) levels::CombineStaticCourse(scene);
         fs::path out = scenesFolder / ("level" + std::to_string(number) + ".json");
         if (!WriteReplacing(out, scene.dump(1) + "\n")) {
             std::fprintf(stderr, "grimble_levels: cannot write %s\n", out.string().c_str());
@@ -223,6 +229,20 @@ int Build(const fs::path& folder, const fs::path& scenesFolder) {
         }
     }
     std::printf("%zu levels written\n", scenes->size());
+    // Beside the content's manifest the scenes are the game's own: their meshes are baked too.
+    fs::path scenesPath = fs::absolute(scenesFolder).lexically_normal();
+    if (scenesPath.filename().empty()) scenesPath = scenesPath.parent_path();  // "scenes/"
+    fs::path content = scenesPath.parent_path();
+    if (!fs::exists(content / "manifest.json")) return 0;
+    std::vector<int> numbers;
+    for (const auto& entry : *scenes) numbers.push_back(entry.first);
+    std::string error;
+    int kept = 0;
+    if (!levels::BakeNavigation(content, numbers, &kept, &error)) {
+        std::fprintf(stderr, "grimble_levels: %s\n", error.c_str());
+        return 1;
+    }
+    std::printf("%d navigation meshes baked into %s\n", kept, (content / "nav").string().c_str());
     return 0;
 }
 
@@ -235,7 +255,10 @@ int main(int argc, char** argv) {
         if (scenes) std::printf("%zu levels are sound\n", scenes->size());
         return scenes ? 0 : 1;
     }
-    if (command == "build" && argc == 4) return Build(argv[2], argv[3]);
-    std::fprintf(stderr, "usage: grimble_levels check DESIGNS | build DESIGNS SCENES\n");
+    if (command == "build" && argc == 4) return Build(argv[2], argv[3], false);
+    if (command == "build" && argc == 5 && std::string(argv[2]) == "--combine")
+        return Build(argv[3], argv[4], true);
+    std::fprintf(stderr,
+                 "usage: grimble_levels check DESIGNS | build [--combine] DESIGNS SCENES\n");
     return 2;
 }
