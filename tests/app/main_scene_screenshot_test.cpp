@@ -20,7 +20,7 @@ TEST(MainSceneScreenshot, TheLoadoutStandsOverTheCourse) {
     ASSERT_TRUE(image) << why;
 
     Pixel drive = At(*image, 270, 870);  // the run button, below its caption's middle
-    EXPECT_GT(drive.g, 110);  // a deep green, under which white reads at 5:1
+    EXPECT_GT(drive.g, 110);             // a deep green, under which white reads at 5:1
     EXPECT_GT(drive.g, drive.r + 70);
     EXPECT_LT(drive.b, 100);
     // The boy's red shirt; the model turns with real time, so its shade depends on how fast the
