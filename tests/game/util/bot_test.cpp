@@ -165,7 +165,22 @@ TEST_P(BotCompletesTheLevel, FromALaunch) {
     EXPECT_GT(PlayerData::instance()->premium, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Level, BotCompletesTheLevel, testing::Range(1, kLastLevel + 1),
+// Under the sanitizers a level costs several times as much: there a spread of them plays, the
+// first and the last, one of each group of looks and every shooting level after 14.
+#if defined(__SANITIZE_ADDRESS__)
+#define GRIMBLE_SANITIZED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define GRIMBLE_SANITIZED 1
+#endif
+#endif
+#ifdef GRIMBLE_SANITIZED
+const auto kLevelsPlayed = testing::Values(1, 5, 8, 11, 14, 17, 20, 23, 26, 29, 30);
+#else
+const auto kLevelsPlayed = testing::Range(1, kLastLevel + 1);
+#endif
+
+INSTANTIATE_TEST_SUITE_P(Level, BotCompletesTheLevel, kLevelsPlayed,
                          [](const testing::TestParamInfo<int>& info) {
                              return std::to_string(info.param);
                          });
