@@ -12,6 +12,7 @@
 #include "engine/core/engine.h"
 #include "engine/nav/navigation_server.h"
 #include "engine/physics/physics_server.h"
+#include "engine/stack/standard_servers.h"
 #include "game/combat/FlockManager.h"
 #include "game/data/PlayerData.h"
 #include "game/shell/GameEvents.h"
@@ -39,9 +40,10 @@ struct Session {
     }
     bool Boot() {
         std::string error;
+        engine::StandardServers servers;  // the fight's own costs: no interface or drawing
+        servers.interface = servers.rendering = false;
+        if (!engine::AddStandardServers(*engine, std::move(servers), &error)) return false;
         if (!engine->LoadContent(&error)) return false;
-        engine->AddServer(std::make_unique<engine::PhysicsServer>());
-        engine->AddServer(std::make_unique<engine::NavigationServer>());
         game::PlayerData::Create();
         return true;
     }

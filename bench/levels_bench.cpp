@@ -12,6 +12,7 @@
 
 #include "engine/core/engine.h"
 #include "engine/physics/physics_server.h"
+#include "engine/stack/standard_servers.h"
 #include "game/data/PlayerData.h"
 #include "game/shell/GameEvents.h"
 #include "game/util/Bot.h"
@@ -30,8 +31,10 @@ double PlayAll(const fs::path& data, int* writes) {
     auto engine =
         std::make_unique<engine::Engine>(engine::EngineConfig{data, GRIMBLE_CONTENT_DIR, true, 1});
     std::string error;
+    engine::StandardServers servers;  // the levels' own costs: physics, no interface or drawing
+    servers.audio = servers.interface = servers.navigation = servers.rendering = false;
+    if (!engine::AddStandardServers(*engine, std::move(servers), &error)) return -1.0;
     if (!engine->LoadContent(&error)) return -1.0;
-    engine->AddServer(std::make_unique<engine::PhysicsServer>());
     game::PlayerData::Create();
     if (!engine->scenes().LoadNow("main")) return -1.0;
     game::Bot* bot = engine::CreateObject("Bot")->AddComponent<game::Bot>();

@@ -28,7 +28,7 @@ void RunDemo(benchmark::State& state, bool withInterface) {
             return;
         }
         if (withInterface) engine.AddServer(engine::ui::UiServer::Create({}, &error));
-        engine.input().SetScreenSize(1080, 1920);
+        engine::GetScreen().SetSize(1080, 1920);
         engine.scenes().LoadNow("ui-demo");
         engine.RunHeadlessFrame();  // glyphs are rasterised here, outside the measurement
         for (auto _ : state) engine.RunHeadlessFrame();

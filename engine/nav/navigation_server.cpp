@@ -63,7 +63,7 @@ float PolylineLength(glm::vec3 from, const float* points, int count) {
 
 }  // namespace
 
-NavigationServer* GetNavigation() {
+NavigationServer* FindNavigation() {
     Engine* engine = Engine::Current();
     return engine ? engine->FindServer<NavigationServer>() : nullptr;
 }

@@ -134,4 +134,17 @@ std::string Analytics::NewTransactionId() {
     return fmt::format("{:016x}-{:08x}", static_cast<uint64_t>(runStart), ++counter);
 }
 
+namespace {
+const bool kBuiltIn = RegisterBuiltInServer([](Engine& engine) -> std::unique_ptr<Server> {
+    auto analytics = std::make_unique<Analytics>();
+    analytics->SetClock([&engine] { return engine.time().realtimeSinceStartup(); });
+    analytics->SetFile(engine.config().dataFolder / "analytics.jsonl");
+    return analytics;
+});
+}  // namespace
+
+Analytics& GetAnalytics() {
+    return GetEngine().RequireServer<Analytics>("analytics");
+}
+
 }  // namespace engine

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/engine.h"
+#include "engine/input/input.h"
 #include "engine/physics/physics_server.h"
 #include "game/data/PlayerData.h"
 #include "game/level/Menu.h"
@@ -43,7 +44,7 @@ class LevelOneTest : public testing::Test {
             float z = vehicle->transform().position().z;
             bool hold = z >= from && z < to;
             if (hold != holding) {
-                engine_->input().InjectTouch(
+                engine::GetInput().InjectTouch(
                     0, hold ? engine::TouchPhase::Began : engine::TouchPhase::Ended, {200, 400});
                 holding = hold;
             }
