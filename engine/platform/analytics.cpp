@@ -135,12 +135,13 @@ std::string Analytics::NewTransactionId() {
 }
 
 namespace {
-const bool kBuiltIn = RegisterBuiltInServer([](Engine& engine) -> std::unique_ptr<Server> {
-    auto analytics = std::make_unique<Analytics>();
-    analytics->SetClock([&engine] { return engine.time().realtimeSinceStartup(); });
-    analytics->SetFile(engine.config().dataFolder / "analytics.jsonl");
-    return analytics;
-});
+[[maybe_unused]] const bool kBuiltIn =
+    RegisterBuiltInServer([](Engine& engine) -> std::unique_ptr<Server> {
+        auto analytics = std::make_unique<Analytics>();
+        analytics->SetClock([&engine] { return engine.time().realtimeSinceStartup(); });
+        analytics->SetFile(engine.config().dataFolder / "analytics.jsonl");
+        return analytics;
+    });
 }  // namespace
 
 Analytics& GetAnalytics() {

@@ -14,10 +14,12 @@ bool Application::OpenURL(std::string_view url) const {
 }
 
 namespace {
-const bool kBuiltIn = RegisterBuiltInServer([](Engine& engine) -> std::unique_ptr<Server> {
-    const EngineConfig& config = engine.config();
-    return std::make_unique<Application>(config.dataFolder, config.contentFolder, config.headless);
-});
+[[maybe_unused]] const bool kBuiltIn =
+    RegisterBuiltInServer([](Engine& engine) -> std::unique_ptr<Server> {
+        const EngineConfig& config = engine.config();
+        return std::make_unique<Application>(config.dataFolder, config.contentFolder,
+                                             config.headless);
+    });
 }  // namespace
 
 Application& GetApp() {
