@@ -12,7 +12,9 @@
 #include "engine/core/engine.h"
 #include "engine/nav/navigation_server.h"
 #include "engine/physics/physics_server.h"
+#include "engine/render/render_server.h"
 #include "engine/stack/standard_servers.h"
+#include "engine/ui/ui_server.h"
 #include "game/combat/FlockManager.h"
 #include "game/data/PlayerData.h"
 #include "game/shell/GameEvents.h"
@@ -40,9 +42,11 @@ struct Session {
     }
     bool Boot() {
         std::string error;
-        engine::StandardServers servers;  // the fight's own costs: no interface or drawing
-        servers.interface = servers.rendering = false;
-        if (!engine::AddStandardServers(*engine, std::move(servers), &error)) return false;
+        // The headless game's servers; nobody sees the frames, so nothing is drawn or planned.
+        if (!engine::AddStandardServers(*engine, {}, &error)) return false;
+        engine->FindServer<engine::ui::UiServer>()->SetDrawing(false);
+        engine::FindRender()->SetPlanning(false);
+        engine::GetScreen().SetSize(540, 960);
         if (!engine->LoadContent(&error)) return false;
         game::PlayerData::Create();
         return true;
