@@ -72,7 +72,8 @@ class SceneManager {
     AsyncOp UnloadSceneAsync(int buildIndex);
     // Carries out at once what is due: unloads asked for before frame, then loads.
     void ProcessPending(int64_t frame);
-    // Loads a scene at once (start-up and tests); null when it failed.
+    // Loads a scene at once (start-up, tests, a level swapped without a frame between the two);
+    // null when it failed.
     Scene* LoadNow(std::string_view name, LoadSceneMode mode = LoadSceneMode::Single);
     void UnloadAllNow();  // engine teardown: every scene, survivors included
 

@@ -383,10 +383,14 @@ void Menu::ReturnRunner() {
     runner->transform().SetRotation(glm::quat(1, 0, 0, 0));
 }
 
+// The old level goes at once (its objects stop) and the next one is built at once, in the
+// frame of the control that asked for it: a load at the frame's end would leave that frame
+// drawn without any level camera, a black picture between the two.
 void Menu::SwapLevel(int unload) {
-    if (DontOnDestroy::IsLevelScene(unload)) engine::GetScenes().UnloadSceneAsync(unload);
+    engine::SceneManager& scenes = engine::GetScenes();
+    if (DontOnDestroy::IsLevelScene(unload)) scenes.UnloadSceneAsync(unload);
     if (DontOnDestroy::IsLevelScene(levelId))
-        engine::GetScenes().LoadScene(levelId, engine::LoadSceneMode::Additive);
+        scenes.LoadNow("level" + std::to_string(levelId), engine::LoadSceneMode::Additive);
     StartRoutine(Settle());
 }
 
@@ -416,8 +420,8 @@ void Menu::OnClick_NextOfOver() {
     int played = completed && !Testing() ? levelId - 1 : levelId;
     if (completed) levelId = PlayableStoredLevel();
     nextLevel = levelId + 1;
-    SwapLevel(played);
     engine::GetPrefs().SetInt("Dead", 0);
+    SwapLevel(played);
 }
 
 engine::Routine Menu::Settle() {

@@ -60,7 +60,13 @@ void CharacterInputController::Awake() {
 }
 
 void CharacterInputController::Init() {
-    transform().SetPosition(k_StartingPosition);
+    // On a vehicle the runner keeps its seat: the world's start would show it standing in the
+    // road for a frame, until the vehicle's next step seats it again.
+    if (gameObject().parent()) {
+        transform().SetLocalPosition(glm::vec3(0.0f));
+    } else {
+        transform().SetPosition(k_StartingPosition);
+    }
     m_TargetPosition = glm::vec3(0.0f);
     CharacterCollider* collider = characterCollider.Get();
     if (collider) {

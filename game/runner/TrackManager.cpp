@@ -64,7 +64,12 @@ engine::Routine TrackManager::Begin() {
     if (!m_Rerun) {
         int seed = m_TrackSeed != -1 ? m_TrackSeed : ClockSeed();
         engine::GetRandom().Seed(static_cast<uint32_t>(seed));
+        // A new run counts from nothing from its first frame, while its character still loads.
         m_TotalWorldDistance = 0.0f;
+        m_Score = 0;
+        m_ScoreAccum = 0.0f;
+        controller->SetCoins(0);
+        controller->SetPremium(0);
         controller->gameObject().SetActive(true);
         int used = player->usedCharacter;
         std::string name = used >= 0 && used < static_cast<int>(player->characters.size())
@@ -87,10 +92,6 @@ engine::Routine TrackManager::Begin() {
         controller->CheatInvincible(invincible);
         gameObject().SetActive(true);
         controller->gameObject().SetActive(true);
-        controller->SetCoins(0);
-        controller->SetPremium(0);
-        m_Score = 0;
-        m_ScoreAccum = 0.0f;
         int accessory = player->usedAccessory;
         std::string accessoryName = "none";
         if (accessory >= 0 && accessory < static_cast<int>(character->accessories.size())) {

@@ -116,6 +116,9 @@ void GameState::StartGame() {
     TrackManager* track = trackManager.Get();
     CharacterInputController* runner = controller();
     if (track && runner && !track->isRerun()) runner->SetCurrentLife(runner->maxLife);
+    // The run starts the level itself: the level's start menu, shown again when "Run again"
+    // reloaded the level, never stands over it, not even while the character loads.
+    if (Menu* levelMenu = track ? track->menu.Get() : nullptr) levelMenu->HideStartMenu();
     if (!currentModifier) currentModifier = std::make_unique<Modifier>();
     currentModifier->OnRunStart(*this);
     m_Finished = false;
