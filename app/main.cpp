@@ -52,6 +52,13 @@ std::optional<engine::DataFolderLock> HoldDataFolder(const std::filesystem::path
         std::fprintf(stderr, "grimble: %s\n", error.c_str());
         return std::nullopt;
     }
+    if (!lock->readOnly().empty()) {
+        std::fprintf(stderr,
+                     "grimble: the data folder %s cannot be written (%s): progress is kept "
+                     "only while the game runs\n",
+                     folder.c_str(), lock->readOnly().c_str());
+        return lock;
+    }
     engine::RemoveStaleTemporaries(folder);
     return lock;
 }

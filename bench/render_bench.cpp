@@ -2,16 +2,19 @@
 // 540 x 960, against a frame that only clears the screen, in one run. A frame is the engine's
 // frame with its drawing, the swap and a glFinish, so the rasteriser's threads are counted. Needs a
 // display (run it under xvfb-run); without one both benchmarks stop with an error. "drawn"
-// counts the pieces drawn, "triangles" what the rasteriser was handed. Pinned to one core,
+// counts the pieces drawn, "triangles" what the rasteriser was handed; "plan_share" is the frame
+// plan's time over the whole frame it plans (medians, the two timed in turns). Pinned to one core,
 // llvmpipe starts no rasteriser threads and the calling thread does all of the work:
 //
 //   taskset -c 3 xvfb-run -a -s '-screen 0 1024x1024x24' build/release/bench/grimble_bench
 //       --benchmark_filter=Render --benchmark_repetitions=7 --benchmark_report_aggregates_only
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
-#include <SDL2/SDL.h>
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
 
@@ -19,34 +22,28 @@
 #include "engine/render/gl_backend.h"
 #include "engine/render/render_server.h"
 #include "engine/render/renderers.h"
+#include "gl_window.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int kWidth = 540;
-constexpr int kHeight = 960;
+using bench::GlWindow;
+using bench::kHeight;
+using bench::kWidth;
 constexpr int kPieces = 2000;
 
-struct GlWindow {
-    GlWindow() {
-        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return;
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-        SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
-        window = SDL_CreateWindow("bench", 0, 0, kWidth, kHeight, SDL_WINDOW_OPENGL);
-        if (window) context = SDL_GL_CreateContext(window);
-        if (context) SDL_GL_SetSwapInterval(0);
-    }
-    ~GlWindow() {
-        if (context) SDL_GL_DeleteContext(context);
-        if (window) SDL_DestroyWindow(window);
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    }
-    SDL_Window* window = nullptr;
-    SDL_GLContext context = nullptr;
-};
+using Clock = std::chrono::steady_clock;
+
+double Seconds(Clock::duration d) {
+    return std::chrono::duration<double>(d).count();
+}
+
+double Median(std::vector<double> values) {
+    if (values.empty()) return 0.0;
+    std::nth_element(values.begin(), values.begin() + values.size() / 2, values.end());
+    return values[values.size() / 2];
+}
 
 // Rows of pieces ahead of a camera that sees all of them, in four paints: boxes, cylinders
 // and spheres, or boxes only (the platform pieces of a level).
@@ -109,12 +106,24 @@ void BM_RenderCourse(benchmark::State& state) {
             BuildCourse(course == 2);
         else
             engine::CreateObject("Camera")->AddComponent<engine::Camera>();
+        // Each frame is timed whole, and the plan of it once more on its own just before: the
+        // plan's share of the frame it plans, both medians.
+        engine::FramePlan plan;
+        std::vector<double> plans, frames;
         for (auto _ : state) {
+            auto t0 = Clock::now();
+            engine::BuildFramePlan({kWidth, kHeight}, plan);
+            auto t1 = Clock::now();
             engine.RunHeadlessFrame();
             SDL_GL_SwapWindow(window.window);
             glFinish();
+            auto t2 = Clock::now();
+            plans.push_back(Seconds(t1 - t0));
+            frames.push_back(Seconds(t2 - t1));
         }
         const engine::CameraPass& pass = server.lastFrame().passes.at(0);
+        state.counters["plan_ms"] = Median(plans) * 1e3;
+        state.counters["plan_share"] = Median(plans) / Median(frames);
         state.counters["drawn"] = static_cast<double>(pass.visible);
         state.counters["triangles"] = static_cast<double>(Triangles(pass));
         server.ReplaceBackend(nullptr);

@@ -3,6 +3,7 @@
 #   SECONDS  how long each target runs (default 3600)
 #   TARGET   e.g. font_fuzz; default every target of the asan build
 #   FUZZ_PARALLEL=N  runs N targets at once (default 1)
+#   FUZZ_RUNS=N      stops each target after N executions, if SECONDS have not passed first
 #   FUZZ_BUILD=0     runs the targets as they are built, without building first
 #   FUZZ_FORK=1      runs each target in libFuzzer's fork mode, which goes on past a finding
 #                    (slower); otherwise a target stops at its first finding
@@ -39,8 +40,11 @@ run_one() {
   [ -d "$seeds" ] || seeds="$fuzz_dir/save_reader_corpus"
   local fork=()
   [ "${FUZZ_FORK:-0}" = 1 ] && fork=(-fork=1 -ignore_crashes=1 -ignore_ooms=1 -ignore_timeouts=1)
-  "$fuzz_dir/$target" -max_total_time="$seconds" -print_final_stats=1 -rss_limit_mb=2048 \
-    -timeout=10 "${fork[@]}" -artifact_prefix="$findings/" "$corpus" "$seeds" >"$log" 2>&1 || true
+  local runs=()
+  [ -n "${FUZZ_RUNS:-}" ] && runs=(-runs="$FUZZ_RUNS")
+  "$fuzz_dir/$target" -max_total_time="$seconds" "${runs[@]}" -print_final_stats=1 \
+    -rss_limit_mb=2048 -timeout=10 "${fork[@]}" -artifact_prefix="$findings/" "$corpus" "$seeds" \
+    >"$log" 2>&1 || true
 }
 
 running=0

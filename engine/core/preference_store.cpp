@@ -171,6 +171,7 @@ bool PreferenceStore::SetAsideDamaged() {
     std::string error;
     std::optional<std::filesystem::path> aside = MoveAside(file_, stem, &error, true);
     if (!aside) {
+        writeProblem_ = fmt::format("the damaged preferences file cannot be set aside: {}", error);
         Log::Error(
             fmt::format("Preferences file {} is damaged ({}) and cannot be set aside: "
                         "{}; it will not be overwritten",
@@ -289,8 +290,10 @@ bool PreferenceStore::Flush() {
     std::string error;
     if (!WriteFileDurably(file_, Serialize(entries_), &error)) {
         Log::Error(fmt::format("Could not save preferences: {}", error));
+        writeProblem_ = error;
         return false;
     }
+    writeProblem_.clear();
     dirty_ = false;
     ++fileWriteCount_;
     return true;

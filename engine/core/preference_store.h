@@ -62,6 +62,8 @@ class PreferenceStore {
     bool hasUnsavedChanges() const { return dirty_; }            // changes not in the file yet
     int fileWriteCount() const { return fileWriteCount_; }       // successful file writes so far
     const std::filesystem::path& file() const { return file_; }  // where the store saves
+    // Why the last write to the file failed; empty until one fails and again once one works.
+    const std::string& writeProblem() const { return writeProblem_; }
 
   private:
     void Load();
@@ -77,6 +79,7 @@ class PreferenceStore {
     std::optional<double> clock_;      // the last Tick's time
     std::optional<double> lastWrite_;  // the last write or attempt, on that clock
     std::string damagedReason_;        // set while a damaged file could not be moved aside
+    std::string writeProblem_;
     int fileWriteCount_ = 0;
 };
 

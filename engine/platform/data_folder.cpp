@@ -64,6 +64,15 @@ std::optional<DataFolderLock> DataFolderLock::Acquire(const std::filesystem::pat
                                                       std::string* error) {
     std::filesystem::path file = folder / "grimble.lock";
     int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0644);
+    std::string readOnly;  // why the folder cannot be written, when it cannot
+    if (fd < 0 && (errno == EACCES || errno == EROFS)) {
+        // The game still runs, keeping progress in memory and telling the player at its first
+        // save. A lock file made before is still taken (flock needs no write access); without
+        // one there is nothing in the folder that a second game could overwrite or remove.
+        readOnly = std::strerror(errno);
+        fd = ::open(file.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+        if (fd < 0) return DataFolderLock(-1, std::move(readOnly));
+    }
     if (fd < 0) {
         SetError(error, fmt::format("cannot lock the data folder {}: {}", folder.string(),
                                     std::strerror(errno)));
@@ -80,16 +89,17 @@ std::optional<DataFolderLock> DataFolderLock::Acquire(const std::filesystem::pat
                                           std::strerror(code)));
         return std::nullopt;
     }
-    return DataFolderLock(fd);
+    return DataFolderLock(fd, std::move(readOnly));
 }
 
 DataFolderLock::DataFolderLock(DataFolderLock&& other) noexcept
-    : fd_(std::exchange(other.fd_, -1)) {}
+    : fd_(std::exchange(other.fd_, -1)), readOnly_(std::move(other.readOnly_)) {}
 
 DataFolderLock& DataFolderLock::operator=(DataFolderLock&& other) noexcept {
     if (this != &other) {
         if (fd_ >= 0) ::close(fd_);
         fd_ = std::exchange(other.fd_, -1);
+        readOnly_ = std::move(other.readOnly_);
     }
     return *this;
 }

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <utility>
 
 namespace engine {
 
@@ -20,6 +21,7 @@ std::optional<std::filesystem::path> ResolveDataFolder(
 class DataFolderLock {
   public:
     // Takes the lock; nullopt with *error when another process holds it or it cannot be made.
+    // A folder the game may not write is no error: see readOnly().
     static std::optional<DataFolderLock> Acquire(const std::filesystem::path& folder,
                                                  std::string* error);
     DataFolderLock(DataFolderLock&& other) noexcept;
@@ -27,10 +29,13 @@ class DataFolderLock {
     DataFolderLock(const DataFolderLock&) = delete;
     DataFolderLock& operator=(const DataFolderLock&) = delete;
     ~DataFolderLock();
+    // Why the folder cannot be written ("Read-only file system"); empty when it can.
+    const std::string& readOnly() const { return readOnly_; }
 
   private:
-    explicit DataFolderLock(int fd) : fd_(fd) {}
+    DataFolderLock(int fd, std::string readOnly) : fd_(fd), readOnly_(std::move(readOnly)) {}
     int fd_ = -1;
+    std::string readOnly_;
 };
 
 }  // namespace engine

@@ -49,6 +49,12 @@ void MeshRenderer::SetMaterial(std::shared_ptr<const Material> m) {
     override_ = std::move(m);
 }
 
+void MeshRenderer::CopyMaterialFrom(const MeshRenderer& other) {
+    material = other.material;
+    override_ = other.override_;
+    color = other.color;
+}
+
 void ModelRenderer::Reflect(ClassBuilder<ModelRenderer>& c) {
     c.Field("model", &ModelRenderer::model).Field("color", &ModelRenderer::color);
 }

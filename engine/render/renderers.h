@@ -39,6 +39,7 @@ class MeshRenderer : public Behaviour {
 
     const Material& sharedMaterial() const;                      // the asset, or the default white
     void SetMaterial(std::shared_ptr<const Material> material);  // from code; null: the field
+    void CopyMaterialFrom(const MeshRenderer& other);  // its field, its override and its tint
 
   protected:
     void OnEnable() override;

@@ -62,7 +62,9 @@ void SaveWarning::Awake() {
 }
 
 void SaveWarning::Update() {
-    const std::string& problem = PlayerData::saveProblem();
+    // The player's record and the preferences (settings, the level reached) are both progress.
+    std::string problem = PlayerData::saveProblem();
+    if (problem.empty()) problem = engine::GetPrefs().writeProblem();
     double now = engine::GetTime().realtimeSinceStartup();
     engine::GameObject* notice = notice_.Get();
     if (problem.empty()) g_told = false;

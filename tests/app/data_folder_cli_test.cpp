@@ -1,8 +1,10 @@
 // The data folder as a careless disk or a hostile user leaves it: commands that only read change
-// nothing, odd files are refused instead of read, and one game at a time owns the folder.
+// nothing, odd files are refused instead of read, one game at a time owns the folder, and a
+// folder that cannot be written is played without saving.
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <string>
@@ -89,6 +91,37 @@ TEST(DataFolderCli, OneGameAtATimeOwnsTheFolder) {
     EXPECT_FALSE(fs::exists(stale));
     for (const std::string& name : FolderNames(data.path())) {
         EXPECT_FALSE(engine::IsTemporaryName(name)) << name;
+    }
+}
+
+// A folder the game may not write (a read-only disk, another user's folder) is played, progress
+// kept in memory, and left as it was, whether an earlier game left its lock file or not. Run as
+// another user when the test runs as root, whom permissions do not stop.
+TEST(DataFolderCli, AFolderThatCannotBeWrittenIsPlayedAndLeftAsItWas) {
+    const std::string asUser =
+        geteuid() == 0 ? "setpriv --reuid=65534 --regid=65534 --clear-groups" : "";
+    for (bool lockFile : {true, false}) {
+        SCOPED_TRACE(lockFile ? "with the lock file" : "without the lock file");
+        ::testing_support::TempFolder scratch;
+        const fs::path data = scratch.path() / "data";
+        const std::string dir = " --data-dir " + data.string();
+        ASSERT_EQ(Grimble("--headless --frames 5 --scene main" + dir).exitCode, 0);
+        if (!lockFile) fs::remove(data / "grimble.lock");
+        const std::vector<std::string> before = FolderNames(data);
+        const auto save = engine::ReadWholeFile(data / "save.bin", nullptr);
+        fs::permissions(scratch.path(), fs::perms::owner_all | fs::perms::others_exec);
+        fs::permissions(data, fs::perms::owner_read | fs::perms::owner_exec |
+                                  fs::perms::others_read | fs::perms::others_exec);
+        CommandResult run = Grimble("--headless --bot --levels 1" + dir, asUser);
+        fs::permissions(data, fs::perms::owner_all);
+        EXPECT_EQ(run.exitCode, 0) << run.err;
+        EXPECT_NE(run.err.find("cannot be written (Permission denied): progress is kept only "
+                               "while the game runs"),
+                  std::string::npos)
+            << run.err;
+        EXPECT_NE(run.out.find(R"("levelId":2)"), std::string::npos) << run.out;
+        EXPECT_EQ(FolderNames(data), before);
+        EXPECT_EQ(engine::ReadWholeFile(data / "save.bin", nullptr), save);
     }
 }
 

@@ -49,6 +49,25 @@ TEST(LevelsTool, TheCommittedScenesAreWhatTheDesignsMake) {
     }
 }
 
+// --combine: the same scenes, with a MeshCombiner on each level's course and scenery and nowhere
+// else.
+TEST(LevelsTool, CombineMarksEachLevelsCourseAndScenery) {
+    ::testing_support::TempFolder out;
+    fs::path designs = fs::path(GRIMBLE_CONTENT_DIR) / "levels";
+    ToolRun run = Levels("build --combine " + designs.string() + " " + out.path().string(),
+                         out.path() / "stderr");
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    auto text = engine::ReadWholeFile(out.path() / "level8.json", nullptr);
+    ASSERT_TRUE(text);
+    auto scene = nlohmann::json::parse(std::string(text->begin(), text->end()));
+    std::vector<std::string> marked;
+    for (const auto& object : scene["objects"]) {
+        for (const auto& c : object.value("components", nlohmann::json::array()))
+            if (c["type"] == "MeshCombiner") marked.push_back(object["name"]);
+    }
+    EXPECT_EQ(marked, (std::vector<std::string>{"Course", "Scenery"}));
+}
+
 struct BadDesign {
     const char* name;
     const char* design;

@@ -35,10 +35,22 @@ Box Span(glm::vec3 from, int heading, float length, float width, float y, float 
     return {centre, size};
 }
 
+// No length, count or speed of a level comes near this; anything past it (a huge number read
+// as infinity included) would overflow the ints and floats the level is made of.
+constexpr double kMaxNumber = 1e6;
+
+// `value`, a JSON number, as a float within the bound; `what` names it in the message.
+float Bounded(const nlohmann::json& value, const std::string& what) {
+    double v = value.get<double>();
+    if (!std::isfinite(v) || std::fabs(v) > kMaxNumber)
+        throw Malformed{what + " is not a number from -1e6 to 1e6"};
+    return static_cast<float>(v);
+}
+
 float Number(const nlohmann::json& j, const char* key, const std::string& place) {
     if (!j.contains(key)) throw Malformed{place + ": \"" + key + "\" is missing"};
     if (!j[key].is_number()) throw Malformed{place + ": \"" + key + "\" is not a number"};
-    return j[key].get<float>();
+    return Bounded(j[key], place + ": \"" + key + "\"");
 }
 
 float Positive(const nlohmann::json& j, const char* key, const std::string& place) {
@@ -138,7 +150,7 @@ void Builder::Straight(Kind kind, const nlohmann::json& piece, const std::string
 void Builder::Items(const nlohmann::json& piece, const std::string& place, float length) {
     auto at = [&](const nlohmann::json& value, const std::string& where) {
         if (!value.is_number()) throw Malformed{where + ": a distance must be a number"};
-        float d = value.get<float>();
+        float d = Bounded(value, where + ": the distance");
         if (d < 0.0f || d > length) throw Malformed{where + ": lies outside its piece"};
         return d;
     };
@@ -152,7 +164,7 @@ void Builder::Items(const nlohmann::json& piece, const std::string& place, float
             if (!h.is_array() || h.size() != 2 || !h[1].is_number())
                 throw Malformed{place + ": a hazard is [at, side]"};
             Part part;
-            part.side = h[1].get<float>();
+            part.side = Bounded(h[1], place + " hazard: the side");
             Item(Kind::Hazard, at(h[0], place + " hazard"), place, part);
         }
     }

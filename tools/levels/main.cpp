@@ -2,6 +2,7 @@
 // and checks that every level is fair.
 //   grimble_levels check DESIGNS          every design laid out and checked
 //   grimble_levels build DESIGNS SCENES   checked, then written as SCENES/levelN.json
+//   grimble_levels build --combine ...    the same, each static course drawn combined
 // DESIGNS holds levelN.json designs and kit.json, the objects every level shares.
 #include <unistd.h>
 
@@ -14,6 +15,7 @@
 #include <sstream>
 #include <string>
 
+#include "tools/levels/combine.h"
 #include "tools/levels/level_design.h"
 
 namespace {
@@ -205,10 +207,11 @@ bool WriteReplacing(const fs::path& file, const std::string& text) {
     return !ec;
 }
 
-int Build(const fs::path& folder, const fs::path& scenesFolder) {
+int Build(const fs::path& folder, const fs::path& scenesFolder, bool combine) {
     auto scenes = MakeScenes(folder);
     if (!scenes) return 1;
-    for (const auto& [number, scene] : *scenes) {
+    for (auto& [number, scene] : *scenes) {
+        if (combine) levels::CombineStaticCourse(scene);
         fs::path out = scenesFolder / ("level" + std::to_string(number) + ".json");
         if (!WriteReplacing(out, scene.dump(1) + "\n")) {
             std::fprintf(stderr, "grimble_levels: cannot write %s\n", out.string().c_str());
@@ -228,7 +231,10 @@ int main(int argc, char** argv) {
         if (scenes) std::printf("%zu levels are sound\n", scenes->size());
         return scenes ? 0 : 1;
     }
-    if (command == "build" && argc == 4) return Build(argv[2], argv[3]);
-    std::fprintf(stderr, "usage: grimble_levels check DESIGNS | build DESIGNS SCENES\n");
+    if (command == "build" && argc == 4) return Build(argv[2], argv[3], false);
+    if (command == "build" && argc == 5 && std::string(argv[2]) == "--combine")
+        return Build(argv[3], argv[4], true);
+    std::fprintf(stderr,
+                 "usage: grimble_levels check DESIGNS | build [--combine] DESIGNS SCENES\n");
     return 2;
 }

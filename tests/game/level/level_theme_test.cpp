@@ -8,6 +8,7 @@
 #include "game/content/ThemeData.h"
 #include "game/content/ThemeDatabase.h"
 #include "game/level/Menu.h"
+#include "game/util/MeshCombiner.h"
 #include "support/played_game.h"
 #include "support/temp_folder.h"
 
@@ -53,6 +54,45 @@ TEST(LevelTheme, TheNightChosenOnTheLoadoutDarkensEveryLevel) {
     game.Frames(2);
     EXPECT_EQ(engine::Camera::main()->gameObject().scene()->name(), "level2");
     ExpectDressedIn(*night);
+    DropThemeDatabaseForTesting();
+}
+
+// A level whose course and scenery are drawn combined is dressed as before, and a theme can still
+// give the road's look another material through the combined renderer that now draws it.
+TEST(LevelTheme, ACombinedLevelIsDressedAndKeepsItsMaterialSlots) {
+    DropThemeDatabaseForTesting();
+    ::testing_support::TempFolder data;
+    PlayedGame game(data.path());
+    ASSERT_TRUE(game.Launch("main", [](PlayerData& p) { p.AddTheme("Night"); }));
+    ASSERT_TRUE(game.RunUntil([] { return ThemeDatabase::loaded(); }, 300));
+    game.Frames(2);
+    int combined = 0;
+    for (const char* name : {"Course", "Scenery"}) {
+        engine::GameObject* root = engine::FindObject(name);
+        ASSERT_NE(root, nullptr) << name;
+        auto* combiner = root->AddComponent<MeshCombiner>();
+        combiner->Combine();
+        combined += combiner->piecesCombined();
+    }
+    EXPECT_GT(combined, 20);
+    PlayerData::instance()->usedTheme = 1;
+    game.Frames(2);
+    ExpectDressedIn(*ThemeDatabase::GetThemeData("Night"));
+
+    engine::MeshRenderer* road =
+        engine::FindObject("Course/Road/Look")->GetComponent<engine::MeshRenderer>();
+    ASSERT_FALSE(road->enabled());
+    auto asphalt = std::make_shared<engine::Material>();
+    int slots = 0;
+    for (const auto& slot :
+         engine::FindObject("Course")->GetComponent<MeshCombiner>()->combinedRenderers()) {
+        if (slot->color != road->color || &slot->sharedMaterial() != &road->sharedMaterial())
+            continue;
+        slot->SetMaterial(asphalt);
+        EXPECT_TRUE(slot->isActiveAndEnabled());
+        ++slots;
+    }
+    EXPECT_GE(slots, 1);
     DropThemeDatabaseForTesting();
 }
 

@@ -34,7 +34,8 @@ class FrameWatcher : public engine::Server {
         engine::BuildFramePlan({540, 960}, plan_);
         Seen seen;
         for (const engine::CameraPass& pass : plan_.passes) seen.worldDrawn += pass.visible;
-        if (Menu* menu = engine::FindObjectOfType<Menu>()) seen.startMenu = PlayedGame::Shown(menu->StartMenu);
+        if (Menu* menu = engine::FindObjectOfType<Menu>())
+            seen.startMenu = PlayedGame::Shown(menu->StartMenu);
         if (GameState* run = engine::FindObjectOfType<GameState>(true))
             if (run->scoreText.Get() && run->canvas.Get() && run->canvas.Get()->activeInHierarchy())
                 seen.score = run->scoreText->text;
@@ -46,7 +47,7 @@ class FrameWatcher : public engine::Server {
     engine::FramePlan plan_;
 };
 
-bool Top(std::string_view state) {
+bool TopStateIs(std::string_view state) {
     AState* top = GameManager::instance()->topState();
     return top && top->GetName() == state;
 }
@@ -72,7 +73,7 @@ class LevelSwapFramesTest : public testing::Test {
 TEST_F(LevelSwapFramesTest, RunAgainShowsTheLevelInEveryFrameAndANewRunsDisplay) {
     game.DriveToResult(false);
     ASSERT_TRUE(game.Press("No thanks"));
-    ASSERT_TRUE(game.RunUntil([] { return Top("GameOver"); }, 60));
+    ASSERT_TRUE(game.RunUntil([] { return TopStateIs("GameOver"); }, 60));
     int lastScore = TrackManager::instance()->score();
     ASSERT_GT(lastScore, 0);
     watcher->frames.clear();

@@ -8,6 +8,7 @@
 
 #include "engine/core/durable_file.h"
 #include "engine/core/engine.h"
+#include "engine/core/preference_store.h"
 #include "engine/ui/text.h"
 #include "game/data/PlayerData.h"
 #include "game/data/SaveFile.h"
@@ -82,6 +83,25 @@ TEST_F(SaveWarningTest, AFullDiskIsToldOnceAndTheRecordIsSavedWhenItCan) {
     engine_.RunHeadlessFrame();
     ASSERT_TRUE(Shown());
     EXPECT_NE(Caption().find("Read-only file system"), std::string::npos) << Caption();
+}
+
+// The preferences hold progress too (the level reached, the settings): a write of theirs that
+// fails is told the same way.
+TEST_F(SaveWarningTest, APreferenceThatCannotBeWrittenIsToldToo) {
+    ASSERT_NE(warning_, nullptr);
+    engine::PreferenceStore& prefs = engine_.prefs();
+    FailWritesWith(EROFS);
+    prefs.SetInt("levelId", 3);
+    EXPECT_FALSE(prefs.Flush());
+    EXPECT_NE(prefs.writeProblem().find("Read-only file system"), std::string::npos);
+    engine_.RunHeadlessFrame();
+    ASSERT_TRUE(Shown());
+    EXPECT_EQ(Caption(),
+              "Progress cannot be saved: Read-only file system.\nIt is kept while the game runs "
+              "and saved as soon as it can be.");
+    FailWritesWith(0);
+    EXPECT_TRUE(prefs.Flush());
+    EXPECT_EQ(prefs.writeProblem(), "");
 }
 
 }  // namespace
