@@ -85,7 +85,7 @@ NavigationServer::NavigationServer(NavBakeSettings settings) {
         Log::Error(error + "; the defaults are used");
     }
     if (Engine* engine = Engine::Current()) {
-        keptFolder_ = engine->app().contentFolder() / kBakedNavFolder;
+        keptFolder_ = engine->config().contentFolder / kBakedNavFolder;
         listener_ = engine->scenes().AddSceneLoadedListener(
             [this](Scene&, LoadSceneMode) { bakeDue_ = true; });
     }
