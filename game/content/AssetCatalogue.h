@@ -3,6 +3,7 @@
 // catalogue that outlives its engine never hands out a dangling item.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -93,19 +94,27 @@ void AddToCatalogue(const engine::LoadedAsset& loaded, const CatalogueSource<T>&
     }
 }
 
+// The loading routine itself, for every kind of item: a coroutine that is not a template, as
+// clang cannot emit one whose body is an inline template's (its debug information then spans
+// sections). Ends at once when skip is set; else asks for the label's assets, hands each to
+// add, and sets loaded once all have come.
+engine::Routine LoadLabelledAssets(bool skip, std::string label,
+                                   std::function<void(const engine::LoadedAsset&)> add,
+                                   bool& loaded);
+
 // Creates catalogue and fills it one asset a frame, then sets loaded; ends at once when a load
 // has already started, running or done. Both live as long as the process (static members).
 template <class T>
 engine::Routine LoadCatalogue(const CatalogueSource<T>& source,
                               std::optional<AssetCatalogue<T>>& catalogue, bool& loaded) {
-    if (catalogue) co_return;
-    catalogue.emplace();
-    engine::AsyncOp load = engine::GetLoader().LoadAssetsAsync(
-        source.label, [&source, &catalogue](const engine::LoadedAsset& asset) {
+    bool started = catalogue.has_value();
+    if (!started) catalogue.emplace();
+    return LoadLabelledAssets(
+        started, source.label,
+        [&source, &catalogue](const engine::LoadedAsset& asset) {
             if (catalogue) AddToCatalogue(asset, source, *catalogue);
-        });
-    co_await load;
-    loaded = true;
+        },
+        loaded);
 }
 
 }  // namespace game
