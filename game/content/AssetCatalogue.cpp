@@ -1,15 +1,12 @@
 #include "game/content/AssetCatalogue.h"
 
-#include <utility>
-
 namespace game {
 
-engine::Routine LoadLabelledAssets(bool skip, std::string label,
-                                   std::function<void(const engine::LoadedAsset&)> add,
-                                   bool& loaded) {
-    if (skip) co_return;
-    engine::AsyncOp load = engine::GetLoader().LoadAssetsAsync(std::move(label), std::move(add));
-    co_await load;
+engine::Routine RunCatalogueLoad(std::function<std::optional<engine::AsyncOp>()> start,
+                                 bool& loaded) {
+    std::optional<engine::AsyncOp> load = start();
+    if (!load) co_return;
+    co_await *load;
     loaded = true;
 }
 

@@ -94,27 +94,25 @@ void AddToCatalogue(const engine::LoadedAsset& loaded, const CatalogueSource<T>&
     }
 }
 
-// The loading routine itself, for every kind of item: a coroutine that is not a template, as
-// clang cannot emit one whose body is an inline template's (its debug information then spans
-// sections). Ends at once when skip is set; else asks for the label's assets, hands each to
-// add, and sets loaded once all have come.
-engine::Routine LoadLabelledAssets(bool skip, std::string label,
-                                   std::function<void(const engine::LoadedAsset&)> add,
-                                   bool& loaded);
+// Waits for the load start() begins, then sets loaded; ends at once when start() gives none.
+// Not a template: clang cannot place the parts of a coroutine that is one.
+engine::Routine RunCatalogueLoad(std::function<std::optional<engine::AsyncOp>()> start,
+                                 bool& loaded);
 
 // Creates catalogue and fills it one asset a frame, then sets loaded; ends at once when a load
 // has already started, running or done. Both live as long as the process (static members).
 template <class T>
 engine::Routine LoadCatalogue(const CatalogueSource<T>& source,
                               std::optional<AssetCatalogue<T>>& catalogue, bool& loaded) {
-    bool started = catalogue.has_value();
-    if (!started) catalogue.emplace();
-    return LoadLabelledAssets(
-        started, source.label,
-        [&source, &catalogue](const engine::LoadedAsset& asset) {
-            if (catalogue) AddToCatalogue(asset, source, *catalogue);
-        },
-        loaded);
+    auto start = [&source, &catalogue]() -> std::optional<engine::AsyncOp> {
+        if (catalogue) return std::nullopt;
+        catalogue.emplace();
+        return engine::GetLoader().LoadAssetsAsync(
+            source.label, [&source, &catalogue](const engine::LoadedAsset& asset) {
+                if (catalogue) AddToCatalogue(asset, source, *catalogue);
+            });
+    };
+    return RunCatalogueLoad(start, loaded);
 }
 
 }  // namespace game

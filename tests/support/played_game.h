@@ -18,11 +18,15 @@
 #include "engine/nav/navigation_server.h"
 #include "engine/physics/physics.h"
 #include "engine/physics/physics_server.h"
+#include "engine/render/render_server.h"
 #include "engine/stack/standard_servers.h"
 #include "engine/ui/button.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_server.h"
+#include "game/content/CharacterDatabase.h"
+#include "game/content/ConsumableDatabase.h"
+#include "game/content/ThemeDatabase.h"
 #include "game/data/PlayerData.h"
 #include "game/level/DeadPlatform.h"
 #include "game/level/Menu.h"
@@ -38,12 +42,13 @@ class PlayedGame {
     // A new engine on data with the shipped content; call Launch to load a scene.
     explicit PlayedGame(const std::filesystem::path& data) {
         game::DropPlayerDataForTesting();
+        DropCatalogues();
         engine_ = std::make_unique<engine::Engine>(
             engine::EngineConfig{data, GRIMBLE_CONTENT_DIR, true, 1});
         std::string error;
-        engine::StandardServers servers;
-        servers.rendering = false;  // nobody sees the frames: the interface only lays out
-        EXPECT_TRUE(engine::AddStandardServers(*engine_, std::move(servers), &error)) << error;
+        EXPECT_TRUE(engine::AddStandardServers(*engine_, {}, &error)) << error;
+        // Nobody sees the frames: the interface still fills the overlay, but no scene is planned.
+        if (engine::RenderServer* render = engine::FindRender()) render->SetPlanning(false);
         loaded_ = engine_->LoadContent(&error);
         EXPECT_TRUE(loaded_) << error;
         engine::GetScreen().SetSize(540, 960);
@@ -51,6 +56,7 @@ class PlayedGame {
     ~PlayedGame() {
         engine_.reset();
         game::DropPlayerDataForTesting();
+        DropCatalogues();
         game::GameEvents::OnGameOver.RemoveAllListeners();
         game::GameEvents::OnGameRestart.RemoveAllListeners();
         game::GameEvents::OnGamestart.RemoveAllListeners();
@@ -158,6 +164,13 @@ class PlayedGame {
     }
 
   private:
+    // The catalogues outlive an engine: each game loads them again from its own content.
+    static void DropCatalogues() {
+        game::DropCharacterDatabaseForTesting();
+        game::DropThemeDatabaseForTesting();
+        game::DropConsumableDatabaseForTesting();
+    }
+
     static glm::vec2 Middle(const engine::ui::Button& button) {
         return button.GetComponent<engine::ui::RectTransform>()->screenRect().center();
     }
