@@ -1,6 +1,6 @@
-// A real level in the window: level 8 in play at 540 x 960 on OpenGL (llvmpipe under Xvfb), the
-// bot driving, every frame the game's whole frame with its drawing, the swap and a glFinish. In
-// one run, in turns frame by frame:
+// A real level in the window: a level in play (the render targets are set on level 8) at 540 x 960
+// on OpenGL (llvmpipe under Xvfb), the bot driving, every frame the game's whole frame with its
+// drawing, the swap and a glFinish. In one run, in turns frame by frame:
 //   - "instanced": the level as its pieces, each an instance of its batch;
 //   - "combined": the course's and the scenery's static pieces merged by MeshCombiner;
 //   - "premerged": exactly the triangles the instanced frame drew, merged beforehand into one
@@ -12,7 +12,7 @@
 // rasteriser threads and the calling thread does all of the work:
 //
 //   taskset -c 3 xvfb-run -a -s '-screen 0 1024x1024x24' build/release/bench/grimble_bench
-//       --benchmark_filter=RenderLevel
+//       --benchmark_filter=RenderLevel/level:8
 #include <unistd.h>
 
 #include <algorithm>
@@ -29,17 +29,18 @@
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
 
+#include "engine/ads/test_mode_ads.h"
 #include "engine/audio/audio_server.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/nav/navigation_server.h"
 #include "engine/physics/physics_server.h"
-#include "engine/platform/test_mode_ads.h"
 #include "engine/render/gl_backend.h"
 #include "engine/render/mesh_combine.h"
 #include "engine/render/render_server.h"
 #include "engine/render/renderers.h"
 #include "engine/render/screenshot.h"
+#include "engine/stack/standard_servers.h"
 #include "engine/ui/ui_server.h"
 #include "game/data/PlayerData.h"
 #include "game/shell/GameEvents.h"
@@ -53,7 +54,6 @@ namespace {
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
-constexpr int kLevel = 8;
 constexpr int kTurns = 240;  // of the three frames each
 
 double Seconds(Clock::duration d) {
@@ -176,20 +176,16 @@ struct WindowGame {
         game::DropPlayerDataForTesting();
         engine = std::make_unique<engine::Engine>(
             engine::EngineConfig{data, GRIMBLE_CONTENT_DIR, true, 1});
-        engine->AddServer(std::make_unique<engine::AudioServer>());
-        auto ui = engine::ui::UiServer::Create({}, &error);
-        if (!ui) return;
-        this->ui = ui.get();
-        engine->AddServer(std::move(ui));
-        engine->AddServer(std::make_unique<engine::TestModeAds>());
-        engine->AddServer(std::make_unique<engine::PhysicsServer>());
-        engine->AddServer(std::make_unique<engine::NavigationServer>());
         auto gl = engine::MakeGlRenderBackend(&error);
         if (!gl) return;
         auto timed = std::make_unique<TimedBackend>(std::move(gl));
         backend = timed.get();
-        render = &engine->AddServer(std::make_unique<engine::RenderServer>(std::move(timed)));
-        engine->input().SetScreenSize(bench::kWidth, bench::kHeight);
+        engine::StandardServers servers;  // the window game's servers, drawn through the timer
+        servers.renderer = std::move(timed);
+        if (!engine::AddStandardServers(*engine, std::move(servers), &error)) return;
+        ui = engine->FindServer<engine::ui::UiServer>();
+        render = engine::FindRender();
+        engine::GetScreen().SetSize(bench::kWidth, bench::kHeight);
         ok = engine->LoadContent(&error);
     }
     ~WindowGame() {
@@ -254,6 +250,7 @@ int PixelsDiffering(WindowGame& g, Variants& variants) {
 }
 
 void BM_RenderLevel(benchmark::State& state) {
+    const auto kLevel = static_cast<int>(state.range(0));
     bench::GlWindow window;
     if (!window.context) {
         state.SkipWithError("no OpenGL 3.3 window (run under xvfb-run)");
@@ -353,6 +350,11 @@ void BM_RenderLevel(benchmark::State& state) {
     state.counters["combined_draws"] = static_cast<double>(combinedDraws);
     state.counters["premerged_draws"] = static_cast<double>(mergedDraws);
 }
-BENCHMARK(BM_RenderLevel)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_RenderLevel)
+    ->ArgName("level")
+    ->DenseRange(1, 14)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 }  // namespace
