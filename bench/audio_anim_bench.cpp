@@ -83,7 +83,7 @@ void AnimatorStep(benchmark::State& state) {
     engine::Engine engine(engine::EngineConfig{data.path(), data.path(), true, 1});
     std::string error;
     engine::AssetRef<engine::AnimatorController> controller(
-        "run", engine::AnimatorController::Parse(RunCycle(), &error));
+        "run", engine::AnimatorController::FromText(RunCycle().dump(), &error));
     std::vector<engine::Animator*> animators;
     for (int i = 0; i < state.range(0); ++i) {
         engine::GameObject* runner = engine::CreateObject("Runner");

@@ -6,12 +6,18 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <benchmark/benchmark.h>
 
+#include "engine/audio/audio_server.h"
 #include "engine/core/engine.h"
+#include "engine/nav/nav_mesh_agent.h"
 #include "engine/nav/navigation_server.h"
 #include "engine/physics/physics_server.h"
+#include "engine/platform/test_mode_ads.h"
+#include "engine/ui/ui_server.h"
+#include "game/combat/AIController.h"
 #include "game/combat/FlockManager.h"
 #include "game/data/PlayerData.h"
 #include "game/shell/GameEvents.h"
@@ -37,11 +43,19 @@ struct Session {
         engine = std::make_unique<engine::Engine>(
             engine::EngineConfig{data, GRIMBLE_CONTENT_DIR, true, 1});
     }
+    // The app's headless stack: the bot reads and presses the screen, and the levels play
+    // their sounds through the mixer's groups.
     bool Boot() {
         std::string error;
-        if (!engine->LoadContent(&error)) return false;
+        engine->AddServer(std::make_unique<engine::AudioServer>());
+        auto ui = engine::ui::UiServer::Create({}, &error);
+        if (!ui) return false;
+        engine->AddServer(std::move(ui));
+        engine->AddServer(std::make_unique<engine::TestModeAds>());
         engine->AddServer(std::make_unique<engine::PhysicsServer>());
         engine->AddServer(std::make_unique<engine::NavigationServer>());
+        if (!engine->LoadContent(&error)) return false;
+        engine->input().SetScreenSize(540, 960);
         game::PlayerData::Create();
         return true;
     }
@@ -55,8 +69,22 @@ struct Session {
     }
 };
 
-// Level 14's road, its vehicle standing, with `enemies` running at it from ahead and beside,
-// and a flock of `drones` over it.
+// An enemy of the bench: it walks its lane of the road between two ends, back and forth, as
+// an enemy runs after the vehicle, so the crowd keeps steering all of them all the time.
+struct Walker {
+    engine::Handle<engine::NavMeshAgent> agent;
+    glm::vec3 ends[2];
+    int heading = 1;
+};
+
+// Where the navigation mesh lies under point; false when it lies nowhere near.
+bool OnMesh(glm::vec3 point, glm::vec3* onMesh) {
+    engine::NavigationServer* navigation = engine::GetNavigation();
+    return navigation && navigation->SamplePosition(point, 2.0f, onMesh);
+}
+
+// Level 14's road, its vehicle standing, with `enemies` walking up and down the shooting
+// stretch ahead of it in five lanes, and a flock of `drones` over it.
 void BM_ShootingLevelFrame(benchmark::State& state) {
     const int enemies = static_cast<int>(state.range(0));
     const int drones = static_cast<int>(state.range(1));
@@ -65,7 +93,7 @@ void BM_ShootingLevelFrame(benchmark::State& state) {
         state.SkipWithError("level 14 does not load");
         return;
     }
-    session.engine->RunFrame(kFrame);
+    session.engine->RunFrame(kFrame);  // the navigation mesh is baked
     engine::GameObject* vehicle = engine::FindWithTag("Player1");
     std::string error;
     auto enemy = engine::GetAssets().Load<engine::Template>("combat/enemy", &error);
@@ -74,11 +102,21 @@ void BM_ShootingLevelFrame(benchmark::State& state) {
         state.SkipWithError("the level or the combat templates are missing");
         return;
     }
-    glm::vec3 at = vehicle->transform().position();
+    // The shooting stretch runs from 37 to 107 units past the start.
+    const glm::vec3 at = vehicle->transform().position();
+    const glm::vec3 ahead = vehicle->transform().forward();
+    const glm::vec3 across = vehicle->transform().right();
+    std::vector<Walker> walkers;
     for (int i = 0; i < enemies; ++i) {
-        glm::vec3 spot = at + glm::vec3(static_cast<float>(i % 5) - 2.0f, 0.0f,
-                                        25.0f + 2.0f * static_cast<float>(i / 5));
-        engine::Instantiate(*enemy, spot, glm::quat(1, 0, 0, 0));
+        glm::vec3 lane = at + across * (static_cast<float>(i % 5) - 2.0f);
+        glm::vec3 start, near, far;
+        if (!OnMesh(lane + ahead * (45.0f + 4.0f * static_cast<float>(i / 5 % 8)), &start) ||
+            !OnMesh(lane + ahead * 42.0f, &near) || !OnMesh(lane + ahead * 100.0f, &far)) {
+            state.SkipWithError("the shooting stretch has no navigation mesh");
+            return;
+        }
+        engine::GameObject* made = engine::Instantiate(*enemy, start, glm::quat(1, 0, 0, 0));
+        walkers.push_back({made->GetComponent<engine::NavMeshAgent>(), {near, far}});
     }
     engine::GameObject* flock = engine::CreateObject("BenchFlock");
     flock->SetActive(false);
@@ -91,9 +129,41 @@ void BM_ShootingLevelFrame(benchmark::State& state) {
     manager->neighbourDistance = 3.0f;
     manager->rotationSpeed = 2.0f;
     flock->SetActive(true);
-    for (int i = 0; i < 10; ++i) session.engine->RunFrame(kFrame);  // agents join, paths found
-    for (auto _ : state) session.engine->RunFrame(kFrame);
+    session.engine->RunFrame(kFrame);  // the enemies join the crowd
+    auto walk = [&walkers] {
+        for (Walker& w : walkers) {
+            engine::NavMeshAgent* agent = w.agent.Get();
+            if (!agent || agent->pathPending() || agent->remainingDistance() > 1.5f) continue;
+            w.heading = 1 - w.heading;
+            agent->SetDestination(w.ends[w.heading]);
+        }
+    };
+    int onMesh = 0;
+    for (Walker& w : walkers) {
+        engine::NavMeshAgent* agent = w.agent.Get();
+        if (auto* chase = agent ? agent->GetComponent<game::AIController>() : nullptr)
+            chase->SetEnabled(false);  // no "CloseToPlayer" volume turns them to the vehicle
+        if (agent && agent->isOnNavMesh() && agent->SetDestination(w.ends[1])) ++onMesh;
+    }
+    if (onMesh != enemies) {
+        state.SkipWithError("an enemy stands off the navigation mesh");
+        return;
+    }
+    for (int i = 0; i < 10; ++i) {  // paths found, everyone under way
+        session.engine->RunFrame(kFrame);
+        walk();
+    }
+    for (auto _ : state) {
+        session.engine->RunFrame(kFrame);
+        walk();
+    }
+    int moving = 0;
+    for (Walker& w : walkers)
+        if (engine::NavMeshAgent* agent = w.agent.Get();
+            agent && glm::length(agent->velocity()) > 0.5f)
+            ++moving;
     state.counters["enemies"] = enemies;
+    state.counters["walking"] = moving;
     state.counters["drones"] = drones;
 }
 BENCHMARK(BM_ShootingLevelFrame)

@@ -165,7 +165,7 @@ class BigContent {
     std::shared_ptr<const engine::JsonTree> Invalidate() {
         std::string error;
         std::shared_ptr<const engine::JsonTree> previous =
-            engine::SceneBuilder::ReadJson(sceneFile(), &error);
+            engine::ReadJsonFile(sceneFile(), &error);
         const fs::file_time_type written = fs::last_write_time(sceneFile());
         fs::last_write_time(sceneFile(), written + std::chrono::seconds(1));
         return previous;
@@ -250,7 +250,7 @@ void BM_SceneParse_Cold(benchmark::State& state) {
         state.PauseTiming();
         previous = content.Invalidate();
         state.ResumeTiming();
-        if (!engine::SceneBuilder::ReadJson(content.sceneFile(), &error)) {
+        if (!engine::ReadJsonFile(content.sceneFile(), &error)) {
             state.SkipWithError(error.c_str());
             break;
         }

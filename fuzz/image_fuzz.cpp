@@ -1,21 +1,17 @@
-// Any bytes as an image: as a sprite's PNG and as a texture (any format stb_image reads),
+// Any bytes as an image, as textures and sprites read them (any format stb_image reads):
 // decoded within the size limit or refused with a reason.
 #include "engine/render/render_assets.h"
-#include "engine/ui/sprite.h"
 #include "fuzz/fuzz_support.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string error;
-    std::shared_ptr<engine::Image> png = engine::ui::DecodePng(fuzz::Bytes(data, size), &error);
-    fuzz::Require(png || !error.empty());
-    if (png) {
-        fuzz::Require(png->width <= engine::ui::kMaxImageSide &&
-                      png->height <= engine::ui::kMaxImageSide);
-        fuzz::Require(png->rgba.size() == static_cast<size_t>(png->width) * png->height * 4);
-    }
-    error.clear();
-    std::shared_ptr<const engine::Image> texture =
+    std::shared_ptr<const engine::Image> image =
         engine::DecodeImage(fuzz::Bytes(data, size), &error);
-    fuzz::Require(texture || !error.empty());
+    fuzz::Require(image || !error.empty());
+    if (image) {
+        fuzz::Require(image->width <= engine::kMaxTextureSide &&
+                      image->height <= engine::kMaxTextureSide);
+        fuzz::Require(image->rgba.size() == static_cast<size_t>(image->width) * image->height * 4);
+    }
     return 0;
 }

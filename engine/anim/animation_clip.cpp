@@ -4,36 +4,26 @@
 
 #include <fmt/format.h>
 
+#include "engine/core/json_fields.h"
 #include "engine/core/transform.h"
+
+GRIMBLE_ENUM(engine::TrackProperty, {"position", engine::TrackProperty::Position},
+             {"rotation", engine::TrackProperty::Rotation}, {"scale", engine::TrackProperty::Scale})
 
 namespace engine {
 
 namespace {
 
-bool ParseProperty(const nlohmann::json& v, TrackProperty& out) {
-    if (v == "position")
-        out = TrackProperty::Position;
-    else if (v == "rotation")
-        out = TrackProperty::Rotation;
-    else if (v == "scale")
-        out = TrackProperty::Scale;
-    else
-        return false;
-    return true;
-}
-
-bool IsVec3(const nlohmann::json& v) {
-    return v.is_array() && v.size() == 3 &&
-           std::all_of(v.begin(), v.end(), [](const nlohmann::json& n) { return n.is_number(); });
-}
-
-bool ParseKeys(const nlohmann::json& keys, AnimationTrack& track, std::string* error) {
-    if (!keys.is_array() || keys.empty()) {
+bool ParseKeys(JsonValue keys, AnimationTrack& track, std::string* error) {
+    if (!keys.is_array() || keys.size() == 0) {
         *error = "\"keys\" must be a list of [seconds, [x, y, z]]";
         return false;
     }
-    for (const nlohmann::json& key : keys) {
-        if (!key.is_array() || key.size() != 2 || !key[0].is_number() || !IsVec3(key[1])) {
+    for (JsonValue key : keys) {
+        glm::vec3 v;
+        DecodeContext ctx(nullptr);
+        if (!key.is_array() || key.size() != 2 || !key[0].is_number() ||
+            !FieldCodec<glm::vec3>::Decode(key[1], v, ctx)) {
             *error = "a key must be [seconds, [x, y, z]], found " + key.dump();
             return false;
         }
@@ -42,7 +32,6 @@ bool ParseKeys(const nlohmann::json& keys, AnimationTrack& track, std::string* e
             *error = "key times must rise";
             return false;
         }
-        glm::vec3 v(key[1][0].get<float>(), key[1][1].get<float>(), key[1][2].get<float>());
         PoseValue value;
         if (track.property == TrackProperty::Rotation)
             value.rot = EulerToQuat(v);
@@ -74,28 +63,29 @@ PoseValue AnimationTrack::Sample(float seconds) const {
     return BlendPose(property, values[i - 1], values[i], t);
 }
 
-bool AnimationClip::Parse(const nlohmann::json& doc, AnimationClip& out, std::string* error) {
-    if (!doc.is_object() || !doc.contains("length") || !doc["length"].is_number() ||
-        doc["length"].get<float>() <= 0.0f) {
+bool AnimationClip::Parse(JsonValue doc, AnimationClip& out, std::string* error) {
+    float length = 0.0f;
+    if (!doc.is_object() || !doc["length"].is_number() ||
+        (length = doc["length"].get<float>()) <= 0.0f) {
         *error = "a clip needs a \"length\" in seconds above 0";
         return false;
     }
-    out.length_ = doc["length"].get<float>();
+    out.length_ = length;
     out.tracks_.clear();
-    const nlohmann::json tracks = doc.value("tracks", nlohmann::json::array());
-    if (!tracks.is_array()) {
+    JsonValue tracks = doc["tracks"];
+    if (tracks.exists() && !tracks.is_array()) {
         *error = "\"tracks\" must be a list";
         return false;
     }
-    for (const nlohmann::json& t : tracks) {
+    for (JsonValue t : tracks) {
         if (!t.is_object() || (t.contains("path") && !t["path"].is_string())) {
             *error = "a track must be an object with a \"path\" string, found " + t.dump();
             return false;
         }
         AnimationTrack track;
-        track.path = t.value("path", "");
+        track.path = t["path"].get<std::string>();
         std::string why;
-        if (!t.contains("property") || !ParseProperty(t["property"], track.property)) {
+        if (!ReadRequiredField(t, "property", track.property, &why)) {
             why = "\"property\" must be \"position\", \"rotation\" or \"scale\"";
         } else if (!t.contains("keys")) {
             why = "no \"keys\"";

@@ -14,7 +14,8 @@
 
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
-#include <nlohmann/json.hpp>
+
+#include "engine/core/json_tree.h"
 
 namespace engine {
 
@@ -39,7 +40,7 @@ struct AnimationTrack {
 class AnimationClip {
   public:
     // Reads a clip; false with a reason (naming the track) on a fault.
-    static bool Parse(const nlohmann::json& doc, AnimationClip& out, std::string* error);
+    static bool Parse(JsonValue doc, AnimationClip& out, std::string* error);
 
     float length() const { return length_; }                               // seconds of one pass
     const std::vector<AnimationTrack>& tracks() const { return tracks_; }  // in file order

@@ -6,41 +6,19 @@
 
 #include "engine/anim/state_behaviour.h"
 #include "engine/core/assets.h"
-#include "engine/core/durable_file.h"
+#include "engine/core/json_fields.h"
+
+GRIMBLE_ENUM(engine::AnimParamType, {"bool", engine::AnimParamType::Bool},
+             {"float", engine::AnimParamType::Float}, {"int", engine::AnimParamType::Int},
+             {"trigger", engine::AnimParamType::Trigger})
+GRIMBLE_ENUM(engine::ConditionMode, {"true", engine::ConditionMode::True},
+             {"false", engine::ConditionMode::False}, {"greater", engine::ConditionMode::Greater},
+             {"less", engine::ConditionMode::Less}, {"equals", engine::ConditionMode::Equals},
+             {"notEqual", engine::ConditionMode::NotEqual})
 
 namespace engine {
 
 namespace {
-
-using nlohmann::json;
-
-bool ParseType(const std::string& text, AnimParamType& out) {
-    if (text == "bool")
-        out = AnimParamType::Bool;
-    else if (text == "float")
-        out = AnimParamType::Float;
-    else if (text == "int")
-        out = AnimParamType::Int;
-    else if (text == "trigger")
-        out = AnimParamType::Trigger;
-    else
-        return false;
-    return true;
-}
-
-bool ParseMode(const std::string& text, ConditionMode& out) {
-    static const std::pair<const char*, ConditionMode> modes[] = {
-        {"true", ConditionMode::True},       {"false", ConditionMode::False},
-        {"greater", ConditionMode::Greater}, {"less", ConditionMode::Less},
-        {"equals", ConditionMode::Equals},   {"notEqual", ConditionMode::NotEqual}};
-    for (const auto& [name, mode] : modes) {
-        if (text == name) {
-            out = mode;
-            return true;
-        }
-    }
-    return false;
-}
 
 bool ModeFits(ConditionMode mode, AnimParamType type) {
     switch (type) {
@@ -57,35 +35,38 @@ bool ModeFits(ConditionMode mode, AnimParamType type) {
     return false;
 }
 
-const json& ListOr(const json& doc, const char* key, std::string* error) {
-    static const json empty = json::array();
-    if (!doc.contains(key)) return empty;
-    if (!doc[key].is_array()) *error = fmt::format("\"{}\" must be a list", key);
-    return doc[key].is_array() ? doc[key] : empty;
+// The list under key into out: an absent one is empty, anything but a list a fault.
+bool ListAt(JsonValue doc, const char* key, JsonValue& out, std::string* error) {
+    out = doc[key];
+    if (!out.exists() || out.is_array()) return true;
+    *error = fmt::format("\"{}\" must be a list", key);
+    return false;
+}
+
+bool IsObject(JsonValue v, const char* what, std::string* error) {
+    if (!v.is_object())
+        *error = fmt::format("a {} must be an object, found {}", what, DescribeJson(v));
+    return v.is_object();
 }
 
 }  // namespace
 
-std::shared_ptr<const AnimatorController> AnimatorController::Parse(const json& doc,
+std::shared_ptr<const AnimatorController> AnimatorController::Parse(JsonValue doc,
                                                                     std::string* error) {
     auto controller = std::make_shared<AnimatorController>();
     std::vector<std::string> clipNames;
     error->clear();
-    try {
-        if (!doc.is_object()) {
-            *error = "a controller must be a JSON object";
-            return nullptr;
-        }
-        if (!controller->ParseParameters(doc, error)) return nullptr;
-        if (!controller->ParseClips(doc, clipNames, error)) return nullptr;
-        const json& layers = ListOr(doc, "layers", error);
-        if (!error->empty()) return nullptr;
-        for (const json& layer : layers) {
-            if (!controller->ParseLayer(layer, clipNames, error)) return nullptr;
-        }
-    } catch (const json::exception& e) {
-        *error = fmt::format("a value of the wrong kind ({})", e.what());
+    if (!doc.is_object()) {
+        *error = "a controller must be a JSON object";
         return nullptr;
+    }
+    JsonValue layers;
+    if (!controller->ParseParameters(doc, error) ||
+        !controller->ParseClips(doc, clipNames, error) || !ListAt(doc, "layers", layers, error)) {
+        return nullptr;
+    }
+    for (JsonValue layer : layers) {
+        if (!controller->ParseLayer(layer, clipNames, error)) return nullptr;
     }
     if (controller->layers_.empty()) {
         *error = "a controller needs at least one layer";
@@ -94,39 +75,59 @@ std::shared_ptr<const AnimatorController> AnimatorController::Parse(const json& 
     return controller;
 }
 
-bool AnimatorController::ParseParameters(const json& doc, std::string* error) {
-    for (const json& p : ListOr(doc, "parameters", error)) {
-        AnimParameter param;
-        param.name = p.at("name").get<std::string>();
-        std::string type = p.at("type").get<std::string>();
-        if (!ParseType(type, param.type)) {
-            *error = fmt::format("parameter \"{}\": unknown type \"{}\"", param.name, type);
-            return false;
-        }
-        if (FindParameter(param.name) >= 0) {
-            *error = fmt::format("parameter \"{}\" is declared twice", param.name);
-            return false;
-        }
-        if (p.contains("default")) {
-            const json& d = p["default"];
-            param.defaultValue = d.is_boolean() ? (d.get<bool>() ? 1.0f : 0.0f) : d.get<float>();
-        }
-        parameters_.push_back(std::move(param));
+std::shared_ptr<const AnimatorController> AnimatorController::FromText(std::string_view text,
+                                                                       std::string* error) {
+    std::string why;
+    std::shared_ptr<const JsonTree> tree = JsonTree::Parse(text, &why);
+    if (!tree) {
+        *error = "not valid JSON (" + why + ")";
+        return nullptr;
     }
-    return error->empty();
+    return Parse(tree->root(), error);
 }
 
-bool AnimatorController::ParseClips(const json& doc, std::vector<std::string>& names,
+bool AnimatorController::ParseParameters(JsonValue doc, std::string* error) {
+    JsonValue list;
+    if (!ListAt(doc, "parameters", list, error)) return false;
+    for (JsonValue p : list) {
+        AnimParameter param;
+        std::string why;
+        if (IsObject(p, "parameter", error) && ReadRequiredField(p, "name", param.name, &why) &&
+            ReadRequiredField(p, "type", param.type, &why)) {
+            if (p["default"].is_boolean()) {
+                param.defaultValue = p["default"].get<bool>() ? 1.0f : 0.0f;
+            } else {
+                ReadField(p, "default", param.defaultValue, &why);
+            }
+        }
+        if (!why.empty()) *error = fmt::format("parameter \"{}\": {}", param.name, why);
+        if (error->empty() && FindParameter(param.name) >= 0) {
+            *error = fmt::format("parameter \"{}\" is declared twice", param.name);
+        }
+        if (!error->empty()) return false;
+        parameters_.push_back(std::move(param));
+    }
+    return true;
+}
+
+bool AnimatorController::ParseClips(JsonValue doc, std::vector<std::string>& names,
                                     std::string* error) {
-    if (!doc.contains("clips")) return true;
-    if (!doc["clips"].is_object()) {
+    JsonValue clips = doc["clips"];
+    if (!clips.exists()) return true;
+    if (!clips.is_object()) {
         *error = "\"clips\" must be an object of clips by name";
         return false;
     }
-    for (const auto& [name, body] : doc["clips"].items()) {
+    for (JsonValue body : clips) {
+        std::string name(body.key());
         AnimationClip clip;
         std::string why;
-        if (!AnimationClip::Parse(body, clip, &why)) {
+        if (std::find(names.begin(), names.end(), name) != names.end()) {
+            why = "is given twice";
+        } else {
+            AnimationClip::Parse(body, clip, &why);
+        }
+        if (!why.empty()) {
             *error = fmt::format("clip \"{}\": {}", name, why);
             return false;
         }
@@ -136,13 +137,19 @@ bool AnimatorController::ParseClips(const json& doc, std::vector<std::string>& n
     return true;
 }
 
-bool AnimatorController::ParseState(const json& s, const std::vector<std::string>& clipNames,
+bool AnimatorController::ParseState(JsonValue s, const std::vector<std::string>& clipNames,
                                     AnimState& out, std::string* error) const {
-    out.name = s.at("name").get<std::string>();
-    out.speed = s.value("speed", 1.0f);
-    out.loop = s.value("loop", true);
+    if (!IsObject(s, "state", error)) return false;
+    std::string clip;
+    std::string speedParameter;
+    std::string why;
+    if (!ReadRequiredField(s, "name", out.name, &why) || !ReadField(s, "speed", out.speed, &why) ||
+        !ReadField(s, "loop", out.loop, &why) || !ReadField(s, "clip", clip, &why) ||
+        !ReadField(s, "speedParameter", speedParameter, &why)) {
+        *error = fmt::format("state \"{}\": {}", out.name, why);
+        return false;
+    }
     if (s.contains("clip")) {
-        std::string clip = s["clip"].get<std::string>();
         auto found = std::find(clipNames.begin(), clipNames.end(), clip);
         if (found == clipNames.end()) {
             *error = fmt::format("state \"{}\": no clip \"{}\"", out.name, clip);
@@ -151,31 +158,42 @@ bool AnimatorController::ParseState(const json& s, const std::vector<std::string
         out.clip = static_cast<int>(found - clipNames.begin());
     }
     if (s.contains("speedParameter")) {
-        std::string name = s["speedParameter"].get<std::string>();
-        out.speedParameter = FindParameter(name);
+        out.speedParameter = FindParameter(speedParameter);
         if (out.speedParameter < 0 ||
             parameters_[out.speedParameter].type != AnimParamType::Float) {
-            *error = fmt::format("state \"{}\": no float parameter \"{}\"", out.name, name);
+            *error =
+                fmt::format("state \"{}\": no float parameter \"{}\"", out.name, speedParameter);
             return false;
         }
     }
-    for (const json& b : ListOr(s, "behaviours", error)) {
-        StateBehaviourEntry entry{b.at("type").get<std::string>(),
-                                  b.contains("fields") ? b["fields"].dump() : std::string()};
+    JsonValue behaviours;
+    if (!ListAt(s, "behaviours", behaviours, error)) return false;
+    for (JsonValue b : behaviours) {
+        StateBehaviourEntry entry;
+        if (!IsObject(b, "behaviour", &why) || !ReadRequiredField(b, "type", entry.type, &why)) {
+            *error = fmt::format("state \"{}\", a behaviour: {}", out.name, why);
+            return false;
+        }
+        if (b.contains("fields")) entry.fields = b["fields"].dump();
         const StateBehaviourFactory* factory = StateBehaviourRegistry::Get().Find(entry.type);
-        std::string why = "no such state behaviour";
+        why = "no such state behaviour";
         if (!factory || !(*factory)(entry.fields, &why)) {
             *error = fmt::format("state \"{}\", behaviour {}: {}", out.name, entry.type, why);
             return false;
         }
         out.behaviours.push_back(std::move(entry));
     }
-    return error->empty();
+    return true;
 }
 
-bool AnimatorController::ParseCondition(const json& c, AnimCondition& out,
-                                        std::string* error) const {
-    std::string name = c.at("parameter").get<std::string>();
+bool AnimatorController::ParseCondition(JsonValue c, AnimCondition& out, std::string* error) const {
+    std::string name;
+    std::string why;
+    if (!IsObject(c, "condition", error)) return false;
+    if (!ReadRequiredField(c, "parameter", name, &why)) {
+        *error = "a condition: " + why;
+        return false;
+    }
     out.parameter = FindParameter(name);
     if (out.parameter < 0) {
         *error = fmt::format("condition on \"{}\": no such parameter", name);
@@ -183,23 +201,30 @@ bool AnimatorController::ParseCondition(const json& c, AnimCondition& out,
     }
     AnimParamType type = parameters_[out.parameter].type;
     out.mode = type == AnimParamType::Trigger ? ConditionMode::Trigger : ConditionMode::True;
-    std::string mode = c.value("mode", "");
-    if (!mode.empty() && !ParseMode(mode, out.mode)) {
-        *error = fmt::format("condition on \"{}\": unknown mode \"{}\"", name, mode);
+    if (!ReadField(c, "mode", out.mode, &why) || !ReadField(c, "value", out.value, &why)) {
+        *error = fmt::format("condition on \"{}\": {}", name, why);
         return false;
     }
     if (!ModeFits(out.mode, type)) {
-        *error = fmt::format("condition on \"{}\": mode \"{}\" does not fit its type", name, mode);
+        *error = fmt::format("condition on \"{}\": mode {} does not fit its type", name,
+                             c["mode"].dump());
         return false;
     }
-    out.value = c.value("value", 0.0f);
     return true;
 }
 
-bool AnimatorController::ParseTransition(const json& t, const AnimLayer& layer, AnimTransition& out,
+bool AnimatorController::ParseTransition(JsonValue t, const AnimLayer& layer, AnimTransition& out,
                                          std::string* error) const {
-    std::string from = t.at("from").get<std::string>();
-    std::string to = t.at("to").get<std::string>();
+    std::string from;
+    std::string to;
+    std::string why;
+    if (!IsObject(t, "transition", error)) return false;
+    if (!ReadRequiredField(t, "from", from, &why) || !ReadRequiredField(t, "to", to, &why) ||
+        !ReadField(t, "exitTime", out.exitTime, &why) ||
+        !ReadField(t, "duration", out.duration, &why)) {
+        *error = fmt::format("transition {} -> {}: {}", from, to, why);
+        return false;
+    }
     auto find = [&layer](const std::string& name) {
         for (size_t i = 0; i < layer.states.size(); ++i) {
             if (layer.states[i].name == name) return static_cast<int>(i);
@@ -214,9 +239,9 @@ bool AnimatorController::ParseTransition(const json& t, const AnimLayer& layer, 
         return false;
     }
     out.hasExitTime = t.contains("exitTime");
-    out.exitTime = t.value("exitTime", 0.0f);
-    out.duration = t.value("duration", 0.0f);
-    for (const json& c : ListOr(t, "conditions", error)) {
+    JsonValue conditions;
+    if (!ListAt(t, "conditions", conditions, error)) return false;
+    for (JsonValue c : conditions) {
         AnimCondition condition;
         if (!ParseCondition(c, condition, error)) return false;
         out.conditions.push_back(condition);
@@ -225,39 +250,45 @@ bool AnimatorController::ParseTransition(const json& t, const AnimLayer& layer, 
         *error = fmt::format("transition {} -> {}: needs an exit time or a condition", from, to);
         return false;
     }
-    return error->empty();
+    return true;
 }
 
-bool AnimatorController::ParseLayer(const json& l, const std::vector<std::string>& clipNames,
+bool AnimatorController::ParseLayer(JsonValue l, const std::vector<std::string>& clipNames,
                                     std::string* error) {
     AnimLayer layer;
-    layer.name = l.at("name").get<std::string>();
-    layer.weight = l.value("weight", 1.0f);
-    for (const json& s : ListOr(l, "states", error)) {
-        AnimState state;
-        if (!ParseState(s, clipNames, state, error)) break;
-        for (const AnimState& other : layer.states) {
-            if (other.name == state.name) *error = fmt::format("state \"{}\" twice", state.name);
+    std::string why;
+    JsonValue states;
+    if (IsObject(l, "layer", &why) && ReadRequiredField(l, "name", layer.name, &why) &&
+        ReadField(l, "weight", layer.weight, &why) && ListAt(l, "states", states, &why)) {
+        for (JsonValue s : states) {
+            AnimState state;
+            if (!ParseState(s, clipNames, state, &why)) break;
+            for (const AnimState& other : layer.states) {
+                if (other.name == state.name) why = fmt::format("state \"{}\" twice", state.name);
+            }
+            if (!why.empty()) break;
+            layer.states.push_back(std::move(state));
         }
-        if (!error->empty()) break;
-        layer.states.push_back(std::move(state));
     }
-    if (error->empty() && layer.states.empty()) *error = "needs at least one state";
-    if (error->empty() && l.contains("default")) {
-        std::string name = l["default"].get<std::string>();
+    if (why.empty() && layer.states.empty()) why = "needs at least one state";
+    std::string defaultState;
+    if (why.empty() && ReadField(l, "default", defaultState, &why) && l.contains("default")) {
         layer.defaultState = -1;
         for (size_t i = 0; i < layer.states.size(); ++i) {
-            if (layer.states[i].name == name) layer.defaultState = static_cast<int>(i);
+            if (layer.states[i].name == defaultState) layer.defaultState = static_cast<int>(i);
         }
-        if (layer.defaultState < 0) *error = fmt::format("no default state \"{}\"", name);
+        if (layer.defaultState < 0) why = fmt::format("no default state \"{}\"", defaultState);
     }
-    for (const json& t : error->empty() ? ListOr(l, "transitions", error) : json::array()) {
-        AnimTransition transition;
-        if (!ParseTransition(t, layer, transition, error)) break;
-        layer.transitions.push_back(std::move(transition));
+    JsonValue transitions;
+    if (why.empty() && ListAt(l, "transitions", transitions, &why)) {
+        for (JsonValue t : transitions) {
+            AnimTransition transition;
+            if (!ParseTransition(t, layer, transition, &why)) break;
+            layer.transitions.push_back(std::move(transition));
+        }
     }
-    if (!error->empty()) {
-        *error = fmt::format("layer \"{}\": {}", layer.name, *error);
+    if (!why.empty()) {
+        *error = fmt::format("layer \"{}\": {}", layer.name, why);
         return false;
     }
     std::stable_partition(layer.transitions.begin(), layer.transitions.end(),
@@ -287,11 +318,10 @@ int AnimatorController::FindState(int layer, std::string_view name) const {
         AnimatorController::kAssetKind,
         [](const AssetEntry& entry,
            std::string* error) -> std::shared_ptr<const AnimatorController> {
-            std::optional<std::string> text = ReadWholeFile(entry.file, error);
-            if (!text) return nullptr;
-            json doc = json::parse(*text, nullptr, false);
-            std::string why = "not valid JSON";
-            auto controller = doc.is_discarded() ? nullptr : AnimatorController::Parse(doc, &why);
+            std::shared_ptr<const JsonTree> doc = ReadJsonFile(entry.file, error);
+            if (!doc) return nullptr;
+            std::string why;
+            auto controller = AnimatorController::Parse(doc->root(), &why);
             if (!controller) *error = fmt::format("animator {}: {}", entry.file.string(), why);
             return controller;
         });

@@ -22,9 +22,8 @@
 #include <string_view>
 #include <vector>
 
-#include <nlohmann/json.hpp>
-
 #include "engine/anim/animation_clip.h"
+#include "engine/core/json_tree.h"
 
 namespace engine {
 
@@ -80,8 +79,10 @@ class AnimatorController {
     static constexpr int kAnyState = -1;
 
     // Reads a controller; null with a reason (where in the file) on a fault.
-    static std::shared_ptr<const AnimatorController> Parse(const nlohmann::json& doc,
-                                                           std::string* error);
+    static std::shared_ptr<const AnimatorController> Parse(JsonValue doc, std::string* error);
+    // The same from the text of a controller file.
+    static std::shared_ptr<const AnimatorController> FromText(std::string_view text,
+                                                              std::string* error);
 
     const std::vector<AnimParameter>& parameters() const { return parameters_; }  // file order
     const std::vector<AnimationClip>& clips() const { return clips_; }  // by AnimState::clip
@@ -90,15 +91,14 @@ class AnimatorController {
     int FindState(int layer, std::string_view name) const;              // -1 when none
 
   private:
-    bool ParseParameters(const nlohmann::json& doc, std::string* error);
-    bool ParseClips(const nlohmann::json& doc, std::vector<std::string>& names, std::string* error);
-    bool ParseLayer(const nlohmann::json& doc, const std::vector<std::string>& clipNames,
-                    std::string* error);
-    bool ParseState(const nlohmann::json& doc, const std::vector<std::string>& clipNames,
-                    AnimState& out, std::string* error) const;
-    bool ParseTransition(const nlohmann::json& doc, const AnimLayer& layer, AnimTransition& out,
+    bool ParseParameters(JsonValue doc, std::string* error);
+    bool ParseClips(JsonValue doc, std::vector<std::string>& names, std::string* error);
+    bool ParseLayer(JsonValue doc, const std::vector<std::string>& clipNames, std::string* error);
+    bool ParseState(JsonValue doc, const std::vector<std::string>& clipNames, AnimState& out,
+                    std::string* error) const;
+    bool ParseTransition(JsonValue doc, const AnimLayer& layer, AnimTransition& out,
                          std::string* error) const;
-    bool ParseCondition(const nlohmann::json& doc, AnimCondition& out, std::string* error) const;
+    bool ParseCondition(JsonValue doc, AnimCondition& out, std::string* error) const;
 
     std::vector<AnimParameter> parameters_;
     std::vector<AnimationClip> clips_;

@@ -1,6 +1,7 @@
 #include "engine/core/assets.h"
 
 #include "engine/core/engine.h"
+#include "engine/core/json_fields.h"
 #include "engine/core/log.h"
 #include "engine/core/scene_file.h"
 #include "engine/core/world.h"
@@ -12,7 +13,7 @@ namespace {
     AssetDatabase::RegisterKind<Template>(
         Template::kAssetKind,
         [](const AssetEntry& entry, std::string* error) -> std::shared_ptr<const Template> {
-            std::shared_ptr<const JsonTree> doc = SceneBuilder::ReadJson(entry.file, error);
+            std::shared_ptr<const JsonTree> doc = ReadJsonFile(entry.file, error);
             if (!doc) return nullptr;
             if (!doc->root()["object"].is_object()) {
                 *error = entry.file.string() + ": a template holds {\"object\": {...}}";
@@ -22,15 +23,6 @@ namespace {
         });
     return true;
 }();
-
-bool ReadStringList(JsonValue j, std::vector<std::string>& out) {
-    if (!j.is_array()) return false;
-    for (JsonValue s : j) {
-        if (!s.is_string()) return false;
-        out.push_back(s.get<std::string>());
-    }
-    return true;
-}
 
 }  // namespace
 
@@ -74,7 +66,7 @@ std::unordered_map<std::string, AssetDatabase::Kind>& AssetDatabase::Kinds() {
 
 bool AssetDatabase::LoadManifest(const std::filesystem::path& contentFolder, std::string* error) {
     std::filesystem::path file = contentFolder / "manifest.json";
-    std::shared_ptr<const JsonTree> tree = SceneBuilder::ReadJson(file, error);
+    std::shared_ptr<const JsonTree> tree = ReadJsonFile(file, error);
     if (!tree) return false;
     JsonValue doc = tree->root();
     auto fail = [&](const std::string& why) {
@@ -105,7 +97,7 @@ bool AssetDatabase::LoadManifest(const std::filesystem::path& contentFolder, std
         auto path = ResolveContentPath(contentFolder, a["file"].get<std::string>(), &why);
         if (!path) return fail(why);
         AssetEntry entry{a["key"].get<std::string>(), a["kind"].get<std::string>(), *path, {}};
-        if (a["labels"].exists() && !ReadStringList(a["labels"], entry.labels)) {
+        if (!ReadField(a, "labels", entry.labels, nullptr)) {
             return fail("the labels of " + Quoted(entry.key) + " must be a list of strings");
         }
         if (!IsKnownKind(entry.kind))

@@ -125,6 +125,9 @@ struct FieldCodec<E, std::enable_if_t<std::is_enum_v<E>>> {
 
 // A reference is null or {"ref": "id"} naming an object or component of the same file.
 bool ReadRefId(JsonValue v, std::string& id, DecodeContext& ctx);  // false: error or null
+// What a reference field names: true with target null for null, true with the object of the id
+// (null when the file has none) for a reference, false on a fault.
+bool ResolveRef(JsonValue v, Object*& target, std::string& id, DecodeContext& ctx);
 
 template <>
 struct FieldCodec<Handle<GameObject>> {
@@ -134,13 +137,11 @@ struct FieldCodec<Handle<GameObject>> {
 template <class T>
 struct FieldCodec<Handle<T>, std::enable_if_t<std::is_base_of_v<Component, T>>> {
     static bool Decode(JsonValue v, Handle<T>& out, DecodeContext& ctx) {
-        if (v.is_null()) {
-            out = nullptr;
-            return true;
-        }
+        Object* target = nullptr;
         std::string id;
-        if (!ReadRefId(v, id, ctx)) return false;
-        Object* target = ctx.Resolve(id);
+        if (!ResolveRef(v, target, id, ctx)) return false;
+        out = nullptr;
+        if (v.is_null()) return true;
         if (!target) return ctx.Fail("no object or component has the id '" + id + "'");
         if (auto* t = dynamic_cast<T*>(target)) {
             out = t;

@@ -2,9 +2,12 @@
 
 #include <charconv>
 #include <cmath>
+#include <unordered_map>
 
 #include <fmt/format.h>
 #include <simdjson.h>
+
+#include "engine/core/durable_file.h"
 
 namespace engine {
 
@@ -290,6 +293,44 @@ std::string JsonValue::dump() const {
     std::string out;
     Dump(*this, out);
     return out;
+}
+
+namespace {
+
+struct CachedFile {
+    std::filesystem::file_time_type time;
+    uintmax_t size = 0;
+    std::shared_ptr<const JsonTree> document;
+};
+
+}  // namespace
+
+std::shared_ptr<const JsonTree> ReadJsonFile(const std::filesystem::path& file,
+                                             std::string* error) {
+    static std::unordered_map<std::string, CachedFile> cache;
+    auto fail = [error](std::string message) {
+        if (error) *error = std::move(message);
+        return nullptr;
+    };
+    std::error_code ec;
+    auto time = std::filesystem::last_write_time(file, ec);
+    auto size = ec ? 0 : std::filesystem::file_size(file, ec);
+    if (ec) return fail(file.string() + ": cannot be read: " + ec.message());
+    CachedFile& entry = cache[file.string()];
+    if (entry.document && entry.time == time && entry.size == size) return entry.document;
+    std::string why;
+    std::optional<std::string> text = ReadWholeFile(file, &why);
+    std::shared_ptr<const JsonTree> tree;
+    if (text) {
+        tree = JsonTree::Parse(*text, &why);
+        if (!tree) why = file.string() + ": is not valid JSON (" + why + ")";
+    }
+    if (!tree) {
+        cache.erase(file.string());
+        return fail(why);
+    }
+    entry = {time, size, std::move(tree)};
+    return entry.document;
 }
 
 }  // namespace engine

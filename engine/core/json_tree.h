@@ -1,6 +1,8 @@
-// A read-only JSON document in one flat array of nodes, for the files the engine reads in
-// bulk (scenes, templates). Scene files reach several megabytes; a tree of maps costs a heap
-// allocation per value, this costs a handful per file. The text is parsed by simdjson.
+// A read-only JSON document in one flat array of nodes: how the engine reads every content
+// file (scenes, templates, the manifest, meshes, materials, models, animators, sprite atlases,
+// settings). A level's scene is up to some 120 kilobytes and 5,500 values, and a level
+// loads dozens of templates besides; a tree of maps costs a heap allocation per value,
+// this costs a handful per file. The text is parsed by simdjson.
 //
 // JsonValue names one node of a tree and reads like nlohmann::json's const interface
 // (is_string(), get<int>(), v["key"], size(), items() ...). A value is only valid while its
@@ -8,6 +10,7 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
@@ -129,5 +132,9 @@ class JsonTree {
     std::vector<JsonNode> nodes_;
     std::string strings_;  // every string and member name, back to back
 };
+
+// Reads and parses a content file, cached by path, size and modification time; null with
+// "FILE: why" on a fault.
+std::shared_ptr<const JsonTree> ReadJsonFile(const std::filesystem::path& file, std::string* error);
 
 }  // namespace engine

@@ -173,15 +173,21 @@ bool ReadRefId(JsonValue v, std::string& id, DecodeContext& ctx) {
     return true;
 }
 
+bool ResolveRef(JsonValue v, Object*& target, std::string& id, DecodeContext& ctx) {
+    target = nullptr;
+    if (v.is_null()) return true;
+    if (!ReadRefId(v, id, ctx)) return false;
+    target = ctx.Resolve(id);
+    return true;
+}
+
 bool FieldCodec<Handle<GameObject>>::Decode(JsonValue v, Handle<GameObject>& out,
                                             DecodeContext& ctx) {
-    if (v.is_null()) {
-        out = nullptr;
-        return true;
-    }
+    Object* target = nullptr;
     std::string id;
-    if (!ReadRefId(v, id, ctx)) return false;
-    Object* target = ctx.Resolve(id);
+    if (!ResolveRef(v, target, id, ctx)) return false;
+    out = nullptr;
+    if (v.is_null()) return true;
     if (auto* object = dynamic_cast<GameObject*>(target)) {
         out = object;
         return true;

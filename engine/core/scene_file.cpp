@@ -1,11 +1,9 @@
 #include "engine/core/scene_file.h"
 
-#include <fstream>
-#include <sstream>
+#include <algorithm>
 #include <unordered_map>
 
 #include "engine/core/assets.h"
-#include "engine/core/durable_file.h"
 #include "engine/core/json_tree.h"
 #include "engine/core/layers.h"
 #include "engine/core/log.h"
@@ -22,88 +20,53 @@ struct PendingFields {
 };
 
 bool ReadVec3(JsonValue v, glm::vec3& out) {
-    if (!v.is_array() || v.size() != 3) return false;
-    int i = 0;
-    for (JsonValue n : v) {
-        if (!n.is_number()) return false;
-        out[i++] = n.get<float>();
-    }
-    return true;
+    DecodeContext ctx(nullptr);
+    return FieldCodec<glm::vec3>::Decode(v, out, ctx);
 }
 
-// The keys an object may have, found in one pass over the object.
-struct ObjectKeys {
-    JsonValue name;
-    JsonValue id;
-    JsonValue tag;
-    JsonValue layer;
-    JsonValue active;
-    JsonValue position;
-    JsonValue rotation;
-    JsonValue scale;
-    JsonValue components;
-    JsonValue children;
-    JsonValue templateKey;
+using KeySlots = std::initializer_list<std::pair<std::string_view, JsonValue*>>;
 
-    // The unknown key, or nullopt when every key is known.
-    std::optional<std::string_view> Read(JsonValue j) {
-        using namespace std::string_view_literals;
-        for (JsonValue v : j) {
-            std::string_view k = v.key();
-            if (k == "name"sv)
-                name = v;
-            else if (k == "id"sv)
-                id = v;
-            else if (k == "tag"sv)
-                tag = v;
-            else if (k == "layer"sv)
-                layer = v;
-            else if (k == "active"sv)
-                active = v;
-            else if (k == "position"sv)
-                position = v;
-            else if (k == "rotation"sv)
-                rotation = v;
-            else if (k == "scale"sv)
-                scale = v;
-            else if (k == "components"sv)
-                components = v;
-            else if (k == "children"sv)
-                children = v;
-            else if (k == "template"sv)
-                templateKey = v;
-            else
-                return k;
-        }
-        return std::nullopt;
+// Puts each member of j into the slot of its name, in one pass over j; the first name without
+// a slot, or nullopt when every name has one.
+std::optional<std::string_view> SortMembers(JsonValue j, KeySlots slots) {
+    for (JsonValue v : j) {
+        auto slot = std::find_if(slots.begin(), slots.end(),
+                                 [key = v.key()](const auto& s) { return s.first == key; });
+        if (slot == slots.end()) return v.key();
+        *slot->second = v;
+    }
+    return std::nullopt;
+}
+
+// The keys an object may have.
+struct ObjectKeys {
+    JsonValue name, id, tag, layer, active, position, rotation, scale, components, children,
+        templateKey;
+
+    std::optional<std::string_view> Read(JsonValue j) {  // the unknown key, if any
+        return SortMembers(j, {{"name", &name},
+                               {"id", &id},
+                               {"tag", &tag},
+                               {"layer", &layer},
+                               {"active", &active},
+                               {"position", &position},
+                               {"rotation", &rotation},
+                               {"scale", &scale},
+                               {"components", &components},
+                               {"children", &children},
+                               {"template", &templateKey}});
     }
 };
 
 struct ComponentKeys {
-    JsonValue type;
-    JsonValue id;
-    JsonValue enabled;
-    JsonValue executionOrder;
-    JsonValue fields;
+    JsonValue type, id, enabled, executionOrder, fields;
 
     std::optional<std::string_view> Read(JsonValue j) {
-        using namespace std::string_view_literals;
-        for (JsonValue v : j) {
-            std::string_view k = v.key();
-            if (k == "type"sv)
-                type = v;
-            else if (k == "id"sv)
-                id = v;
-            else if (k == "enabled"sv)
-                enabled = v;
-            else if (k == "executionOrder"sv)
-                executionOrder = v;
-            else if (k == "fields"sv)
-                fields = v;
-            else
-                return k;
-        }
-        return std::nullopt;
+        return SortMembers(j, {{"type", &type},
+                               {"id", &id},
+                               {"enabled", &enabled},
+                               {"executionOrder", &executionOrder},
+                               {"fields", &fields}});
     }
 };
 
@@ -307,44 +270,9 @@ bool SceneBuilderImpl::DecodeAll() {
     return true;
 }
 
-namespace {
-
-struct CacheEntry {
-    std::filesystem::file_time_type time;
-    uintmax_t size = 0;
-    std::shared_ptr<const JsonTree> document;
-};
-
-}  // namespace
-
-std::shared_ptr<const JsonTree> SceneBuilder::ReadJson(const std::filesystem::path& file,
-                                                       std::string* error) {
-    static std::unordered_map<std::string, CacheEntry> cache;
-    std::error_code ec;
-    auto time = std::filesystem::last_write_time(file, ec);
-    auto size = ec ? 0 : std::filesystem::file_size(file, ec);
-    if (ec) {
-        *error = file.string() + ": cannot be read: " + ec.message();
-        return nullptr;
-    }
-    CacheEntry& entry = cache[file.string()];
-    if (entry.document && entry.time == time && entry.size == size) return entry.document;
-    std::optional<std::string> text = ReadWholeFile(file, error);
-    if (!text) return nullptr;
-    std::string why;
-    std::shared_ptr<const JsonTree> tree = JsonTree::Parse(*text, &why);
-    if (!tree) {
-        *error = file.string() + ": is not valid JSON (" + why + ")";
-        cache.erase(file.string());
-        return nullptr;
-    }
-    entry = {time, size, std::move(tree)};
-    return entry.document;
-}
-
 std::optional<BuiltTree> SceneBuilder::FromFile(const std::filesystem::path& file,
                                                 std::string* error) {
-    std::shared_ptr<const JsonTree> document = ReadJson(file, error);
+    std::shared_ptr<const JsonTree> document = ReadJsonFile(file, error);
     if (!document) return std::nullopt;
     return FromDocument(document->root(), file.string(), error);
 }

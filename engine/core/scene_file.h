@@ -37,9 +37,6 @@ class SceneBuilder {
                                                  std::string* error);
     static std::optional<BuiltTree> FromText(std::string_view text, const std::string& source,
                                              std::string* error);
-    // Reads and parses a JSON file, cached by path, size and modification time.
-    static std::shared_ptr<const JsonTree> ReadJson(const std::filesystem::path& file,
-                                                    std::string* error);
 };
 
 }  // namespace engine

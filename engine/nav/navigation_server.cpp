@@ -10,6 +10,7 @@
 #include <recastnavigation/DetourNavMeshQuery.h>
 
 #include "engine/core/log.h"
+#include "engine/nav/nav_baked.h"
 #include "engine/nav/nav_mesh_agent.h"
 
 namespace engine {
@@ -84,6 +85,7 @@ NavigationServer::NavigationServer(NavBakeSettings settings) {
         Log::Error(error + "; the defaults are used");
     }
     if (Engine* engine = Engine::Current()) {
+        keptFolder_ = engine->app().contentFolder() / kBakedNavFolder;
         listener_ = engine->scenes().AddSceneLoadedListener(
             [this](Scene&, LoadSceneMode) { bakeDue_ = true; });
     }
@@ -129,11 +131,16 @@ bool NavigationServer::Bake() {
     for (NavMeshAgent* a : agents_) a->crowdIndex_ = -1;
     crowd_.reset();
     query_.reset();
-    std::string error;
-    mesh_ = BakeNavMesh(GatherNavGeometry(settings_), settings_, &error);
+    NavGeometry geometry = GatherNavGeometry(settings_);
+    mesh_ = geometry.hasGround() ? ReadKept(geometry, loaded) : nullptr;
+    meshWasKept_ = mesh_ != nullptr;
     if (!mesh_) {
-        if (!error.empty()) Log::Error(error);
-        return false;
+        std::string error;
+        mesh_ = BakeNavMesh(geometry, settings_, &error);
+        if (!mesh_) {
+            if (!error.empty()) Log::Error(error);
+            return false;
+        }
     }
     query_.reset(dtAllocNavMeshQuery());
     if (!query_ || dtStatusFailed(query_->init(mesh_.get(), kQueryNodes))) {
@@ -144,6 +151,31 @@ bool NavigationServer::Bake() {
     }
     RebuildCrowd(std::max(capacity_, kFirstCapacity));
     return true;
+}
+
+NavMeshPtr NavigationServer::ReadKept(const NavGeometry& geometry,
+                                      const std::vector<Scene*>& scenes) const {
+    if (keptFolder_.empty() || scenes.empty()) return nullptr;
+    std::filesystem::path file = keptFolder_ / BakedNavFileName(scenes);
+    NavMeshPtr mesh;
+    std::string why;
+    switch (ReadBakedNavMesh(file, NavBakeKey(geometry, settings_), &mesh, &why)) {
+        case BakedNavRead::Loaded:
+            return mesh;
+        case BakedNavRead::Missing:
+            return nullptr;
+        case BakedNavRead::Stale:
+            Log::Warning(
+                fmt::format("navigation: {} is stale ({}); baking afresh (run "
+                            "grimble_levels build)",
+                            file.filename().string(), why));
+            return nullptr;
+        case BakedNavRead::Damaged:
+            Log::Warning(fmt::format("navigation: {} is damaged ({}); baking afresh",
+                                     file.filename().string(), why));
+            return nullptr;
+    }
+    return nullptr;
 }
 
 bool NavigationServer::SamplePosition(glm::vec3 point, float maxDistance, glm::vec3* onMesh) const {

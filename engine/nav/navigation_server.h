@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstddef>
+#include <filesystem>
 #include <memory>
 #include <vector>
 
@@ -38,8 +39,12 @@ class NavigationServer final : public Server {
     bool SetSettings(const NavBakeSettings& settings);  // re-bakes next frame; bad ones refused
     void RequestBake() { bakeDue_ = true; }             // at the start of the next frame
     bool Bake();  // now; false when nothing is walkable or the bake failed (logged)
+    // Where meshes baked ahead are kept (at first the content folder's "nav"); empty: none.
+    void SetKeptFolder(std::filesystem::path folder) { keptFolder_ = std::move(folder); }
 
     bool hasNavMesh() const { return mesh_ != nullptr; }
+    const dtNavMesh* navMesh() const { return mesh_.get(); }  // null without one
+    bool meshWasKept() const { return meshWasKept_; }  // the last bake read a mesh baked ahead
     // The point of the mesh nearest point within maxDistance across and up or down.
     bool SamplePosition(glm::vec3 point, float maxDistance, glm::vec3* onMesh) const;
     size_t agentCount() const { return agents_.size(); }  // enabled agents, on the mesh or not
@@ -73,9 +78,14 @@ class NavigationServer final : public Server {
     void Cross(NavMeshAgent& agent, float dt);
     void Turn(NavMeshAgent& agent, glm::vec3 heading, float dt);
     bool ScenesChanged();
+    // The mesh kept for these scenes when it was baked from this geometry; null otherwise
+    // (a stale or damaged one logged).
+    NavMeshPtr ReadKept(const NavGeometry& geometry, const std::vector<Scene*>& scenes) const;
 
     NavBakeSettings settings_;
+    std::filesystem::path keptFolder_;
     NavMeshPtr mesh_;
+    bool meshWasKept_ = false;
     std::unique_ptr<dtNavMeshQuery, QueryDeleter> query_;
     std::unique_ptr<dtCrowd, CrowdDeleter> crowd_;
     int capacity_ = 0;

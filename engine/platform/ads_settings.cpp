@@ -2,10 +2,10 @@
 
 #include <algorithm>
 #include <cctype>
-#include <fstream>
 
 #include <fmt/format.h>
-#include <nlohmann/json.hpp>
+
+#include "engine/core/json_fields.h"
 
 namespace engine {
 namespace {
@@ -23,22 +23,20 @@ std::optional<AdsSettings> Fail(std::string* error, std::string reason) {
 }  // namespace
 
 std::optional<AdsSettings> ReadAdsSettings(const std::filesystem::path& file, std::string* error) {
-    std::ifstream in(file);
-    if (!in) return Fail(error, fmt::format("{}: cannot be read", file.string()));
-    nlohmann::json json = nlohmann::json::parse(in, nullptr, false);
-    if (json.is_discarded() || !json.is_object()) {
-        return Fail(error, fmt::format("{}: not a JSON object", file.string()));
-    }
-    auto gameId = json.find("gameId");
-    if (gameId == json.end() || !gameId->is_string() || !IsGameId(gameId->get<std::string>())) {
+    std::string why;
+    std::shared_ptr<const JsonTree> tree = ReadJsonFile(file, &why);
+    if (!tree) return Fail(error, why);
+    JsonValue json = tree->root();
+    if (!json.is_object()) return Fail(error, fmt::format("{}: not a JSON object", file.string()));
+    AdsSettings settings;
+    if (!ReadRequiredField(json, "gameId", settings.gameId, &why) || !IsGameId(settings.gameId)) {
         return Fail(error,
                     fmt::format("{}: \"gameId\" must be a string of seven digits", file.string()));
     }
-    auto testMode = json.find("testMode");
-    if (testMode == json.end() || !testMode->is_boolean()) {
+    if (!ReadRequiredField(json, "testMode", settings.testMode, &why)) {
         return Fail(error, fmt::format("{}: \"testMode\" must be true or false", file.string()));
     }
-    return AdsSettings{gameId->get<std::string>(), testMode->get<bool>()};
+    return settings;
 }
 
 }  // namespace engine

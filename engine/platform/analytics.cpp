@@ -3,6 +3,7 @@
 #include <charconv>
 #include <chrono>
 #include <cmath>
+#include <random>
 
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
@@ -127,11 +128,15 @@ void Analytics::FirstInteraction(std::string actionId) {
 // Wall-clock nanoseconds at the first call make ids differ between runs; the counter makes
 // them differ within one.
 std::string Analytics::NewTransactionId() {
-    static const auto runStart = std::chrono::duration_cast<std::chrono::nanoseconds>(
-                                     std::chrono::system_clock::now().time_since_epoch())
-                                     .count();
-    static uint64_t counter = 0;
-    return fmt::format("{:016x}-{:08x}", static_cast<uint64_t>(runStart), ++counter);
+    // Seeded by the device, not the engine's generator: identifiers must differ between runs,
+    // and a report must never shift the seeded sequence the game plays by.
+    static std::mt19937_64 generator{std::random_device{}()};
+    uint64_t high = generator();
+    uint64_t low = generator();
+    high = (high & ~0xF000ULL) | 0x4000ULL;                // version 4
+    low = (low & ~(0xC000ULL << 48)) | (0x8000ULL << 48);  // the RFC 4122 variant
+    return fmt::format("{:08x}-{:04x}-{:04x}-{:04x}-{:012x}", high >> 32, (high >> 16) & 0xFFFF,
+                       high & 0xFFFF, low >> 48, low & 0xFFFFFFFFFFFFULL);
 }
 
 }  // namespace engine

@@ -62,7 +62,7 @@ class Analytics {
     void StoreOpened(StoreType storeType);                            // "store_opened"
     void FirstInteraction(std::string actionId);                      // "first_interaction"
 
-    static std::string NewTransactionId();  // unique within a run and across runs
+    static std::string NewTransactionId();  // a random version-4 UUID, "8-4-4-4-12" hex
 
   private:
     void AppendToFile(const AnalyticsEvent& event);

@@ -1,20 +1,11 @@
 #include "engine/platform/url_opener.h"
 
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <cctype>
-#include <cerrno>
-#include <cstdlib>
-#include <cstring>
-#include <optional>
-#include <vector>
 
+#include <SDL2/SDL.h>
 #include <fmt/format.h>
 
 #include "engine/core/log.h"
-
-extern char** environ;
 
 namespace engine {
 namespace {
@@ -63,53 +54,12 @@ std::string Printable(std::string_view text) {
     return out;
 }
 
-// The executable path of xdg-open from PATH, looked up before forking so that the child only
-// has to call async-signal-safe functions.
-std::optional<std::string> FindOnPath(std::string_view program) {
-    const char* path = std::getenv("PATH");
-    std::string_view dirs = path ? path : "";
-    while (!dirs.empty()) {
-        size_t colon = dirs.find(':');
-        std::string_view dir = dirs.substr(0, colon);
-        dirs.remove_prefix(colon == std::string_view::npos ? dirs.size() : colon + 1);
-        std::string candidate = fmt::format("{}/{}", dir.empty() ? "." : dir, program);
-        if (::access(candidate.c_str(), X_OK) == 0) return candidate;
-    }
-    return std::nullopt;
-}
-
-// Double fork: the middle child exits at once and is reaped here, so the browser's process
-// belongs to init and never lingers as a zombie of the game.
-bool LaunchWithXdgOpen(const std::string& url) {
-    std::optional<std::string> program = FindOnPath("xdg-open");
-    if (!program) {
-        Log::Warning(fmt::format("Cannot open address {}: xdg-open is not installed", url));
-        return false;
-    }
-    std::vector<char*> argv{program->data(), const_cast<char*>(url.c_str()), nullptr};
-    pid_t child = ::fork();
-    if (child < 0) {
-        Log::Warning(fmt::format("Cannot open address {}: {}", url, std::strerror(errno)));
-        return false;
-    }
-    if (child == 0) {
-        pid_t browser = ::fork();
-        if (browser == 0) {
-            ::execve(argv[0], argv.data(), environ);
-            ::_exit(127);
-        }
-        ::_exit(browser < 0 ? 1 : 0);
-    }
-    int status = 0;
-    pid_t reaped = 0;
-    do {
-        reaped = ::waitpid(child, &status, 0);
-    } while (reaped < 0 && errno == EINTR);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-        Log::Warning(fmt::format("Cannot open address {}: could not start xdg-open", url));
-        return false;
-    }
-    return true;
+// SDL hands the address to the system's opener (xdg-open on desktops, an intent on phones)
+// as one argument, without a shell, and reaps the process it starts.
+bool LaunchWithSystemOpener(const std::string& url) {
+    if (SDL_OpenURL(url.c_str()) == 0) return true;
+    Log::Warning(fmt::format("Cannot open address {}: {}", url, SDL_GetError()));
+    return false;
 }
 
 }  // namespace
@@ -138,7 +88,7 @@ bool OpenURL(std::string_view url) {
         return false;
     }
     std::string address(url);
-    return g_testLauncher ? g_testLauncher(address) : LaunchWithXdgOpen(address);
+    return g_testLauncher ? g_testLauncher(address) : LaunchWithSystemOpener(address);
 }
 
 void SetUrlLauncherForTesting(std::function<bool(const std::string&)> launcher) {

@@ -1,7 +1,7 @@
 // Opening a web address in the player's browser (store pages, privacy policy, credits).
 //
-// Only http and https addresses with a host are opened; the address goes to xdg-open as one
-// argument, never through a shell, and the call returns without waiting for the browser.
+// Only http and https addresses with a host are opened; SDL hands the address to the system's
+// opener (xdg-open on a desktop) as one argument, never through a shell.
 #pragma once
 
 #include <functional>

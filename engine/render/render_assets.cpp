@@ -11,7 +11,7 @@
 
 #include "engine/core/assets.h"
 #include "engine/core/durable_file.h"
-#include "engine/core/scene_file.h"
+#include "engine/core/json_fields.h"
 #include "engine/core/transform.h"
 
 namespace engine {
@@ -28,24 +28,6 @@ json At(const json& v, const char* key) {
 bool Fail(std::string* error, std::string message) {
     if (error) *error = std::move(message);
     return false;
-}
-
-template <class T>
-bool ReadField(const json& object, const char* key, T& out, std::string* error) {
-    if (!object.contains(key)) return true;
-    DecodeContext ctx(nullptr);
-    if (FieldCodec<T>::Decode(object[key], out, ctx)) return true;
-    return Fail(error, fmt::format("\"{}\": {}", key, ctx.error));
-}
-
-bool CheckKeys(const json& object, std::initializer_list<const char*> known, std::string* error) {
-    for (json member : object) {
-        std::string_view key = member.key();
-        bool found = false;
-        for (const char* k : known) found = found || key == k;
-        if (!found) return Fail(error, fmt::format("unknown key \"{}\"", key));
-    }
-    return true;
 }
 
 std::optional<PrimitiveShape> ShapeNamed(const std::string& name) {
@@ -106,25 +88,18 @@ std::shared_ptr<const Mesh> ShapeFromJson(const json& v, std::string* error) {
     return nullptr;
 }
 
+// key holds a flat list of numbers, N a vertex.
 template <int N>
 bool ReadVectors(const json& v, const char* key, std::vector<glm::vec<N, float>>& out,
                  std::string* error) {
-    if (!v.contains(key)) return true;
-    json list = v[key];
-    if (!list.is_array() || list.size() % N != 0) {
+    std::vector<float> numbers;
+    if (!ReadField(v, key, numbers, error)) return false;
+    if (numbers.size() % N != 0) {
         return Fail(error,
                     fmt::format("\"{}\" must be a flat list of numbers, {} a vertex", key, N));
     }
-    glm::vec<N, float> p;
-    int k = 0;
-    for (json number : list) {
-        if (!number.is_number()) return Fail(error, fmt::format("\"{}\" holds a non-number", key));
-        p[k++] = number.get<float>();
-        if (k == N) {
-            out.push_back(p);
-            k = 0;
-        }
-    }
+    out.resize(numbers.size() / N);
+    for (size_t i = 0; i < numbers.size(); ++i) out[i / N][static_cast<int>(i % N)] = numbers[i];
     return true;
 }
 
@@ -160,14 +135,6 @@ std::shared_ptr<const Mesh> TrianglesFromJson(const json& v, std::string* error)
     return mesh;
 }
 
-std::shared_ptr<const JsonTree> ReadJsonFile(const std::filesystem::path& file,
-                                             std::string* error) {
-    std::string reason;
-    std::shared_ptr<const JsonTree> tree = SceneBuilder::ReadJson(file, &reason);
-    if (!tree) Fail(error, reason);
-    return tree;
-}
-
 // The asset under {"asset": key}, with the reason when it does not load as a T.
 template <class T>
 std::shared_ptr<const T> Referenced(const json& v, std::string* error) {
@@ -185,9 +152,12 @@ bool IsReference(const json& v) {
 template <class T>
 std::shared_ptr<const T> LoadFile(const AssetEntry& entry, std::string* error,
                                   std::shared_ptr<const T> (*parse)(const json&, std::string*)) {
-    std::shared_ptr<const JsonTree> doc = ReadJsonFile(entry.file, error);
-    if (!doc) return nullptr;
     std::string reason;
+    std::shared_ptr<const JsonTree> doc = ReadJsonFile(entry.file, &reason);
+    if (!doc) {
+        Fail(error, reason);
+        return nullptr;
+    }
     auto asset = parse(doc->root(), &reason);
     if (!asset) Fail(error, fmt::format("{} \"{}\": {}", entry.kind, entry.key, reason));
     return asset;

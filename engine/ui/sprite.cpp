@@ -1,29 +1,11 @@
 #include "engine/ui/sprite.h"
 
-#include <algorithm>
-#include <climits>
-#include <cstdint>
-#include <fstream>
 #include <map>
 
 #include <fmt/format.h>
-#include <nlohmann/json.hpp>
 
-#include "engine/core/durable_file.h"
-
-#define STB_IMAGE_STATIC
-#define STB_IMAGE_IMPLEMENTATION
-#define STBI_ONLY_PNG
-#if defined(__GNUC__)
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wunused-function"
-#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
-#pragma GCC diagnostic ignored "-Wsign-compare"
-#endif
-#include <stb/stb_image.h>
-#if defined(__GNUC__)
-#pragma GCC diagnostic pop
-#endif
+#include "engine/core/json_fields.h"
+#include "engine/render/render_assets.h"
 
 namespace engine::ui {
 namespace {
@@ -37,19 +19,10 @@ std::map<std::filesystem::path, std::weak_ptr<const Image>>& AtlasImages() {
 std::shared_ptr<const Image> AtlasImage(const std::filesystem::path& file, std::string* error) {
     std::shared_ptr<const Image> image = AtlasImages()[file].lock();
     if (!image) {
-        image = ReadPng(file, error);
+        image = LoadImageFile(file, error);
         if (image) AtlasImages()[file] = image;
     }
     return image;
-}
-
-bool ReadNumbers(const nlohmann::json& v, int count, float* out) {
-    if (!v.is_array() || static_cast<int>(v.size()) != count) return false;
-    for (int i = 0; i < count; ++i) {
-        if (!v[i].is_number()) return false;
-        out[i] = v[i].get<float>();
-    }
-    return true;
 }
 
 std::shared_ptr<const Sprite> FromAtlas(const AssetEntry& entry, std::string* error) {
@@ -57,33 +30,33 @@ std::shared_ptr<const Sprite> FromAtlas(const AssetEntry& entry, std::string* er
         *error = fmt::format("{}: {}", entry.file.string(), why);
         return nullptr;
     };
-    std::ifstream in(entry.file, std::ios::binary);
-    if (!in) return fail("cannot be read");
-    nlohmann::json doc = nlohmann::json::parse(in, nullptr, false);
-    if (doc.is_discarded() || !doc.is_object() || !doc.contains("image") ||
-        !doc["image"].is_string() || !doc.contains("sprites") || !doc["sprites"].is_object()) {
+    std::shared_ptr<const JsonTree> tree = ReadJsonFile(entry.file, error);
+    if (!tree) return nullptr;
+    JsonValue doc = tree->root();
+    if (!doc["image"].is_string() || !doc["sprites"].is_object()) {
         return fail("an atlas holds {\"image\": \"file.png\", \"sprites\": {...}}");
     }
     std::string name = entry.key.substr(entry.key.find_last_of('/') + 1);
-    if (!doc["sprites"].contains(name)) return fail("the atlas has no sprite \"" + name + "\"");
-    const nlohmann::json& s = doc["sprites"][name];
-    float rect[4];
-    float border[4] = {0, 0, 0, 0};
-    if (!s.is_object() || !s.contains("rect") || !ReadNumbers(s["rect"], 4, rect) ||
-        (s.contains("border") && !ReadNumbers(s["border"], 4, border))) {
-        return fail("sprite \"" + name + "\" needs \"rect\": [x, y, w, h] (and maybe a border)");
-    }
+    JsonValue s = doc["sprites"][name];
+    if (!s.exists()) return fail("the atlas has no sprite \"" + name + "\"");
+    glm::vec4 rect;
+    glm::vec4 border(0.0f);
     std::string why;
+    if (!s.is_object() || !ReadRequiredField(s, "rect", rect, &why) ||
+        !ReadField(s, "border", border, &why)) {
+        return fail(fmt::format("sprite \"{}\": {}", name,
+                                why.empty() ? "must be an object with a \"rect\"" : why));
+    }
     std::optional<std::filesystem::path> file =
-        ResolveContentPath(entry.file.parent_path(), doc["image"].get<std::string>(), &why);
+        ResolveContentPath(entry.file.parent_path(), doc["image"].get<std::string_view>(), &why);
     if (!file) return fail(why);
     std::shared_ptr<const Image> image = AtlasImage(*file, error);
     if (!image) return nullptr;
     auto sprite = std::make_shared<Sprite>();
     sprite->name = name;
     sprite->texture = image;
-    sprite->rect = glm::ivec4(rect[0], rect[1], rect[2], rect[3]);
-    sprite->border = glm::vec4(border[0], border[1], border[2], border[3]);
+    sprite->rect = glm::ivec4(rect);
+    sprite->border = border;
     if (sprite->rect.x < 0 || sprite->rect.y < 0 || sprite->rect.z <= 0 || sprite->rect.w <= 0 ||
         sprite->rect.x + sprite->rect.z > image->width ||
         sprite->rect.y + sprite->rect.w > image->height) {
@@ -107,43 +80,6 @@ glm::vec2 Sprite::uvMin() const {
 glm::vec2 Sprite::uvMax() const {
     if (!texture || texture->width <= 0 || texture->height <= 0) return glm::vec2(1.0f);
     return glm::vec2(rect.x + rect.z, rect.y + rect.w) / glm::vec2(texture->width, texture->height);
-}
-
-std::shared_ptr<Image> DecodePng(std::string_view bytes, std::string* error) {
-    int w = 0;
-    int h = 0;
-    int channels = 0;
-    const auto* data = reinterpret_cast<const stbi_uc*>(bytes.data());
-    int size = static_cast<int>(std::min<size_t>(bytes.size(), INT32_MAX));
-    // The header says how big the image is before anything is made of that size.
-    if (!stbi_info_from_memory(data, size, &w, &h, &channels)) {
-        *error = fmt::format("not a readable PNG image ({})", stbi_failure_reason());
-        return nullptr;
-    }
-    if (w > kMaxImageSide || h > kMaxImageSide) {
-        *error =
-            fmt::format("a {} x {} image is larger than {} pixels a side", w, h, kMaxImageSide);
-        return nullptr;
-    }
-    stbi_uc* pixels = stbi_load_from_memory(data, size, &w, &h, &channels, 4);
-    if (!pixels) {
-        *error = fmt::format("not a readable PNG image ({})", stbi_failure_reason());
-        return nullptr;
-    }
-    auto image = std::make_shared<Image>();
-    image->width = w;
-    image->height = h;
-    image->rgba.assign(pixels, pixels + static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
-    stbi_image_free(pixels);
-    return image;
-}
-
-std::shared_ptr<Image> ReadPng(const std::filesystem::path& file, std::string* error) {
-    std::string why;
-    std::optional<std::string> bytes = ReadWholeFile(file, &why);
-    std::shared_ptr<Image> image = bytes ? DecodePng(*bytes, &why) : nullptr;
-    if (!image) *error = fmt::format("{}: {}", file.string(), why);
-    return image;
 }
 
 std::shared_ptr<const Sprite> LoadSpriteAsset(const AssetEntry& entry, std::string* error) {

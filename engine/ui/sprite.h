@@ -1,5 +1,6 @@
 // A sprite: a region of an image, drawn by Image widgets. The asset kind "sprite" reads one
-// from the manifest: a PNG file is one sprite of the whole picture; an atlas description
+// from the manifest: an image file (PNG, read as textures are) is one sprite of the whole
+// picture; an atlas description
 // (JSON: {"image": "icons.png", "sprites": {"coin": {"rect": [x, y, w, h], "border":
 // [l, b, r, t]}}}) gives the sprite named by the key's last part ("icons/coin" -> "coin").
 // Sprites of one atlas share one image. Regions count pixels from the image's top left.
@@ -27,11 +28,6 @@ struct Sprite {
     glm::vec2 uvMax() const;  // its bottom-right corner
 };
 
-// Reads a PNG into an image; null with a reason when the file cannot be read.
-std::shared_ptr<Image> ReadPng(const std::filesystem::path& file, std::string* error);
-// The same from the bytes of a PNG file; an image over kMaxImageSide a side is refused.
-inline constexpr int kMaxImageSide = 8192;
-std::shared_ptr<Image> DecodePng(std::string_view bytes, std::string* error);
 // The sprite of a manifest entry (see above); null with a reason on failure.
 std::shared_ptr<const Sprite> LoadSpriteAsset(const AssetEntry& entry, std::string* error);
 // A sprite of a whole image, for code that draws its own pictures.

@@ -14,4 +14,9 @@ void ArmHazards(engine::GameObject& enemy) {
     }
 }
 
+void DisarmHazards(engine::GameObject& enemy) {
+    for (engine::Collider* collider : enemy.GetComponentsInChildren<engine::Collider>(true))
+        if (collider->gameObject().layer() == kObstacleLayer) collider->SetEnabled(false);
+}
+
 }  // namespace game

@@ -3,7 +3,6 @@
 #include <fmt/format.h>
 
 #include "engine/core/log.h"
-#include "game/combat/PoolCopies.h"
 
 namespace game {
 
@@ -35,11 +34,7 @@ void ObjectPool::Start() {
             id());
         return;
     }
-    pooledObjects = MakePoolCopies(objectToPool, amountToPool, *holder, false, *this);
-}
-
-engine::GameObject* ObjectPool::GetPooledObject() {
-    return FirstInactiveCopy(pooledObjects, amountToPool);
+    MakeCopies(*holder, false);
 }
 
 }  // namespace game

@@ -1,7 +1,5 @@
 #include "game/combat/ObjectPool1.h"
 
-#include "game/combat/PoolCopies.h"
-
 namespace game {
 
 GRIMBLE_COMPONENT(ObjectPool1)
@@ -11,11 +9,7 @@ void ObjectPool1::Awake() {
 }
 
 void ObjectPool1::Start() {
-    pooledObjects = MakePoolCopies(objectToPool, amountToPool, gameObject(), false, *this);
-}
-
-engine::GameObject* ObjectPool1::GetPooledObject() {
-    return FirstInactiveCopy(pooledObjects, amountToPool);
+    MakeCopies(gameObject(), false);
 }
 
 }  // namespace game

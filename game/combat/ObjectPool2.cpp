@@ -1,7 +1,5 @@
 #include "game/combat/ObjectPool2.h"
 
-#include "game/combat/PoolCopies.h"
-
 namespace game {
 
 GRIMBLE_COMPONENT(ObjectPool2)
@@ -11,11 +9,7 @@ void ObjectPool2::Awake() {
 }
 
 void ObjectPool2::Start() {
-    pooledObjects = MakePoolCopies(objectToPool, amountToPool, gameObject(), true, *this);
-}
-
-engine::GameObject* ObjectPool2::GetPooledObject() {
-    return FirstInactiveCopy(pooledObjects, amountToPool);
+    MakeCopies(gameObject(), true);
 }
 
 // Only this pool's entry goes: the next level's pools register while the old level is still

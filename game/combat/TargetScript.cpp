@@ -4,6 +4,7 @@
 
 #include "engine/core/engine.h"
 #include "engine/physics/collider.h"
+#include "game/combat/EnemyHazard.h"
 
 namespace game {
 
@@ -31,6 +32,7 @@ void TargetScript::Update() {
 void TargetScript::DeathStart() {
     if (AIController* ai = aIController.Get()) ai->SetEnabled(false);
     if (engine::NavMeshAgent* agent = navigationAgent.Get()) agent->SetEnabled(false);
+    DisarmHazards(gameObject());
     if (engine::GameObject* blood = BloodParticle.Get()) blood->SetActive(true);
     if (engine::Animator* anim = animator.Get()) {
         anim->SetTrigger("Dead" + std::to_string(engine::GetRandom().Range(1, 3)));

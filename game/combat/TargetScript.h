@@ -1,7 +1,7 @@
 // What can be shot on an enemy or a fixed target ("Target"): a weapon sets isHit, and in its
-// next frame the target stops chasing, bleeds, falls in one of two deaths and after a short
-// random time vanishes, which gives a pooled enemy back to its pool. A target running into a
-// "DoorAnimation" volume blasts that door open, once.
+// next frame the target stops chasing and being dangerous, bleeds, falls in one of two deaths and
+// after a short random time vanishes, which gives a pooled enemy back to its pool. A target running
+// into a "DoorAnimation" volume blasts that door open, once.
 #pragma once
 
 #include "engine/anim/animator.h"

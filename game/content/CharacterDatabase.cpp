@@ -1,29 +1,9 @@
 #include "game/content/CharacterDatabase.h"
 
-#include <fmt/format.h>
-
-#include "engine/core/engine.h"
-#include "engine/core/log.h"
-
 namespace game {
 namespace {
-
-void AddCharacter(const engine::LoadedAsset& loaded, AssetCatalogue<Character>& catalogue) {
-    const engine::Template* tmpl = loaded.As<engine::Template>();
-    engine::GameObject* prototype = tmpl ? tmpl->prototype() : nullptr;
-    const Character* character = prototype ? prototype->GetComponent<Character>() : nullptr;
-    if (!character) {
-        engine::Log::Warning(fmt::format(
-            "The asset {} has no Character; it is not in the catalogue", loaded.entry->key));
-        return;
-    }
-    auto asset = std::static_pointer_cast<const engine::Template>(loaded.asset);
-    if (!catalogue.Add(character->characterName, asset, *character)) {
-        engine::Log::Warning(fmt::format("Two characters are named {}; the asset {} is left out",
-                                         character->characterName, loaded.entry->key));
-    }
-}
-
+const CatalogueSource<Character> kCharacters{"characters", "Character", &Character::characterName,
+                                             "characters"};
 }  // namespace
 
 std::optional<AssetCatalogue<Character>> CharacterDatabase::m_CharactersDict;
@@ -38,14 +18,7 @@ bool CharacterDatabase::loaded() {
 }
 
 engine::Routine CharacterDatabase::LoadDatabase() {
-    if (m_CharactersDict) co_return;
-    m_CharactersDict.emplace();
-    engine::AsyncOp load =
-        engine::GetLoader().LoadAssetsAsync("characters", [](const engine::LoadedAsset& loaded) {
-            if (m_CharactersDict) AddCharacter(loaded, *m_CharactersDict);
-        });
-    co_await load;
-    m_Loaded = true;
+    return LoadCatalogue(kCharacters, m_CharactersDict, m_Loaded);
 }
 
 const Character* CharacterDatabase::GetCharacter(std::string_view type) {

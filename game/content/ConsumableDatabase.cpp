@@ -17,8 +17,7 @@ namespace {
         ConsumableDatabase::kAssetKind,
         [](const engine::AssetEntry& entry,
            std::string* error) -> std::shared_ptr<const ConsumableDatabase> {
-            std::shared_ptr<const engine::JsonTree> doc =
-                engine::SceneBuilder::ReadJson(entry.file, error);
+            std::shared_ptr<const engine::JsonTree> doc = engine::ReadJsonFile(entry.file, error);
             if (!doc) return nullptr;
             auto database = std::make_shared<ConsumableDatabase>();
             engine::DecodeContext ctx(nullptr);

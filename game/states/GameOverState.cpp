@@ -1,9 +1,6 @@
 #include "game/states/GameOverState.h"
 
-#include <random>
 #include <string>
-
-#include <fmt/format.h>
 
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
@@ -22,18 +19,6 @@ namespace game {
 GRIMBLE_COMPONENT(GameOverState)
 
 namespace {
-
-// A random version-4 identifier in the 8-4-4-4-12 lower-case form. Its own generator, so that
-// a report never shifts the engine's seeded sequence that the game plays by.
-std::string NewGuid() {
-    static std::mt19937_64 generator{std::random_device{}()};
-    uint64_t high = generator();
-    uint64_t low = generator();
-    high = (high & 0xffffffffffff0fffULL) | 0x0000000000004000ULL;
-    low = (low & 0x3fffffffffffffffULL) | 0x8000000000000000ULL;
-    return fmt::format("{:08x}-{:04x}-{:04x}-{:04x}-{:012x}", high >> 32, (high >> 16) & 0xffff,
-                       high & 0xffff, low >> 48, low & 0xffffffffffffULL);
-}
 
 HighscoreUI* PlayerRow(const engine::Handle<Leaderboard>& board) {
     Leaderboard* b = board.Get();
@@ -96,7 +81,7 @@ void GameOverState::CreditCoins() {
     report.transactionContext = "gameplay";
     report.itemType = "consumable";
     report.level = std::to_string(player->rank);
-    report.transactionId = NewGuid();
+    report.transactionId = engine::Analytics::NewTransactionId();
     if (controller->coins() > 0) {
         report.currencyType = engine::CurrencyType::Soft;
         report.amount = static_cast<float>(controller->coins());

@@ -2,22 +2,16 @@
 // catalogue's order. A character is bought once; after a purchase the whole list is rebuilt.
 #pragma once
 
-#include <string>
-
 #include "game/content/Character.h"
-#include "game/ui/ShopList.h"
+#include "game/ui/ShopOwnedOnceList.h"
 
 namespace game {
 
-class ShopCharacterList : public ShopList {
+class ShopCharacterList : public ShopOwnedOnceList<Character> {
   public:
     static void Reflect(engine::ClassBuilder<ShopCharacterList>& c) { c.Inherit<ShopList>(); }
 
-    void Populate() override;      // a row for each character in the catalogue
-    void Buy(const Character& c);  // pays, adds the character, saves, reports, rebuilds
-
-  private:
-    void SetUp(engine::GameObject* made, const std::string& name);
+    ShopCharacterList();
 };
 
 }  // namespace game

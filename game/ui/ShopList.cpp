@@ -1,9 +1,6 @@
 #include "game/ui/ShopList.h"
 
 #include <algorithm>
-#include <random>
-
-#include <fmt/format.h>
 
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
@@ -169,7 +166,7 @@ void ShopList::ReportPurchase(const std::string& itemId, const std::string& item
     t.itemId = itemId;
     t.itemType = itemType;
     t.level = std::to_string(player->rank);
-    t.transactionId = NewTransactionUuid();
+    t.transactionId = engine::Analytics::NewTransactionId();
     engine::Analytics& analytics = engine::GetAnalytics();
     analytics.ItemAcquired(t);
     if (offer.price > 0) {
@@ -183,17 +180,6 @@ void ShopList::ReportPurchase(const std::string& itemId, const std::string& item
         t.balance = static_cast<float>(player->premium);
         analytics.ItemSpent(t);
     }
-}
-
-std::string NewTransactionUuid() {
-    // Seeded by the device, not the engine's generator: identifiers must differ between runs.
-    static std::mt19937_64 generator{std::random_device{}()};
-    uint64_t high = generator();
-    uint64_t low = generator();
-    high = (high & ~0xF000ULL) | 0x4000ULL;                // version 4
-    low = (low & ~(0xC000ULL << 48)) | (0x8000ULL << 48);  // the RFC 4122 variant
-    return fmt::format("{:08x}-{:04x}-{:04x}-{:04x}-{:012x}", high >> 32, (high >> 16) & 0xFFFF,
-                       high & 0xFFFF, low >> 48, low & 0xFFFFFFFFFFFFULL);
 }
 
 }  // namespace game

@@ -89,7 +89,4 @@ class ShopList : public engine::Behaviour {
     int m_Fill = 0;  // rises with every rebuild; a row of an older fill is given back unseen
 };
 
-// A random version-4 UUID in its 36-character text form, such as a transaction's identifier.
-std::string NewTransactionUuid();
-
 }  // namespace game

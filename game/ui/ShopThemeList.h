@@ -2,22 +2,16 @@
 // catalogue's order. A theme is bought once; after a purchase the whole list is rebuilt.
 #pragma once
 
-#include <string>
-
 #include "game/content/ThemeData.h"
-#include "game/ui/ShopList.h"
+#include "game/ui/ShopOwnedOnceList.h"
 
 namespace game {
 
-class ShopThemeList : public ShopList {
+class ShopThemeList : public ShopOwnedOnceList<ThemeData> {
   public:
     static void Reflect(engine::ClassBuilder<ShopThemeList>& c) { c.Inherit<ShopList>(); }
 
-    void Populate() override;      // a row for each theme in the catalogue
-    void Buy(const ThemeData& t);  // pays, adds the theme, saves, reports, rebuilds
-
-  private:
-    void SetUp(engine::GameObject* made, const std::string& name);
+    ShopThemeList();
 };
 
 }  // namespace game

@@ -1,8 +1,6 @@
 // The range in a real window under Xvfb: the rifle drawn by its own camera at the lower right,
 // over the lawn; the crosshair's white cross where its rectangle stands (the middle of the
 // screen); and the red and white rings of the target down the middle lane.
-#include <functional>
-
 #include <gtest/gtest.h>
 
 #include "support/game_screenshot.h"
@@ -12,17 +10,8 @@
 namespace {
 
 using ::testing_support::At;
+using ::testing_support::CountPixels;
 using ::testing_support::Pixel;
-
-// Pixels of the box [x0, x1) x [y0, y1) (y from the top) that pass the test.
-int CountRangePixels(const engine::Image& image, int x0, int y0, int x1, int y1,
-                     const std::function<bool(Pixel)>& test) {
-    int count = 0;
-    for (int y = y0; y < y1; ++y) {
-        for (int x = x0; x < x1; ++x) count += test(At(image, x, y)) ? 1 : 0;
-    }
-    return count;
-}
 
 TEST(RangeScreenshot, TheGunTheCrosshairAndATargetAreInView) {
     if (!::testing_support::HaveXvfb()) GTEST_SKIP() << "xvfb-run is not installed";
@@ -34,8 +23,8 @@ TEST(RangeScreenshot, TheGunTheCrosshairAndATargetAreInView) {
     auto gunMetal = [](Pixel p) {  // the rifle's dark grey, nothing of the green lawn
         return p.r < 110 && p.g < 110 && p.b < 120 && std::abs(p.r - p.g) < 20;
     };
-    EXPECT_GT(CountRangePixels(*image, 330, 560, 520, 760, gunMetal), 8000) << "the rifle";
-    EXPECT_LT(CountRangePixels(*image, 20, 560, 200, 760, gunMetal), 400) << "only on the right";
+    EXPECT_GT(CountPixels(*image, 330, 560, 520, 760, gunMetal), 8000) << "the rifle";
+    EXPECT_LT(CountPixels(*image, 20, 560, 200, 760, gunMetal), 400) << "only on the right";
 
     Pixel centre = At(*image, 270, 480);  // 960 - 480: the rectangle's anchored position
     EXPECT_GT(centre.r, 230);
@@ -45,7 +34,7 @@ TEST(RangeScreenshot, TheGunTheCrosshairAndATargetAreInView) {
     EXPECT_GT(arm.r + arm.g + arm.b, 690);
 
     auto ringRed = [](Pixel p) { return p.r > 170 && p.g < 90 && p.b < 90; };
-    EXPECT_GT(CountRangePixels(*image, 230, 445, 310, 525, ringRed), 300) << "the target's rings";
+    EXPECT_GT(CountPixels(*image, 230, 445, 310, 525, ringRed), 300) << "the target's rings";
 }
 
 }  // namespace

@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -16,6 +15,7 @@
 #include "engine/core/engine.h"
 #include "game/data/PlayerData.h"
 #include "support/temp_folder.h"
+#include "support/wave_driver.h"
 #include "support/xvfb.h"
 
 namespace {
@@ -102,10 +102,9 @@ TEST(WaveRecording, ALevelIsAudibleWithEachActionsSoundWhereItHappens) {
     fs::create_directories(folder.path() / "data");
     WriteRecordWithoutMusic(folder.path() / "data");
     fs::path wav = folder.path() / "heard.wav";
-    fs::path conf = folder.path() / "alsoft.conf";
-    std::ofstream(conf) << "[general]\ndrivers=wave\n[wave]\nfile=" << wav.string() << "\n";
+    fs::path conf = ::testing_support::WriteWaveDriverConfig(folder.path(), wav);
     ::testing_support::XvfbRun run = ::testing_support::RunUnderXvfb(
-        "env ALSOFT_CONF=" + conf.string() + " ALSOFT_DRIVERS=wave " + GRIMBLE_BINARY +
+        "env " + ::testing_support::WaveDriverEnvironment(conf) + " " + GRIMBLE_BINARY +
         " --data-dir " + (folder.path() / "data").string() + " --bot --levels 1-1");
     ASSERT_EQ(run.exitCode, 0) << run.output;
     if (!fs::exists(wav)) GTEST_SKIP() << "OpenAL's wave driver wrote nothing: " << run.output;

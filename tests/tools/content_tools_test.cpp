@@ -3,14 +3,12 @@
 // every level gives a new player.
 #include <cmath>
 #include <cstdlib>
-#include <filesystem>
 #include <string>
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include "engine/core/durable_file.h"
-#include "support/temp_folder.h"
+#include "support/generated_content.h"
 
 namespace {
 
@@ -34,23 +32,7 @@ bool SameMesh(const std::string& a, const std::string& b) {
 }
 
 TEST(SceneryMeshesTest, AreWhatGrimbleSceneryWrites) {
-    ::testing_support::TempFolder out;
-    std::string command =
-        std::string(GRIMBLE_SCENERY_BINARY) + " " + out.path().string() + " > /dev/null";
-    ASSERT_EQ(std::system(command.c_str()), 0);
-    int files = 0;
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(out.path())) {
-        if (!entry.is_regular_file()) continue;
-        std::filesystem::path relative = std::filesystem::relative(entry.path(), out.path());
-        auto made = engine::ReadWholeFile(entry.path(), nullptr);
-        auto kept =
-            engine::ReadWholeFile(std::filesystem::path(GRIMBLE_CONTENT_DIR) / relative, nullptr);
-        ASSERT_TRUE(made && kept) << relative;
-        EXPECT_TRUE(SameMesh(*made, *kept))
-            << relative << " differs from what grimble_scenery writes";
-        ++files;
-    }
-    EXPECT_GE(files, 31);
+    EXPECT_GE(::testing_support::ExpectGeneratedAsKept(GRIMBLE_SCENERY_BINARY, &SameMesh), 31);
 }
 
 TEST(ProgressionTableTest, HoldsForABotRunOfEveryLevel) {

@@ -1,7 +1,9 @@
 // grimble_levels: turns the level designs of content/levels into the scenes of content/scenes
 // and checks that every level is fair.
 //   grimble_levels check DESIGNS          every design laid out and checked
-//   grimble_levels build DESIGNS SCENES   checked, then written as SCENES/levelN.json
+//   grimble_levels build DESIGNS SCENES   checked, then written as SCENES/levelN.json; when
+//                                         SCENES is a content folder's, the navigation meshes
+//                                         are baked into its nav/ as well
 //   grimble_levels build --combine ...    the same, each static course drawn combined
 // DESIGNS holds levelN.json designs and kit.json, the objects every level shares.
 #include <unistd.h>
@@ -17,6 +19,7 @@
 
 #include "tools/levels/combine.h"
 #include "tools/levels/level_design.h"
+#include "tools/levels/nav/nav_output.h"
 
 namespace {
 
@@ -219,6 +222,20 @@ int Build(const fs::path& folder, const fs::path& scenesFolder, bool combine) {
         }
     }
     std::printf("%zu levels written\n", scenes->size());
+    // Beside the content's manifest the scenes are the game's own: their meshes are baked too.
+    fs::path scenesPath = fs::absolute(scenesFolder).lexically_normal();
+    if (scenesPath.filename().empty()) scenesPath = scenesPath.parent_path();  // "scenes/"
+    fs::path content = scenesPath.parent_path();
+    if (!fs::exists(content / "manifest.json")) return 0;
+    std::vector<int> numbers;
+    for (const auto& entry : *scenes) numbers.push_back(entry.first);
+    std::string error;
+    int kept = 0;
+    if (!levels::BakeNavigation(content, numbers, &kept, &error)) {
+        std::fprintf(stderr, "grimble_levels: %s\n", error.c_str());
+        return 1;
+    }
+    std::printf("%d navigation meshes baked into %s\n", kept, (content / "nav").string().c_str());
     return 0;
 }
 

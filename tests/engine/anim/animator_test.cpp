@@ -91,7 +91,7 @@ class AnimatorTest : public EngineFixture {
         body_ = CreateObject("Body", runner);
         animator_ = runner->AddComponent<Animator>();
         std::string error;
-        auto controller = AnimatorController::Parse(RunnerController(), &error);
+        auto controller = AnimatorController::FromText(RunnerController().dump(), &error);
         ASSERT_TRUE(controller) << error;
         animator_->SetController(AssetRef<AnimatorController>("runner", controller));
     }
@@ -233,7 +233,7 @@ TEST_F(AnimatorTest, ACrossFadeBlendsTheTwoStatesPoses) {
               {"duration", 0.4},
               {"conditions", {{{"parameter", "Go"}}}}}}}}}}};
     std::string error;
-    auto controller = AnimatorController::Parse(doc, &error);
+    auto controller = AnimatorController::FromText(doc.dump(), &error);
     ASSERT_TRUE(controller) << error;
     animator_->SetController(AssetRef<AnimatorController>("fade", controller));
     animator_->SetBool("Go", true);
@@ -255,7 +255,7 @@ TEST_F(AnimatorTest, ALayerBlendsOverTheOneBelowByItsWeight) {
            {"weight", 0.5},
            {"states", {{{"name", "B"}, {"clip", "Left"}}, {{"name", "C"}, {"clip", "Turn"}}}}}}}};
     std::string error;
-    auto controller = AnimatorController::Parse(doc, &error);
+    auto controller = AnimatorController::FromText(doc.dump(), &error);
     ASSERT_TRUE(controller) << error;
     animator_->SetController(AssetRef<AnimatorController>("layers", controller));
     Steps(1);
@@ -297,7 +297,7 @@ TEST_F(AnimatorFileTest, SceneAnimatorPlaysItsControllerAssetEveryFrame) {
     EXPECT_EQ(runner->GetComponent<Animator>()->CurrentStateName(), "B");
     EXPECT_NEAR(runner->FindChild("Body")->transform().localPosition().y, 4.0f, 1e-5f);
     EXPECT_FALSE(GetAssets().Load<AnimatorController>("Broken", &error));
-    EXPECT_NE(error.find("broken.json: not valid JSON"), std::string::npos) << error;
+    EXPECT_NE(error.find("broken.json: is not valid JSON"), std::string::npos) << error;
 }
 
 struct BadControllerCase {
@@ -309,7 +309,7 @@ class BadControllerTest : public testing::TestWithParam<BadControllerCase> {};
 
 TEST_P(BadControllerTest, IsRefusedWithWhereAndWhy) {
     std::string error;
-    EXPECT_FALSE(AnimatorController::Parse(GetParam().doc, &error));
+    EXPECT_FALSE(AnimatorController::FromText(GetParam().doc.dump(), &error));
     EXPECT_NE(error.find(GetParam().message), std::string::npos) << error;
 }
 
@@ -347,7 +347,8 @@ INSTANTIATE_TEST_SUITE_P(
             OneLayer({{{"name", "A"},
                        {"behaviours", {{{"type", "NoteState"}, {"fields", {{"labl", 1}}}}}}}}),
             "field 'labl': no such field"},
-        BadControllerCase{OneLayer({{{"name", 7}}}), "a value of the wrong kind"}));
+        BadControllerCase{OneLayer({{{"name", 7}}}),
+                          "\"name\": expected a string, found the number 7"}));
 
 }  // namespace
 }  // namespace engine

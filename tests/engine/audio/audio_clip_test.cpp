@@ -4,8 +4,6 @@
 #include <string>
 #include <vector>
 
-#include <unistd.h>
-
 #include <fstream>
 #include <random>
 
@@ -13,6 +11,7 @@
 
 #include "engine/audio/audio_source.h"
 #include "engine/core/durable_file.h"
+#include "support/temp_folder.h"
 #include "tests/engine/core/engine_fixture.h"
 
 namespace engine {
@@ -214,9 +213,8 @@ TEST(AudioClipTest, AStreamedClipReadsTheSameFramesFromItsFile) {
     std::string error;
     auto whole = DecodeOgg(ToneOgg(), "tone", &error);
     ASSERT_TRUE(whole) << error;
-    std::filesystem::path folder =
-        std::filesystem::temp_directory_path() / ("grimble_stream_" + std::to_string(getpid()));
-    std::filesystem::create_directories(folder);
+    ::testing_support::TempFolder temp;
+    const std::filesystem::path& folder = temp.path();
     std::ofstream(folder / "tone.ogg", std::ios::binary) << ToneOgg();
     std::ofstream(folder / "tone.wav", std::ios::binary) << EncodeWav(*whole);
     for (const char* name : {"tone.ogg", "tone.wav"}) {
@@ -241,7 +239,6 @@ TEST(AudioClipTest, AStreamedClipReadsTheSameFramesFromItsFile) {
     ASSERT_TRUE(gone);
     EXPECT_FALSE(gone->OpenStream(&error));
     EXPECT_NE(error.find("no such file"), std::string::npos) << error;
-    std::filesystem::remove_all(folder);
 }
 
 class AudioSkipTest : public EngineFixture {};

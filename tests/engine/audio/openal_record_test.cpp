@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/durable_file.h"
+#include "support/wave_driver.h"
 #include "tests/engine/core/engine_fixture.h"
 
 namespace engine {
@@ -37,18 +38,26 @@ int PeakOf(const AudioClip& clip) {
     return peak;
 }
 
-class OpenAlRecordTest : public EngineFixture {};
+class OpenAlRecordTest : public EngineFixture {
+  protected:
+    // The OpenAL backend on the wave driver recording to wav; null with the reason when OpenAL
+    // cannot open that device.
+    std::unique_ptr<AudioBackend> WaveBackend(const std::filesystem::path& wav,
+                                              std::string* error) {
+        std::filesystem::path conf = ::testing_support::WriteWaveDriverConfig(root_, wav);
+        setenv("ALSOFT_CONF", conf.c_str(), 1);
+        setenv("ALSOFT_DRIVERS", "wave", 1);
+        std::unique_ptr<AudioBackend> backend = MakeOpenAlBackend(error);
+        unsetenv("ALSOFT_CONF");
+        unsetenv("ALSOFT_DRIVERS");
+        return backend;
+    }
+};
 
 TEST_F(OpenAlRecordTest, WaveDriverRecordsThePlayedToneAtItsGain) {
     std::filesystem::path wav = root_ / "heard.wav";
-    std::filesystem::path conf = root_ / "alsoft.conf";
-    std::ofstream(conf) << "[general]\ndrivers=wave\n[wave]\nfile=" << wav.string() << "\n";
-    setenv("ALSOFT_CONF", conf.c_str(), 1);
-    setenv("ALSOFT_DRIVERS", "wave", 1);
     std::string error;
-    std::unique_ptr<AudioBackend> backend = MakeOpenAlBackend(&error);
-    unsetenv("ALSOFT_CONF");
-    unsetenv("ALSOFT_DRIVERS");
+    std::unique_ptr<AudioBackend> backend = WaveBackend(wav, &error);
     if (!backend) GTEST_SKIP() << error;
     Boot();
     engine().AddServer(std::make_unique<AudioServer>(std::move(backend)));
@@ -78,14 +87,8 @@ TEST_F(OpenAlRecordTest, WaveDriverRecordsThePlayedToneAtItsGain) {
 // refills them as they play.
 TEST_F(OpenAlRecordTest, AStreamedClipIsHeardWholeAsItsBuffersAreRefilled) {
     std::filesystem::path wav = root_ / "heard.wav";
-    std::filesystem::path conf = root_ / "alsoft.conf";
-    std::ofstream(conf) << "[general]\ndrivers=wave\n[wave]\nfile=" << wav.string() << "\n";
-    setenv("ALSOFT_CONF", conf.c_str(), 1);
-    setenv("ALSOFT_DRIVERS", "wave", 1);
     std::string error;
-    std::unique_ptr<AudioBackend> backend = MakeOpenAlBackend(&error);
-    unsetenv("ALSOFT_CONF");
-    unsetenv("ALSOFT_DRIVERS");
+    std::unique_ptr<AudioBackend> backend = WaveBackend(wav, &error);
     if (!backend) GTEST_SKIP() << error;
     std::ofstream(root_ / "long.wav", std::ios::binary) << EncodeWav(*Sine(44100, 0.9f, 440.0f));
     auto clip = LoadAudioClip(root_ / "long.wav", &error, /*stream=*/true);

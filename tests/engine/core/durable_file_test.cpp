@@ -1,6 +1,5 @@
 #include "engine/core/durable_file.h"
 
-#include <stdlib.h>
 #include <sys/stat.h>
 
 #include <filesystem>
@@ -8,6 +7,8 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+
+#include "support/temp_folder.h"
 
 namespace engine {
 namespace {
@@ -17,12 +18,9 @@ namespace fs = std::filesystem;
 class DurableFileTest : public testing::Test {
   protected:
     void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "durable_file_XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dir_ = pattern;
+        dir_ = temp_.path();
         file_ = dir_ / "prefs.json";
     }
-    void TearDown() override { fs::remove_all(dir_); }
 
     std::string Read(const fs::path& path) {
         std::string error;
@@ -38,6 +36,7 @@ class DurableFileTest : public testing::Test {
         return found;
     }
 
+    ::testing_support::TempFolder temp_;
     fs::path dir_, file_;
 };
 

@@ -18,6 +18,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/core/reflection.h"
+#include "support/temp_folder.h"
 
 namespace engine::testing_support {
 
@@ -69,7 +70,7 @@ class EngineFixture : public testing::Test {
     void SetUp() override {
         Hooks().clear();
         Log::SetStderrEnabled(false);
-        root_ = MakeTempFolder();
+        root_ = temp_.path();
         data_ = root_ / "data";
         content_ = root_ / "content";
         std::filesystem::create_directories(data_);
@@ -79,7 +80,6 @@ class EngineFixture : public testing::Test {
     void TearDown() override {
         engine_.reset();
         Log::SetStderrEnabled(true);
-        std::filesystem::remove_all(root_);
     }
 
     // Writes a scene file and lists it in the build list, in call order.
@@ -136,17 +136,12 @@ class EngineFixture : public testing::Test {
     Engine& engine() { return *engine_; }
     SceneManager& scenes() { return engine_->scenes(); }
 
+    ::testing_support::TempFolder temp_;
     std::filesystem::path root_, data_, content_;
     std::unique_ptr<Engine> engine_;
     LogCapture log_;
 
   private:
-    static std::filesystem::path MakeTempFolder() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "grimble_XXXXXX").string();
-        if (!mkdtemp(pattern.data())) ADD_FAILURE() << "no temporary folder";
-        return pattern;
-    }
-
     nlohmann::json scenes_ = nlohmann::json::array();
     nlohmann::json assets_ = nlohmann::json::array();
 };

@@ -1,7 +1,5 @@
 #include "engine/core/preference_store.h"
 
-#include <stdlib.h>
-
 #include <bit>
 #include <cstdint>
 #include <filesystem>
@@ -11,6 +9,7 @@
 
 #include "engine/core/durable_file.h"
 #include "engine/core/log.h"
+#include "support/temp_folder.h"
 
 namespace engine {
 namespace {
@@ -20,17 +19,13 @@ namespace fs = std::filesystem;
 class PreferenceStoreTest : public testing::Test {
   protected:
     void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "prefs_XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dir_ = pattern;
+        dir_ = temp_.path();
         file_ = dir_ / "prefs.json";
         Log::SetStderrEnabled(false);
     }
-    void TearDown() override {
-        Log::SetStderrEnabled(true);
-        fs::remove_all(dir_);
-    }
+    void TearDown() override { Log::SetStderrEnabled(true); }
 
+    ::testing_support::TempFolder temp_;
     fs::path dir_, file_;
     LogCapture log_;
 };

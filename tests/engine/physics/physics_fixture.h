@@ -17,6 +17,7 @@
 #include "engine/core/log.h"
 #include "engine/physics/physics.h"
 #include "engine/physics/physics_server.h"
+#include "support/temp_folder.h"
 
 namespace engine::testing_support {
 
@@ -55,10 +56,7 @@ class PhysicsFixture : public testing::Test {
   protected:
     void SetUp() override {
         Log::SetStderrEnabled(false);
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "grimble_physics_XXXXXX").string();
-        ASSERT_TRUE(mkdtemp(pattern.data()));
-        root_ = pattern;
+        root_ = temp_.path();
         std::filesystem::create_directories(root_ / "data");
         std::filesystem::create_directories(root_ / "content");
         std::filesystem::create_directories(root_ / "content" / "scenes");
@@ -74,7 +72,6 @@ class PhysicsFixture : public testing::Test {
     void TearDown() override {
         engine_.reset();
         Log::SetStderrEnabled(true);
-        std::filesystem::remove_all(root_);
     }
 
     // Frames of exactly one physics step each.
@@ -100,6 +97,7 @@ class PhysicsFixture : public testing::Test {
 
     GameObject* Ground() { return Box("Ground", {0, -0.5f, 0}, {40, 1, 40}); }
 
+    ::testing_support::TempFolder temp_;
     std::filesystem::path root_;
     std::unique_ptr<Engine> engine_;
     PhysicsServer* physics_ = nullptr;

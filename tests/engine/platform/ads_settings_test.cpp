@@ -25,7 +25,7 @@ TEST(AdsSettings, AMissingOrDamagedFileIsRefusedWithItsReason) {
         const char* reason;
     };
     for (const Case& c :
-         {Case{nullptr, "cannot be read"}, Case{"{\"gameId\": ", "not a JSON"},
+         {Case{nullptr, "cannot be read"}, Case{"{\"gameId\": ", "not valid JSON"},
           Case{"[1]", "not a JSON object"}, Case{R"({"testMode": true})", "\"gameId\""},
           Case{R"({"gameId": "12a4567", "testMode": true})", "seven digits"},
           Case{R"({"gameId": 4827361, "testMode": true})", "seven digits"},

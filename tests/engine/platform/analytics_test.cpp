@@ -1,7 +1,5 @@
 #include "engine/platform/analytics.h"
 
-#include <stdlib.h>
-
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -12,6 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/log.h"
+#include "support/temp_folder.h"
 
 namespace engine {
 namespace {
@@ -21,18 +20,13 @@ namespace fs = std::filesystem;
 class AnalyticsTest : public testing::Test {
   protected:
     void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "analytics_XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dir_ = pattern;
+        dir_ = temp_.path();
         file_ = dir_ / "analytics.jsonl";
         analytics_.SetClock([this] { return now_; });
         analytics_.SetFile(file_);
         Log::SetStderrEnabled(false);
     }
-    void TearDown() override {
-        Log::SetStderrEnabled(true);
-        fs::remove_all(dir_);
-    }
+    void TearDown() override { Log::SetStderrEnabled(true); }
 
     std::vector<std::string> Lines() {
         std::vector<std::string> lines;
@@ -41,6 +35,7 @@ class AnalyticsTest : public testing::Test {
         return lines;
     }
 
+    ::testing_support::TempFolder temp_;
     fs::path dir_, file_;
     double now_ = 12.5;
     Analytics analytics_;

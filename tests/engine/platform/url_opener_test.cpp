@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/log.h"
+#include "support/temp_folder.h"
 
 namespace engine {
 namespace {
@@ -93,16 +94,13 @@ class RealLauncherTest : public UrlOpenerTest {
     void SetUp() override {
         UrlOpenerTest::SetUp();
         SetUrlLauncherForTesting({});
-        std::string pattern = (fs::temp_directory_path() / "url_opener_XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dir_ = pattern;
+        dir_ = temp_.path();
         const char* path = std::getenv("PATH");
         if (path) oldPath_ = path;
         setenv("PATH", dir_.c_str(), 1);
     }
     void TearDown() override {
         oldPath_ ? setenv("PATH", oldPath_->c_str(), 1) : unsetenv("PATH");
-        fs::remove_all(dir_);
         UrlOpenerTest::TearDown();
     }
 
@@ -125,6 +123,7 @@ class RealLauncherTest : public UrlOpenerTest {
         return text.str();
     }
 
+    ::testing_support::TempFolder temp_;
     fs::path dir_;
     std::optional<std::string> oldPath_;
 };
@@ -137,9 +136,11 @@ TEST_F(RealLauncherTest, HandsTheAddressToXdgOpenAsOneArgumentAndLeavesNoZombie)
     EXPECT_EQ(errno, ECHILD);
 }
 
-TEST_F(RealLauncherTest, MissingXdgOpenIsReported) {
-    EXPECT_FALSE(OpenURL("https://example.com"));
-    EXPECT_TRUE(log_.Contains(LogLevel::Warning, "xdg-open is not installed"));
+// SDL cannot tell a missing xdg-open from one that started: the game goes on either way.
+TEST_F(RealLauncherTest, WithoutXdgOpenTheGameGoesOnAndLeavesNoZombie) {
+    OpenURL("https://example.com");
+    EXPECT_EQ(waitpid(-1, nullptr, WNOHANG), -1);
+    EXPECT_EQ(errno, ECHILD);
 }
 
 }  // namespace

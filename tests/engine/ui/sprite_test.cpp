@@ -83,8 +83,8 @@ TEST_F(UiSpriteTest, ADamagedAtlasSaysWhatIsWrong) {
         {"ui/icons.json", "", "no sprite \"gem\""},
         {"ui/icons.json", "", "outside its image"},
         {"ui/icons.json", "", "needs \"rect\""},
-        {"ui/broken.json", "{\"sprites\": 3", "an atlas holds"},
-        {"ui/broken.png", "not a picture", "not a readable PNG"},
+        {"ui/broken.json", "{\"sprites\": 3}", "an atlas holds"},
+        {"ui/broken.png", "not a picture", "not a readable image"},
         {"ui/missing.json", nullptr, "cannot be read"},
     };
     const char* keys[] = {"icons/gem",  "icons/huge", "icons/bare",
@@ -141,19 +141,17 @@ TEST_F(UiSpriteTest, SlicedImagesKeepTheirBorders) {
 }
 
 // A PNG whose header claims 10000 x 10000 pixels is refused from its header, before 400 MB
-// are asked for; the same bytes as a texture too.
-TEST(UiPngTest, AnImageTooLargeIsRefusedFromItsHeader) {
+// are asked for.
+TEST(ImageDecodeTest, AnImageTooLargeIsRefusedFromItsHeader) {
     std::string png("\x89PNG\r\n\x1a\n", 8);
     png += std::string("\0\0\0\x0dIHDR", 8);
     png += std::string("\0\0\x27\x10\0\0\x27\x10\x08\x06\0\0\0", 13);  // RGBA, 8 bit
     png += std::string(4, '\0');                                       // its CRC
     std::string error;
-    EXPECT_FALSE(ui::DecodePng(png, &error));
-    EXPECT_EQ(error, "a 10000 x 10000 image is larger than 8192 pixels a side");
     EXPECT_FALSE(DecodeImage(png, &error));
-    EXPECT_NE(error.find("larger than 8192 pixels a side"), std::string::npos) << error;
-    EXPECT_FALSE(ui::DecodePng("not a png", &error));
-    EXPECT_NE(error.find("not a readable PNG image"), std::string::npos);
+    EXPECT_EQ(error, "a 10000 x 10000 image is larger than 8192 pixels a side");
+    EXPECT_FALSE(DecodeImage("not a png", &error));
+    EXPECT_NE(error.find("not a readable image"), std::string::npos);
 }
 
 }  // namespace

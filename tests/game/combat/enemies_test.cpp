@@ -172,6 +172,34 @@ TEST_F(Enemies, EachReleaseArmsTheHazardTheRunnerSpentAndTheBodyStaysShootable) 
     EXPECT_EQ(&hit.collider->gameObject(), enemy);
 }
 
+// The vehicle runs into an enemy standing in the lane, shot a moment before or not.
+class EnemyInTheLane : public Enemies, public testing::WithParamInterface<bool> {};
+
+TEST_P(EnemyInTheLane, CostsALifeUnlessItWasShot) {
+    const bool shot = GetParam();
+    Play("arena");
+    GameObject* enemy = Pool().pooledObjects[0].Get();
+    enemy->transform().SetPosition({0, 0, 10});
+    enemy->SetActive(true);
+    Step();
+    if (shot) enemy->GetComponent<TargetScript>()->isHit = true;
+    Step();
+    GameObject* vehicle = engine::CreateObject("Vehicle");
+    vehicle->SetTag("Player1");
+    vehicle->transform().SetPosition({0, 0.5f, 6});
+    vehicle->AddComponent<engine::BoxCollider>();
+    auto* body = vehicle->AddComponent<engine::Rigidbody>();
+    body->SetUseGravity(false);
+    body->SetVelocity({0, 0, 8});
+    Seconds(1.0f);
+    EXPECT_EQ(engine::GetPrefs().GetInt("Deads"), shot ? 0 : 1);
+    if (shot) {
+        EXPECT_GT(vehicle->transform().position().z, 10.0f) << "it drives on through";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(ShotOrNot, EnemyInTheLane, testing::Bool());
+
 TEST_F(Enemies, TheRunnerEnteringTheTriggersLetsTheEnemiesOut) {
     Play("arena");
     GameObject& runner = collider->gameObject();

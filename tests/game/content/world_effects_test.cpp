@@ -51,7 +51,8 @@ class WorldEffectsTest : public testing_support::RunnerFixture {
     engine::Animator* MakeAnimator(int variants) {
         auto* animator = engine::CreateObject("Character")->AddComponent<engine::Animator>();
         std::string error;
-        auto controller = engine::AnimatorController::Parse(RunnerController(variants), &error);
+        auto controller =
+            engine::AnimatorController::FromText(RunnerController(variants).dump(), &error);
         EXPECT_TRUE(controller) << error;
         animator->SetController(engine::AssetRef<engine::AnimatorController>("runner", controller));
         return animator;

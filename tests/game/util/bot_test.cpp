@@ -177,8 +177,9 @@ std::filesystem::path ContentWithAShortLevelOne(const std::filesystem::path& fol
     fs::path content = folder / "content";
     fs::path shipped = GRIMBLE_CONTENT_DIR;
     fs::create_directories(content / "scenes");
+    // Not the kept navigation meshes either: the tool bakes this content's own.
     for (const auto& entry : fs::directory_iterator(shipped))
-        if (entry.path().filename() != "scenes")
+        if (entry.path().filename() != "scenes" && entry.path().filename() != "nav")
             fs::create_symlink(entry.path(), content / entry.path().filename());
     for (const auto& entry : fs::directory_iterator(shipped / "scenes"))
         if (entry.path().filename() != "level1.json")

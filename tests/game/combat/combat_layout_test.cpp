@@ -1,0 +1,121 @@
+// The combat display beside the run's own screen, in a shooting level in play: no panel of the
+// gun's display lies over a text, a picture or a control of the other canvases (the score,
+// the distance, the multiplier, the hearts, the pause button, the level's own counters), on a
+// 540 x 960 phone and on the other tall screens the game meets.
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "engine/core/engine.h"
+#include "engine/ui/button.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/image.h"
+#include "engine/ui/text.h"
+#include "game/util/TouchDrag.h"
+#include "support/played_game.h"
+#include "support/temp_folder.h"
+
+namespace game {
+namespace {
+
+using engine::ui::ScreenRect;
+
+engine::ui::Canvas* RootCanvasOf(engine::GameObject& object) {
+    engine::ui::Canvas* root = nullptr;
+    for (engine::GameObject* o = &object; o; o = o->parent())
+        if (auto* canvas = o->GetComponent<engine::ui::Canvas>()) root = canvas;
+    return root;
+}
+
+bool Overlap(const ScreenRect& a, const ScreenRect& b) {
+    return a.min.x < b.max.x && b.min.x < a.max.x && a.min.y < b.max.y && b.min.y < a.max.y;
+}
+
+std::string Describe(const ScreenRect& r) {
+    return "(" + std::to_string(static_cast<int>(r.min.x)) + ", " +
+           std::to_string(static_cast<int>(r.min.y)) + ")-(" +
+           std::to_string(static_cast<int>(r.max.x)) + ", " +
+           std::to_string(static_cast<int>(r.max.y)) + ")";
+}
+
+struct Shown {
+    std::string name;
+    ScreenRect rect;
+};
+
+// What a player reads or presses on the canvases other than the combat display and the
+// crosshair's: texts with something written, controls, and pictures up to a quarter of the
+// screen (the bars and counters, not the backdrops that fill it).
+std::vector<Shown> OthersShown(const engine::ui::Canvas& combat, glm::vec2 screen) {
+    std::vector<Shown> shown;
+    auto add = [&](engine::ui::Graphic& graphic, bool always) {
+        engine::GameObject& object = graphic.gameObject();
+        if (!object.activeInHierarchy()) return;
+        // The crosshair is dragged over everything by design.
+        engine::ui::Canvas* canvas = RootCanvasOf(object);
+        if (!canvas || canvas == &combat || canvas->gameObject().GetComponent<TouchDrag>()) return;
+        auto* rect = object.GetComponent<engine::ui::RectTransform>();
+        if (!rect) return;
+        ScreenRect r = rect->screenRect();
+        glm::vec2 size = r.size();
+        if (size.x <= 0.0f || size.y <= 0.0f) return;
+        if (!always && size.x * size.y > screen.x * screen.y / 4.0f) return;
+        shown.push_back({object.name() + " under " +
+                             (object.parent() ? object.parent()->name() : std::string("-")),
+                         r});
+    };
+    for (auto* text : engine::FindObjectsOfType<engine::ui::Text>())
+        if (!text->text.empty()) add(*text, true);
+    for (auto* image : engine::FindObjectsOfType<engine::ui::Image>())
+        add(*image, image->gameObject().GetComponent<engine::ui::Button>() != nullptr);
+    // Where a carried power-up and the running ones show up, whether or not any is held now.
+    engine::GameObject* run = engine::FindObject("RunCanvas");
+    for (const char* place : {"WholeUI/Carried", "WholeUI/PowerupZone"}) {
+        engine::GameObject* object = run ? run->FindChild(place) : nullptr;
+        auto* rect = object ? object->GetComponent<engine::ui::RectTransform>() : nullptr;
+        if (rect) shown.push_back({place, rect->screenRect()});
+    }
+    return shown;
+}
+
+TEST(CombatLayout, TheGunsPanelsCoverNothingOfTheRunScreen) {
+    ::testing_support::TempFolder data;
+    ::testing_support::PlayedGame game(data.path());
+    game.prefs().SetInt("DataSetted", 1);
+    game.prefs().SetInt("levelId", 13);
+    ASSERT_TRUE(game.Launch());
+    ASSERT_TRUE(game.Press("Drive!"));
+    ASSERT_TRUE(game.RunUntil([&] { return game.prefs().GetInt("IsStart") == 1; }, 600));
+    game.Frames(5);
+    engine::GameObject* display = engine::FindObject("CombatDisplay");
+    ASSERT_NE(display, nullptr);
+    ASSERT_TRUE(display->activeInHierarchy());
+    auto* combat = display->GetComponent<engine::ui::Canvas>();
+
+    // Phones from 9:16 to 9:21 and a 3:4 tablet, all held upright.
+    for (glm::vec2 screen : {glm::vec2(540, 960), glm::vec2(720, 1280), glm::vec2(1080, 2340),
+                             glm::vec2(1080, 2520), glm::vec2(768, 1024)}) {
+        game.engine().input().SetScreenSize(static_cast<int>(screen.x), static_cast<int>(screen.y));
+        game.Frames(1);
+        std::vector<Shown> others = OthersShown(*combat, screen);
+        ASSERT_GE(others.size(), 8u) << "the run screen is not up";
+        int panels = 0;
+        for (int i = 0; i < display->childCount(); ++i) {
+            engine::GameObject* panel = display->GetChild(i);
+            if (!panel->activeInHierarchy()) continue;
+            auto* rect = panel->GetComponent<engine::ui::RectTransform>();
+            if (!rect) continue;
+            ++panels;
+            ScreenRect mine = rect->screenRect();
+            for (const Shown& other : others)
+                EXPECT_FALSE(Overlap(mine, other.rect))
+                    << screen.x << " x " << screen.y << ": " << panel->name() << " "
+                    << Describe(mine) << " covers " << other.name << " " << Describe(other.rect);
+        }
+        EXPECT_EQ(panels, 3) << "the ammo, the grenade button and the time scale";
+    }
+}
+
+}  // namespace
+}  // namespace game
