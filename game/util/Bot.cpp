@@ -1,4 +1,6 @@
 #include "game/util/Bot.h"
+#include "engine/input/input.h"
+#include "engine/platform/application.h"
 
 #include <algorithm>
 #include <iterator>
@@ -51,14 +53,17 @@ int NumberOn(const char* label) {
     return digit == std::string::npos ? 0 : std::atoi(text->text.c_str() + digit);
 }
 
-// Solid ground is anything but a hazard floor; trigger zones are not ground at all.
+// Solid ground is anything but a hazard floor; trigger zones are not ground at all. A crate
+// on the road stands on ground: it is smashed or driven into, never bridged.
 bool GroundUnder(glm::vec3 at) {
     engine::RaycastHit hit;
     if (!engine::Physics::Raycast(at, {0.0f, -1.0f, 0.0f}, &hit, kRayDepth,
                                   engine::kDefaultRaycastLayers, engine::QueryTriggers::Ignore)) {
         return false;
     }
-    return hit.collider && !hit.collider->gameObject().GetComponent<DeadPlatform>();
+    if (!hit.collider) return false;
+    const engine::GameObject& object = hit.collider->gameObject();
+    return object.CompareTag("Destructible") || !object.GetComponent<DeadPlatform>();
 }
 
 bool GameManagerIsAt(std::string_view state) {
@@ -309,9 +314,9 @@ void Bot::SetFinger(bool down) {
     // A finger on a control (the crosshair of a shooting level) builds nothing.
     static constexpr glm::vec2 kSpots[] = {
         {0.5f, 0.6f}, {0.5f, 0.45f}, {0.5f, 0.75f}, {0.25f, 0.6f}, {0.75f, 0.6f}};
-    glm::vec2 at = glm::vec2(input.screenSize()) * kSpots[0];
+    glm::vec2 at = glm::vec2(engine::GetScreen().size()) * kSpots[0];
     for (glm::vec2 spot : kSpots) {
-        glm::vec2 point = glm::vec2(input.screenSize()) * spot;
+        glm::vec2 point = glm::vec2(engine::GetScreen().size()) * spot;
         if (engine::ui::IsScreenPointOverUI(point)) continue;
         at = point;
         break;
