@@ -150,6 +150,10 @@ TEST_F(BotLaunch, CompletesEveryLevelInOrder) {
         EXPECT_EQ(r.outcome, "complete") << "level " << n << " after " << r.frames << " frames";
         EXPECT_GE(r.multiplier, 1) << "level " << n;
     }
+    // Level 14's group of six comes out of the pools its level registered, played after two
+    // shooting levels whose own pools went with their scenes: without the group, only its
+    // door's three and its target could fall.
+    EXPECT_GT(bot->results()[13].enemiesDown, 4);
     EXPECT_EQ(engine_->prefs().GetInt("levelId"), kLevels + 1);
     ASSERT_NE(PlayerData::instance(), nullptr);
     EXPECT_GT(PlayerData::instance()->coins, 0) << "the coins stand in the vehicle's lane";
