@@ -1,6 +1,6 @@
-// A real level in the window: level 8 in play at 540 x 960 on OpenGL (llvmpipe under Xvfb), the
-// bot driving, every frame the game's whole frame with its drawing, the swap and a glFinish. In
-// one run, in turns frame by frame:
+// A real level in the window: a level in play (the render targets are set on level 8) at 540 x 960
+// on OpenGL (llvmpipe under Xvfb), the bot driving, every frame the game's whole frame with its
+// drawing, the swap and a glFinish. In one run, in turns frame by frame:
 //   - "instanced": the level as its pieces, each an instance of its batch;
 //   - "combined": the course's and the scenery's static pieces merged by MeshCombiner;
 //   - "premerged": exactly the triangles the instanced frame drew, merged beforehand into one
@@ -12,7 +12,7 @@
 // rasteriser threads and the calling thread does all of the work:
 //
 //   taskset -c 3 xvfb-run -a -s '-screen 0 1024x1024x24' build/release/bench/grimble_bench
-//       --benchmark_filter=RenderLevel
+//       --benchmark_filter=RenderLevel/level:8
 #include <unistd.h>
 
 #include <algorithm>
@@ -53,7 +53,6 @@ namespace {
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
-constexpr int kLevel = 8;
 constexpr int kTurns = 240;  // of the three frames each
 
 double Seconds(Clock::duration d) {
@@ -254,6 +253,7 @@ int PixelsDiffering(WindowGame& g, Variants& variants) {
 }
 
 void BM_RenderLevel(benchmark::State& state) {
+    const auto kLevel = static_cast<int>(state.range(0));
     bench::GlWindow window;
     if (!window.context) {
         state.SkipWithError("no OpenGL 3.3 window (run under xvfb-run)");
@@ -353,6 +353,11 @@ void BM_RenderLevel(benchmark::State& state) {
     state.counters["combined_draws"] = static_cast<double>(combinedDraws);
     state.counters["premerged_draws"] = static_cast<double>(mergedDraws);
 }
-BENCHMARK(BM_RenderLevel)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_RenderLevel)
+    ->ArgName("level")
+    ->DenseRange(1, 14)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 }  // namespace

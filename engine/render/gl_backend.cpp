@@ -1,5 +1,6 @@
 #include "engine/render/gl_backend.h"
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <unordered_map>
@@ -52,7 +53,9 @@ class GlRenderBackend : public RenderBackend {
         if (!effects_.Build(EffectVertexShader(GlslDialect::Core330),
                             EffectFragmentShader(GlslDialect::Core330), error) ||
             !overlay_.Build(OverlayVertexShader(GlslDialect::Core330),
-                            OverlayFragmentShader(GlslDialect::Core330), error)) {
+                            OverlayFragmentShader(GlslDialect::Core330), error) ||
+            !overlayPlain_.Build(OverlayVertexShader(GlslDialect::Core330),
+                                 OverlayFragmentShader(GlslDialect::Core330, false), error)) {
             return false;
         }
         textures_ = std::make_unique<GlTextureCache>();
@@ -174,20 +177,26 @@ class GlRenderBackend : public RenderBackend {
         FloatAttribute(1, 3, sizeof(PackedVertex), offsetof(PackedVertex, normal), 0);
         FloatAttribute(2, 2, sizeof(PackedVertex), offsetof(PackedVertex, uv), 0);
         glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
-        constexpr auto stride = static_cast<GLsizei>(sizeof(InstanceData));
-        for (GLuint c = 0; c < 4; ++c) {
-            FloatAttribute(3 + c, 4, stride, offsetof(InstanceData, model) + c * sizeof(glm::vec4),
-                           1);
-        }
-        for (GLuint c = 0; c < 3; ++c) {
-            FloatAttribute(7 + c, 3, stride,
-                           offsetof(InstanceData, normalMatrix) + c * sizeof(glm::vec3), 1);
-        }
-        FloatAttribute(10, 4, stride, offsetof(InstanceData, tint), 1);
+        PointInstances(0);
         glBindVertexArray(0);
         gpu.indexCount = count;
         gpu.serial = mesh.serial;
         return gpu;
+    }
+
+    // Points the bound mesh's instance attributes at the pass's instances from first on.
+    static void PointInstances(size_t first) {
+        constexpr auto stride = static_cast<GLsizei>(sizeof(InstanceData));
+        size_t base = first * sizeof(InstanceData);
+        for (GLuint c = 0; c < 4; ++c) {
+            FloatAttribute(3 + c, 4, stride,
+                           base + offsetof(InstanceData, model) + c * sizeof(glm::vec4), 1);
+        }
+        for (GLuint c = 0; c < 3; ++c) {
+            FloatAttribute(7 + c, 3, stride,
+                           base + offsetof(InstanceData, normalMatrix) + c * sizeof(glm::vec3), 1);
+        }
+        FloatAttribute(10, 4, stride, base + offsetof(InstanceData, tint), 1);
     }
 
     // Switches to the lit variant a batch needs, giving it the pass's values on its first use
@@ -230,7 +239,8 @@ class GlRenderBackend : public RenderBackend {
         glUniform3fv(lit.Uniform("uPointColor[0]"), n, glm::value_ptr(colors[0]));
     }
 
-    void DrawBatch(const FramePlan& plan, const CameraPass& pass, const MeshBatch& batch) {
+    void DrawBatch(const FramePlan& plan, const CameraPass& pass, const MeshBatch& batch,
+                   size_t firstInstance) {
         const Material& m = *batch.material;
         GlProgram& lit = UseLit(plan, pass, {m.texture != nullptr, !plan.lights.points.empty()});
         glUniform4f(lit.Uniform("uColor"), m.color.r, m.color.g, m.color.b, m.color.a);
@@ -241,13 +251,25 @@ class GlRenderBackend : public RenderBackend {
             glBindTexture(GL_TEXTURE_2D, textures_->Get(m.texture.get()));
         }
         const GpuMesh& gpu = Upload(*batch.mesh);
-        glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
-        glBufferData(GL_ARRAY_BUFFER,
-                     static_cast<GLsizeiptr>(batch.instances.size() * sizeof(InstanceData)),
-                     batch.instances.data(), GL_STREAM_DRAW);
         glBindVertexArray(gpu.vao);
+        glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
+        PointInstances(firstInstance);
         glDrawElementsInstanced(GL_TRIANGLES, gpu.indexCount, GL_UNSIGNED_INT, nullptr,
                                 static_cast<GLsizei>(batch.instances.size()));
+    }
+
+    // Every instance of the pass in one upload, batch after batch. Refilling the buffer for each
+    // batch would have the software rasteriser draw everything queued before each refill of the
+    // same size, as a buffer under a queued draw cannot change until that draw is done.
+    void UploadInstances(const CameraPass& pass) {
+        instanceData_.clear();
+        for (const MeshBatch& batch : pass.batches)
+            instanceData_.insert(instanceData_.end(), batch.instances.begin(),
+                                 batch.instances.end());
+        glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
+        glBufferData(GL_ARRAY_BUFFER,
+                     static_cast<GLsizeiptr>(instanceData_.size() * sizeof(InstanceData)),
+                     instanceData_.data(), GL_STREAM_DRAW);
     }
 
     void DrawPass(const FramePlan& plan, const CameraPass& pass) {
@@ -264,13 +286,16 @@ class GlRenderBackend : public RenderBackend {
         glCullFace(GL_BACK);
         glFrontFace(GL_CCW);
         litReady_ = 0;
+        UploadInstances(pass);
+        size_t firstInstance = 0;
         for (const MeshBatch& batch : pass.batches) {
             if (batch.transparent) {
                 glEnable(GL_BLEND);
                 glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
                 glDepthMask(GL_FALSE);
             }
-            DrawBatch(plan, pass, batch);
+            DrawBatch(plan, pass, batch, firstInstance);
+            firstInstance += batch.instances.size();
         }
         DrawEffects(plan, pass);
         glDisable(GL_BLEND);
@@ -306,45 +331,83 @@ class GlRenderBackend : public RenderBackend {
         }
     }
 
+    // The whole overlay goes to the GPU in one upload of its vertices and one of its indices
+    // (each batch's indices moved past the batches before it), then draws batch by batch: a
+    // buffer refilled under a queued draw makes the software rasteriser draw what it has queued
+    // first. Untextured batches take the program without a texture fetch, and those wholly
+    // opaque draw without blending.
     void DrawOverlay(const FramePlan& plan, const DrawList2D& overlay) {
         if (overlay.batches().empty()) return;
+        overlayVertexData_.clear();
+        overlayIndexData_.clear();
+        for (const DrawBatch2D& batch : overlay.batches()) {
+            auto base = static_cast<uint32_t>(overlayVertexData_.size());
+            overlayVertexData_.insert(overlayVertexData_.end(), batch.vertices.begin(),
+                                      batch.vertices.end());
+            for (uint32_t i : batch.indices) overlayIndexData_.push_back(base + i);
+        }
+        if (overlayIndexData_.empty()) return;
         glDisable(GL_DEPTH_TEST);
         glDisable(GL_CULL_FACE);
-        glEnable(GL_BLEND);
         glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-        overlay_.Use();
-        glUniform2f(overlay_.Uniform("uScreen"), static_cast<float>(plan.screen.x),
-                    static_cast<float>(plan.screen.y));
-        glUniform1i(overlay_.Uniform("uTexture"), 0);
+        for (GlProgram* program : {&overlay_, &overlayPlain_}) {
+            program->Use();
+            glUniform2f(program->Uniform("uScreen"), static_cast<float>(plan.screen.x),
+                        static_cast<float>(plan.screen.y));
+            if (program == &overlay_) glUniform1i(overlay_.Uniform("uTexture"), 0);
+        }
         glBindVertexArray(overlayVao_);
+        glBindBuffer(GL_ARRAY_BUFFER, overlayVertices_);
+        glBufferData(GL_ARRAY_BUFFER,
+                     static_cast<GLsizeiptr>(overlayVertexData_.size() * sizeof(Vertex2D)),
+                     overlayVertexData_.data(), GL_STREAM_DRAW);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+                     static_cast<GLsizeiptr>(overlayIndexData_.size() * sizeof(uint32_t)),
+                     overlayIndexData_.data(), GL_STREAM_DRAW);
         glActiveTexture(GL_TEXTURE0);
+        size_t firstIndex = 0;
+        const GlProgram* inUse = &overlayPlain_;
         for (const DrawBatch2D& batch : overlay.batches()) {
             if (batch.indices.empty()) continue;
-            if (batch.clip) {
-                // A clip is in screen pixels: moved into the picture and kept within it.
-                glm::ivec2 low = glm::max(glm::ivec2(batch.clip->x, batch.clip->y), glm::ivec2(0));
-                glm::ivec2 high = glm::min(
-                    glm::ivec2(batch.clip->x + batch.clip->z, batch.clip->y + batch.clip->w),
-                    glm::ivec2(picture_.z, picture_.w));
-                glm::ivec2 extent = glm::max(high - low, glm::ivec2(0));
-                glScissor(picture_.x + low.x, picture_.y + low.y, extent.x, extent.y);
-            } else {
-                glScissor(picture_.x, picture_.y, picture_.z, picture_.w);
+            SetOverlayClip(batch);
+            GLuint texture = textures_->Get(batch.texture);
+            bool textured = texture != textures_->white();
+            const GlProgram& program = textured ? overlay_ : overlayPlain_;
+            if (&program != inUse) {
+                program.Use();
+                inUse = &program;
             }
-            glBindTexture(GL_TEXTURE_2D, textures_->Get(batch.texture));
-            glBindBuffer(GL_ARRAY_BUFFER, overlayVertices_);
-            glBufferData(GL_ARRAY_BUFFER,
-                         static_cast<GLsizeiptr>(batch.vertices.size() * sizeof(Vertex2D)),
-                         batch.vertices.data(), GL_STREAM_DRAW);
-            glBufferData(GL_ELEMENT_ARRAY_BUFFER,
-                         static_cast<GLsizeiptr>(batch.indices.size() * sizeof(uint32_t)),
-                         batch.indices.data(), GL_STREAM_DRAW);
+            if (textured) glBindTexture(GL_TEXTURE_2D, texture);
+            bool opaque =
+                !textured && std::all_of(batch.vertices.begin(), batch.vertices.end(),
+                                         [](const Vertex2D& v) { return v.color.a >= 1.0f; });
+            if (opaque) {
+                glDisable(GL_BLEND);
+            } else {
+                glEnable(GL_BLEND);
+            }
             glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(batch.indices.size()),
-                           GL_UNSIGNED_INT, nullptr);
+                           GL_UNSIGNED_INT,
+                           reinterpret_cast<const void*>(firstIndex * sizeof(uint32_t)));
+            firstIndex += batch.indices.size();
         }
         glDisable(GL_SCISSOR_TEST);
         glDisable(GL_BLEND);
         glBindVertexArray(0);
+    }
+
+    // A clip is in screen pixels: moved into the picture and kept within it.
+    void SetOverlayClip(const DrawBatch2D& batch) {
+        if (!batch.clip) {
+            glScissor(picture_.x, picture_.y, picture_.z, picture_.w);
+            return;
+        }
+        glm::ivec2 low = glm::max(glm::ivec2(batch.clip->x, batch.clip->y), glm::ivec2(0));
+        glm::ivec2 high =
+            glm::min(glm::ivec2(batch.clip->x + batch.clip->z, batch.clip->y + batch.clip->w),
+                     glm::ivec2(picture_.z, picture_.w));
+        glm::ivec2 extent = glm::max(high - low, glm::ivec2(0));
+        glScissor(picture_.x + low.x, picture_.y + low.y, extent.x, extent.y);
     }
 
     glm::ivec4 picture_{0};         // the game's picture this frame: x, y, w, h for GL
@@ -352,11 +415,15 @@ class GlRenderBackend : public RenderBackend {
     uint32_t litReady_ = 0;         // the variants given this pass's values
     GlProgram effects_;
     GlProgram overlay_;
+    GlProgram overlayPlain_;                   // untextured
+    std::vector<Vertex2D> overlayVertexData_;  // the frame's overlay, kept for its capacity
+    std::vector<uint32_t> overlayIndexData_;
     std::unique_ptr<GlTextureCache> textures_;
     std::unordered_map<const Mesh*, GpuMesh> meshes_;
     uint64_t frame_ = 0;
     bool reportedError_ = false;
     GLuint instanceBuffer_ = 0;
+    std::vector<InstanceData> instanceData_;  // a pass's instances, kept for its capacity
     GLuint overlayVao_ = 0;
     GLuint overlayVertices_ = 0;
     GLuint overlayIndices_ = 0;

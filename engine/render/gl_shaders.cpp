@@ -193,6 +193,8 @@ void main() {
 }
 )";
 
+// Untextured quads (panels, bars) skip the texture fetch: the software rasteriser pays for
+// every pixel's fetch and filtering, and the bars of the interface cover a sixth of the screen.
 constexpr const char* kOverlayFragment = R"(
 in vec2 vUv;
 in vec4 vColor;
@@ -202,7 +204,11 @@ uniform sampler2D uTexture;
 out vec4 fragColor;
 
 void main() {
+#ifdef TEXTURED
     fragColor = vColor * texture(uTexture, vUv);
+#else
+    fragColor = vColor;
+#endif
 }
 )";
 
@@ -223,8 +229,8 @@ std::string EffectFragmentShader(GlslDialect d) {
 std::string OverlayVertexShader(GlslDialect d) {
     return Header(d) + kOverlayVertex;
 }
-std::string OverlayFragmentShader(GlslDialect d) {
-    return Header(d) + kOverlayFragment;
+std::string OverlayFragmentShader(GlslDialect d, bool textured) {
+    return Header(d) + (textured ? "#define TEXTURED\n" : "") + kOverlayFragment;
 }
 
 }  // namespace engine

@@ -20,9 +20,10 @@ struct LitVariant {
 std::string LitVertexShader(GlslDialect dialect, LitVariant variant);
 // The material's colour and texture, point lights, emission and blink.
 std::string LitFragmentShader(GlslDialect dialect, LitVariant variant);
-std::string EffectVertexShader(GlslDialect dialect);     // particles and trails, bent too
-std::string EffectFragmentShader(GlslDialect dialect);   // vertex colour, a soft disc if round
-std::string OverlayVertexShader(GlslDialect dialect);    // screen pixels to clip space
-std::string OverlayFragmentShader(GlslDialect dialect);  // texture times vertex colour
+std::string EffectVertexShader(GlslDialect dialect);    // particles and trails, bent too
+std::string EffectFragmentShader(GlslDialect dialect);  // vertex colour, a soft disc if round
+std::string OverlayVertexShader(GlslDialect dialect);   // screen pixels to clip space
+// Texture times vertex colour; untextured, the vertex colour alone.
+std::string OverlayFragmentShader(GlslDialect dialect, bool textured = true);
 
 }  // namespace engine

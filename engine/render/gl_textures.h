@@ -20,6 +20,7 @@ class GlTextureCache {
 
     GLuint Get(const Image* image);  // an image that outlives the cache (a material's)
     GLuint Get(const std::shared_ptr<const Image>& image);  // one that may go at any time
+    GLuint white() const { return white_; }  // what Get gives for no image: 1 x 1 white
     void Collect();  // frees the textures of images of the second kind no one holds any more
 
   private:

@@ -88,25 +88,18 @@ std::shared_ptr<const Mesh> ShapeFromJson(const json& v, std::string* error) {
     return nullptr;
 }
 
+// key holds a flat list of numbers, N a vertex.
 template <int N>
 bool ReadVectors(const json& v, const char* key, std::vector<glm::vec<N, float>>& out,
                  std::string* error) {
-    if (!v.contains(key)) return true;
-    json list = v[key];
-    if (!list.is_array() || list.size() % N != 0) {
+    std::vector<float> numbers;
+    if (!ReadField(v, key, numbers, error)) return false;
+    if (numbers.size() % N != 0) {
         return Fail(error,
                     fmt::format("\"{}\" must be a flat list of numbers, {} a vertex", key, N));
     }
-    glm::vec<N, float> p;
-    int k = 0;
-    for (json number : list) {
-        if (!number.is_number()) return Fail(error, fmt::format("\"{}\" holds a non-number", key));
-        p[k++] = number.get<float>();
-        if (k == N) {
-            out.push_back(p);
-            k = 0;
-        }
-    }
+    out.resize(numbers.size() / N);
+    for (size_t i = 0; i < numbers.size(); ++i) out[i / N][static_cast<int>(i % N)] = numbers[i];
     return true;
 }
 

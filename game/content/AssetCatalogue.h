@@ -3,6 +3,7 @@
 // catalogue that outlives its engine never hands out a dangling item.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -93,19 +94,25 @@ void AddToCatalogue(const engine::LoadedAsset& loaded, const CatalogueSource<T>&
     }
 }
 
+// Waits for the load start() begins, then sets loaded; ends at once when start() gives none.
+// Not a template: clang cannot place the parts of a coroutine that is one.
+engine::Routine RunCatalogueLoad(std::function<std::optional<engine::AsyncOp>()> start,
+                                 bool& loaded);
+
 // Creates catalogue and fills it one asset a frame, then sets loaded; ends at once when a load
 // has already started, running or done. Both live as long as the process (static members).
 template <class T>
 engine::Routine LoadCatalogue(const CatalogueSource<T>& source,
                               std::optional<AssetCatalogue<T>>& catalogue, bool& loaded) {
-    if (catalogue) co_return;
-    catalogue.emplace();
-    engine::AsyncOp load = engine::GetLoader().LoadAssetsAsync(
-        source.label, [&source, &catalogue](const engine::LoadedAsset& asset) {
-            if (catalogue) AddToCatalogue(asset, source, *catalogue);
-        });
-    co_await load;
-    loaded = true;
+    auto start = [&source, &catalogue]() -> std::optional<engine::AsyncOp> {
+        if (catalogue) return std::nullopt;
+        catalogue.emplace();
+        return engine::GetLoader().LoadAssetsAsync(
+            source.label, [&source, &catalogue](const engine::LoadedAsset& asset) {
+                if (catalogue) AddToCatalogue(asset, source, *catalogue);
+            });
+    };
+    return RunCatalogueLoad(start, loaded);
 }
 
 }  // namespace game

@@ -279,7 +279,7 @@ void GameState::OpenGameOverPopup() {
         bool affordable = premium >= kPremiumForLife;
         button->SetInteractable(affordable);
         if (engine::ui::Text* caption = button->caption())
-            caption->SetAlpha(affordable ? 1.0f : 0.5f);
+            caption->SetAlpha(affordable ? 1.0f : 0.75f);
     }
     SetText(premiumCurrencyOwned, std::to_string(premium));
     ClearPowerup();

@@ -30,6 +30,7 @@ void Leaderboard::Reflect(engine::ClassBuilder<Leaderboard>& c) {
         .Field("playerEntry", &Leaderboard::playerEntry)
         .Field("forcePlayerDisplay", &Leaderboard::forcePlayerDisplay)
         .Field("displayPlayer", &Leaderboard::displayPlayer)
+        .Field("emptyNote", &Leaderboard::emptyNote)
         .Operation("Open", &Leaderboard::Open)
         .Operation("Close", &Leaderboard::Close)
         .Operation("Populate", &Leaderboard::Populate);
@@ -60,6 +61,9 @@ void Leaderboard::Populate() {
     FillRows(*root, player->gameObject());
     if (forcePlayerDisplay) player->gameObject().SetActive(true);
     SetText(player->number, std::to_string(place + 1));
+    bool anyRow = false;
+    for (int i = 0; i < root->childCount(); ++i) anyRow = anyRow || root->GetChild(i)->activeSelf();
+    if (engine::GameObject* note = emptyNote.Get()) note->SetActive(!anyRow);
 }
 
 // Puts the player's row at the end, or among the rows at the place its score earns, and
@@ -70,6 +74,7 @@ int Leaderboard::PlacePlayer(engine::GameObject& root, engine::GameObject& playe
         root.GetChild(i)->SetActive(true);
     }
     int place = -1;
+    bool slotted = false;
     if (displayPlayer) {
         int32_t score = 0;
         if (ParseScore(*playerEntry, score)) {
@@ -80,10 +85,13 @@ int Leaderboard::PlacePlayer(engine::GameObject& root, engine::GameObject& playe
         if (place >= 0 && place < entriesCount) {
             player.SetActive(true);
             player.SetSiblingIndex(place);
+            slotted = true;
         }
     }
+    // Slotted in, the player's row pushed the table's last row off the bottom, where no fill
+    // reaches it; left at the end, the player's row shows under a full table when forced.
     int entries = static_cast<int>(PlayerData::instance()->highscores.size());
-    if (!(forcePlayerDisplay && entries >= entriesCount)) {
+    if (slotted || !(forcePlayerDisplay && entries >= entriesCount)) {
         root.GetChild(root.childCount() - 1)->SetActive(false);
     }
     return place;

@@ -17,6 +17,7 @@ class Leaderboard : public engine::Behaviour {
     engine::Handle<HighscoreUI> playerEntry;
     bool forcePlayerDisplay = false;  // the player's row always shows, after a full table too
     bool displayPlayer = true;        // slot the player's row in by the score it shows
+    engine::Handle<engine::GameObject> emptyNote;  // shown when no row is ("No scores yet")
 
     void Open();      // shows the panel and fills it
     void Close();     // hides the panel

@@ -20,9 +20,9 @@ TEST(MainSceneScreenshot, TheLoadoutStandsOverTheCourse) {
     ASSERT_TRUE(image) << why;
 
     Pixel drive = At(*image, 270, 870);  // the run button, below its caption's middle
-    EXPECT_GT(drive.g, 150);
-    EXPECT_LT(drive.r, 100);
-    EXPECT_LT(drive.b, 140);
+    EXPECT_GT(drive.g, 110);             // a deep green, under which white reads at 5:1
+    EXPECT_GT(drive.g, drive.r + 70);
+    EXPECT_LT(drive.b, 100);
     // The boy's red shirt; the model turns with real time, so its shade depends on how fast the
     // window drew its first frames: red it stays.
     Pixel shirt = At(*image, 250, 500);

@@ -60,9 +60,10 @@ TEST_P(ShopScreenshot, ShowsThePowerUpRowsAndWhatThePlayerCanAfford) {
     EXPECT_EQ(LiveGreen(At(*image, 447, 337)), GetParam().magnetLive);
     EXPECT_EQ(LiveGreen(At(*image, 447, 688)), GetParam().lifeLive);
     EXPECT_GT(At(*image, 447, 688).g, At(*image, 447, 688).r + 20);
-    Pixel coins = At(*image, 150, 900);  // the +50 coins advertisement, orange
-    EXPECT_GT(coins.r, 200);
-    EXPECT_LT(coins.b, 120);
+    Pixel coins = At(*image, 150, 900);  // the +50 coins advertisement, a deep orange
+    EXPECT_GT(coins.r, 160);
+    EXPECT_GT(coins.r, coins.g + 60);
+    EXPECT_LT(coins.b, 60);
     Pixel premium = At(*image, 270, 875);  // the +5 premium one, purple
     EXPECT_GT(premium.b, 200);
     EXPECT_GT(premium.b, premium.g + 80);

@@ -22,7 +22,9 @@ class OverlayRaster {
     OverlayRaster(glm::ivec2 size, glm::vec4 clear)
         : size_(size), pixels_(static_cast<size_t>(size.x) * size.y, clear) {}
 
-    void Draw(const engine::DrawList2D& list) {  // every batch, in order
+    // Every batch, in order; with only (a flag a pixel, rows from the top), just those pixels.
+    void Draw(const engine::DrawList2D& list, const std::vector<uint8_t>* only = nullptr) {
+        only_ = only;
         for (const engine::DrawBatch2D& b : list.batches()) {
             for (size_t i = 0; i + 2 < b.indices.size(); i += 3) {
                 Triangle(b, {&b.vertices[b.indices[i]], &b.vertices[b.indices[i + 1]],
@@ -57,18 +59,30 @@ class OverlayRaster {
         glm::vec2 e = b - a;
         return e.y < 0.0f || (e.y == 0.0f && e.x > 0.0f);
     }
-    static glm::vec4 Sample(const engine::Image* t, glm::vec2 uv) {
-        if (!t || t->width == 0) return glm::vec4(1.0f);
-        int x = std::clamp(static_cast<int>(uv.x * t->width), 0, t->width - 1);
-        int y = std::clamp(static_cast<int>(uv.y * t->height), 0, t->height - 1);
-        const uint8_t* p = &t->rgba[(static_cast<size_t>(y) * t->width + x) * 4];
-        return glm::vec4(p[0], p[1], p[2], p[3]) / 255.0f;
-    }
+
+    // A triangle's three edge functions, w_k(x, y) = a x + b y + c, scaled by 1 / area so that
+    // they are the barycentric weights; in plain floats, so a build without optimisation
+    // still draws a screen quickly.
+    struct Edges {
+        float a[3], b[3], c[3];
+        bool owned[3];
+    };
 
     void Triangle(const engine::DrawBatch2D& b, Corners v) {
         float area = Edge(v[0]->position, v[1]->position, v[2]->position);
         if (area == 0.0f) return;
-        if (area < 0.0f) std::swap(v[1], v[2]);
+        if (area < 0.0f) {
+            std::swap(v[1], v[2]);
+            area = -area;
+        }
+        Edges e{};
+        for (int k = 0; k < 3; ++k) {
+            glm::vec2 p = v[(k + 1) % 3]->position, q = v[(k + 2) % 3]->position;
+            e.a[k] = -(q.y - p.y) / area;
+            e.b[k] = (q.x - p.x) / area;
+            e.c[k] = ((q.y - p.y) * p.x - (q.x - p.x) * p.y) / area;
+            e.owned[k] = Owns(p, q);
+        }
         glm::ivec2 lo(0), hi = size_;
         if (b.clip) {
             lo = glm::max(lo, glm::ivec2(b.clip->x, b.clip->y));
@@ -79,28 +93,43 @@ class OverlayRaster {
         lo = glm::max(lo, glm::ivec2(glm::floor(low)));
         hi = glm::min(hi, glm::ivec2(glm::ceil(high)));
         for (int y = lo.y; y < hi.y; ++y) {
-            for (int x = lo.x; x < hi.x; ++x) Pixel(b, v, {x, y});
+            const uint8_t* row =
+                only_ ? only_->data() + static_cast<size_t>(size_.y - 1 - y) * size_.x : nullptr;
+            for (int x = lo.x; x < hi.x; ++x) {
+                if (!row || row[x]) Pixel(b, v, e, x, y);
+            }
         }
     }
 
-    void Pixel(const engine::DrawBatch2D& b, const Corners& v, glm::ivec2 at) {
-        glm::vec2 p(at.x + 0.5f, at.y + 0.5f);
-        float area = Edge(v[0]->position, v[1]->position, v[2]->position);
-        float w[3] = {Edge(v[1]->position, v[2]->position, p) / area,
-                      Edge(v[2]->position, v[0]->position, p) / area,
-                      Edge(v[0]->position, v[1]->position, p) / area};
+    void Pixel(const engine::DrawBatch2D& b, const Corners& v, const Edges& e, int x, int y) {
+        float px = static_cast<float>(x) + 0.5f, py = static_cast<float>(y) + 0.5f;
+        float w[3];
         for (int k = 0; k < 3; ++k) {
-            bool owned = Owns(v[(k + 1) % 3]->position, v[(k + 2) % 3]->position);
-            if (w[k] < 0.0f || (w[k] == 0.0f && !owned)) return;
+            w[k] = e.a[k] * px + e.b[k] * py + e.c[k];
+            if (w[k] < 0.0f || (w[k] == 0.0f && !e.owned[k])) return;
         }
-        glm::vec2 uv = v[0]->uv * w[0] + v[1]->uv * w[1] + v[2]->uv * w[2];
-        glm::vec4 c = Sample(b.texture.get(), uv) * v[0]->color;
-        glm::vec4& d = pixels_[static_cast<size_t>(size_.y - 1 - at.y) * size_.x + at.x];
-        d = glm::vec4(glm::vec3(c) * c.a + glm::vec3(d) * (1.0f - c.a), c.a + d.a * (1.0f - c.a));
+        float u = v[0]->uv.x * w[0] + v[1]->uv.x * w[1] + v[2]->uv.x * w[2];
+        float t = v[0]->uv.y * w[0] + v[1]->uv.y * w[1] + v[2]->uv.y * w[2];
+        const glm::vec4& tint = v[0]->color;
+        float c[4] = {tint.r, tint.g, tint.b, tint.a};
+        if (const engine::Image* image = b.texture.get(); image && image->width > 0) {
+            int tx = std::clamp(static_cast<int>(u * static_cast<float>(image->width)), 0,
+                                image->width - 1);
+            int ty = std::clamp(static_cast<int>(t * static_cast<float>(image->height)), 0,
+                                image->height - 1);
+            const uint8_t* texel = &image->rgba[(static_cast<size_t>(ty) * image->width + tx) * 4];
+            for (int k = 0; k < 4; ++k) c[k] *= static_cast<float>(texel[k]) / 255.0f;
+        }
+        glm::vec4& d = pixels_[static_cast<size_t>(size_.y - 1 - y) * size_.x + x];
+        d.r = c[0] * c[3] + d.r * (1.0f - c[3]);
+        d.g = c[1] * c[3] + d.g * (1.0f - c[3]);
+        d.b = c[2] * c[3] + d.b * (1.0f - c[3]);
+        d.a = c[3] + d.a * (1.0f - c[3]);
     }
 
     glm::ivec2 size_;
     std::vector<glm::vec4> pixels_;  // rows from the top
+    const std::vector<uint8_t>* only_ = nullptr;
 };
 
 // The picture of list on a screen of size, over clear.

@@ -21,6 +21,9 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_server.h"
+#include "game/content/CharacterDatabase.h"
+#include "game/content/ConsumableDatabase.h"
+#include "game/content/ThemeDatabase.h"
 #include "game/data/PlayerData.h"
 #include "game/level/DeadPlatform.h"
 #include "game/level/Menu.h"
@@ -36,6 +39,7 @@ class PlayedGame {
     // A new engine on data with the shipped content; call Launch to load a scene.
     explicit PlayedGame(const std::filesystem::path& data) {
         game::DropPlayerDataForTesting();
+        DropCatalogues();
         engine_ = std::make_unique<engine::Engine>(
             engine::EngineConfig{data, GRIMBLE_CONTENT_DIR, true, 1});
         std::string error;
@@ -52,6 +56,7 @@ class PlayedGame {
     ~PlayedGame() {
         engine_.reset();
         game::DropPlayerDataForTesting();
+        DropCatalogues();
         game::GameEvents::OnGameOver.RemoveAllListeners();
         game::GameEvents::OnGameRestart.RemoveAllListeners();
         game::GameEvents::OnGamestart.RemoveAllListeners();
@@ -159,6 +164,13 @@ class PlayedGame {
     }
 
   private:
+    // The catalogues outlive an engine: each game loads them again from its own content.
+    static void DropCatalogues() {
+        game::DropCharacterDatabaseForTesting();
+        game::DropThemeDatabaseForTesting();
+        game::DropConsumableDatabaseForTesting();
+    }
+
     static glm::vec2 Middle(const engine::ui::Button& button) {
         return button.GetComponent<engine::ui::RectTransform>()->screenRect().center();
     }

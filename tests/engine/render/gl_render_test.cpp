@@ -203,7 +203,11 @@ TEST_F(GlWindowTest, TheOverlayBlendsOverTheSceneWithItsTexture) {
     image->smooth = false;
     engine().overlay().AddQuad({0, 0}, {100, 300}, {0, 0}, {1, 1}, {1, 1, 1, 1}, image);
     engine().overlay().AddQuad({100, 0}, {200, 300}, {0, 0}, {1, 1}, {1, 1, 1, 0.5f});
+    engine().overlay().AddQuad({150, 0}, {200, 100}, {0, 0}, {1, 1}, {0, 0, 1, 1});  // opaque
+    engine().overlay().AddQuad({180, 0}, {190, 100}, {0, 0}, {1, 1}, {1, 1, 1, 1}, image);
     Image frame = DrawFrame();
+    EXPECT_EQ(At(frame, {160, 50}), glm::u8vec3(0, 0, 255));
+    EXPECT_EQ(At(frame, {185, 75}), glm::u8vec3(255, 0, 0));  // drawn after it, over it
     EXPECT_EQ(At(frame, {50, 250}), glm::u8vec3(255, 0, 0));
     EXPECT_EQ(At(frame, {50, 50}), glm::u8vec3(0, 255, 0));
     glm::u8vec3 half = At(frame, {150, 150});
@@ -297,10 +301,12 @@ TEST(GlWindowEs, TheShadersBuildAsGlslEs300) {
     EXPECT_TRUE(effects.Build(EffectVertexShader(GlslDialect::Es300),
                               EffectFragmentShader(GlslDialect::Es300), &error))
         << error;
-    GlProgram overlay;
-    EXPECT_TRUE(overlay.Build(OverlayVertexShader(GlslDialect::Es300),
-                              OverlayFragmentShader(GlslDialect::Es300), &error))
-        << error;
+    for (bool textured : {true, false}) {
+        GlProgram overlay;
+        EXPECT_TRUE(overlay.Build(OverlayVertexShader(GlslDialect::Es300),
+                                  OverlayFragmentShader(GlslDialect::Es300, textured), &error))
+            << "textured " << textured << ": " << error;
+    }
 }
 
 }  // namespace

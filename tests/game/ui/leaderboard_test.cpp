@@ -119,6 +119,22 @@ TEST_F(LeaderboardTest, SlotsThePlayerInAtTheRankItsScoreEarns) {
          {"1 you", "2 100", "3 90", "4 80", "5 70", "6 60", "7 55", "8 50", "9 45", "10 42"},
          "1"},
         {"an empty table", {}, 3, true, false, 0, {"1 you"}, "1"},
+        {"forced among a full table",
+         {500, 300, 100},
+         3,
+         true,
+         true,
+         400,
+         {"1 500", "2 you", "3 300"},
+         "2"},
+        {"a forced new record",
+         {500, 300, 100},
+         3,
+         true,
+         true,
+         600,
+         {"1 you", "2 500", "3 300"},
+         "1"},
     };
     for (const PlacementCase& c : cases) {
         SCOPED_TRACE(c.what);

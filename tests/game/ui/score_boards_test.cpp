@@ -1,0 +1,100 @@
+// The highscore boards of the shipped screens as a player meets them: the loadout's on a new
+// record ("No scores yet") and after a run, and the game over's after a new best score on a
+// record whose table is full, where the rows must still read rank, name and score.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/core/engine.h"
+#include "engine/ui/text.h"
+#include "game/data/PlayerData.h"
+#include "game/shell/GameManager.h"
+#include "game/ui/Leaderboard.h"
+#include "support/played_game.h"
+#include "support/temp_folder.h"
+
+namespace game {
+namespace {
+
+using ::testing_support::PlayedGame;
+
+bool StackAt(std::string_view state) {
+    AState* top = GameManager::instance()->topState();
+    return top && top->GetName() == state;
+}
+
+Leaderboard& BoardNamed(const std::string& name) {
+    for (Leaderboard* board : engine::FindObjectsOfType<Leaderboard>(true))
+        if (board->gameObject().name() == name) return *board;
+    ADD_FAILURE() << "no board " << name;
+    return *engine::FindObjectOfType<Leaderboard>(true);
+}
+
+// The rows a player reads, top to bottom: "rank name score" (a typed name reads as "you").
+std::vector<std::string> RowsRead(const Leaderboard& board) {
+    std::vector<std::string> rows;
+    engine::GameObject* root = board.entriesRoot.Get();
+    for (int i = 0; i < root->childCount(); ++i) {
+        engine::GameObject* row = root->GetChild(i);
+        auto* ui = row->GetComponent<HighscoreUI>();
+        if (!row->activeInHierarchy() || !ui) continue;
+        std::string name = ui->playerName ? ui->playerName->text : "you";
+        rows.push_back(ui->number->text + " " + name + " " + ui->score->text);
+    }
+    return rows;
+}
+
+bool EmptyNoteShown(const Leaderboard& board) {
+    return PlayedGame::Shown(board.emptyNote);
+}
+
+class ScoreBoardsTest : public testing::Test {
+  protected:
+    void DieAtTheFirstGaps() {
+        ASSERT_TRUE(game.Press("Drive!"));
+        ASSERT_TRUE(game.RunUntil([&] { return game.prefs().GetInt("IsStart") == 1; }, 600));
+        game.DriveToResult(false);
+        ASSERT_TRUE(game.Press("No thanks"));
+        ASSERT_TRUE(game.RunUntil([] { return StackAt("GameOver"); }, 60));
+    }
+
+    ::testing_support::TempFolder data;
+    PlayedGame game{data.path()};
+};
+
+TEST_F(ScoreBoardsTest, TheLoadoutsBoardSaysNoScoresYetUntilARunIsFiled) {
+    ASSERT_TRUE(game.Launch("main"));
+    ASSERT_TRUE(game.Press("Scores"));
+    Leaderboard& board = BoardNamed("Leaderboard");
+    EXPECT_TRUE(RowsRead(board).empty());
+    EXPECT_TRUE(EmptyNoteShown(board));
+    ASSERT_TRUE(game.Press("Close"));
+
+    DieAtTheFirstGaps();
+    ASSERT_TRUE(game.Press("Back to loadout"));
+    ASSERT_TRUE(game.Press("Scores"));
+    ASSERT_EQ(RowsRead(board).size(), 1u);
+    EXPECT_EQ(RowsRead(board)[0].rfind("1 ", 0), 0u) << RowsRead(board)[0];
+    EXPECT_FALSE(EmptyNoteShown(board));
+}
+
+TEST_F(ScoreBoardsTest, ANewBestOnAFullTableShowsNoBlankRow) {
+    ASSERT_TRUE(game.Launch("main", [](PlayerData& p) {
+        p.highscores = {{"Ana", 3}, {"Bo", 2}, {"Cy", 1}};
+    }));
+    DieAtTheFirstGaps();
+    std::vector<std::string> rows = RowsRead(BoardNamed("MiniLeaderboard"));
+    ASSERT_EQ(rows.size(), 3u) << ::testing::PrintToString(rows);
+    EXPECT_EQ(rows[0].rfind("1 you ", 0), 0u) << rows[0];
+    EXPECT_EQ(rows[1], "2 Ana 3");
+    EXPECT_EQ(rows[2], "3 Bo 2");
+
+    ASSERT_TRUE(game.Press("Leaderboard"));
+    rows = RowsRead(BoardNamed("FullLeaderboard"));
+    ASSERT_EQ(rows.size(), 4u) << ::testing::PrintToString(rows);
+    EXPECT_EQ(rows[3], "4 Cy 1");
+}
+
+}  // namespace
+}  // namespace game
