@@ -39,12 +39,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 #else
     static const nlohmann::ordered_json kit =
         nlohmann::ordered_json::parse(ReadShipped("kit.json"), nullptr, false);
+    static const std::optional<levels::Rig> rig = levels::ReadRig(kit, &error);
+    fuzz::Require(rig.has_value());
     auto design = nlohmann::json::parse(fuzz::Bytes(data, size), nullptr, false);
     if (design.is_discarded()) return 0;
     std::optional<levels::Level> level = levels::LayOut(design, 1, &error);
     fuzz::Require(level || !error.empty());
     if (!level) return 0;
-    levels::Check(*level);
+    levels::Check(*level, *rig);
     levels::Scene(*level, kit);
 #endif
     return 0;

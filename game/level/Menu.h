@@ -69,7 +69,7 @@ class Menu : public DoubleRewardReceiver {
     engine::Handle<engine::ui::Text> CoinScore;
     engine::Handle<engine::ui::Text> PremiumScore;
     bool StartEnemySpawn = false;
-    int LastLevelIDNumber = 14;
+    int LastLevelIDNumber = 30;
     engine::Handle<engine::GameObject> charpositionatloadout;
     engine::Handle<engine::ui::Text> StartMenuLevel;  // start menu: "Level " + the stored level
     engine::Handle<engine::ui::Text> InGameStock;     // in-play: the bridge pieces left

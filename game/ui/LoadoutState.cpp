@@ -1,5 +1,7 @@
 #include "game/ui/LoadoutState.h"
 
+#include <algorithm>
+
 #include <fmt/format.h>
 
 #include "engine/audio/audio_clip.h"
@@ -57,6 +59,12 @@ int32_t Wrapped(int32_t index, int dir, size_t count) {
     if (index >= static_cast<int32_t>(count)) return 0;
     if (index < 0) return static_cast<int32_t>(count) - 1;
     return index;
+}
+
+// The accessory chosen for each character is kept in a preference key of its own, as its
+// index plus one (a key never written reads 0: none), since the save file holds no such choice.
+std::string AccessoryKey(const std::string& character) {
+    return "UsedAccessory_" + character;
 }
 
 }  // namespace
@@ -190,6 +198,12 @@ void LoadoutState::ChangeAccessory(int dir) {
     }
     player->usedAccessory =
         m_UsedAccessory == -1 ? -1 : m_OwnedAccesories[static_cast<size_t>(m_UsedAccessory)];
+    if (player->usedCharacter >= 0 &&
+        player->usedCharacter < static_cast<int32_t>(player->characters.size())) {
+        engine::GetPrefs().SetInt(
+            AccessoryKey(player->characters[static_cast<size_t>(player->usedCharacter)]),
+            player->usedAccessory + 1);
+    }
     SetupAccessory();
 }
 
@@ -367,6 +381,7 @@ engine::Routine LoadoutState::PopulateCharacters() {
                 if (entry == owned) m_OwnedAccesories.push_back(static_cast<int32_t>(i));
             }
         }
+        RestoreAccessory(*player, name);
         PlaceCharacterAnchor();
         Show(accessoriesSelector, !m_OwnedAccesories.empty());
         engine::InstantiateOp load =
@@ -389,6 +404,15 @@ engine::Routine LoadoutState::PopulateCharacters() {
         break;
     }
     m_IsLoadingCharacter = false;
+}
+
+// The accessory last chosen for the character comes back while the player still owns it.
+void LoadoutState::RestoreAccessory(PlayerData& player, const std::string& character) {
+    int32_t saved = engine::GetPrefs().GetInt(AccessoryKey(character)) - 1;
+    auto owned = std::find(m_OwnedAccesories.begin(), m_OwnedAccesories.end(), saved);
+    if (saved < 0 || owned == m_OwnedAccesories.end()) return;
+    m_UsedAccessory = static_cast<int32_t>(owned - m_OwnedAccesories.begin());
+    player.usedAccessory = saved;
 }
 
 engine::Routine LoadoutState::PopulateTheme() {

@@ -40,6 +40,7 @@ namespace game {
 class GameState;
 class Leaderboard;
 class Modifier;
+class PlayerData;
 
 class LoadoutState : public AState {
   public:
@@ -92,9 +93,10 @@ class LoadoutState : public AState {
     void StartGame();        // switches to the run state "Game"
 
     // ---- Redrawing ---------------------------------------------------------------------------
-    void Refresh();                        // the power-up chooser, the theme, the model anew
-    void PopulatePowerup();                // the power-up chooser from the record's stock
-    void SetupAccessory();                 // the selected accessory on the model and display
+    void Refresh();          // the power-up chooser, the theme, the model anew
+    void PopulatePowerup();  // the power-up chooser from the record's stock
+    void SetupAccessory();   // the selected accessory on the model and display
+    void RestoreAccessory(PlayerData& player, const std::string& character);  // its last choice
     engine::Routine PopulateCharacters();  // (re)loads the selected character's model
     engine::Routine PopulateTheme();       // shows the selected theme once it is catalogued
 

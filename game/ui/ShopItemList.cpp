@@ -37,7 +37,8 @@ void ShopItemList::SetUp(engine::GameObject* made, ConsumableType type) {
         if (!shown || !player) return;
         auto stock = player->consumables.find(type);
         if (auto* count = shown->countText.Get()) {
-            count->SetText(std::to_string(stock == player->consumables.end() ? 0 : stock->second));
+            int owned = stock == player->consumables.end() ? 0 : stock->second;
+            count->SetText("Owned: " + std::to_string(owned));
         }
         RedrawPrices(*shown, offer);
     };

@@ -51,14 +51,17 @@ int NumberOn(const char* label) {
     return digit == std::string::npos ? 0 : std::atoi(text->text.c_str() + digit);
 }
 
-// Solid ground is anything but a hazard floor; trigger zones are not ground at all.
+// Solid ground is anything but a hazard floor; trigger zones are not ground at all. A crate
+// on the road stands on ground: it is smashed or driven into, never bridged.
 bool GroundUnder(glm::vec3 at) {
     engine::RaycastHit hit;
     if (!engine::Physics::Raycast(at, {0.0f, -1.0f, 0.0f}, &hit, kRayDepth,
                                   engine::kDefaultRaycastLayers, engine::QueryTriggers::Ignore)) {
         return false;
     }
-    return hit.collider && !hit.collider->gameObject().GetComponent<DeadPlatform>();
+    if (!hit.collider) return false;
+    const engine::GameObject& object = hit.collider->gameObject();
+    return object.CompareTag("Destructible") || !object.GetComponent<DeadPlatform>();
 }
 
 bool GameManagerIsAt(std::string_view state) {

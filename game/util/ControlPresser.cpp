@@ -13,21 +13,33 @@ glm::vec2 ControlPresser::Middle(const engine::ui::Selectable& control) {
     return rect ? rect->screenRect().center() : glm::vec2(-1.0f);
 }
 
-bool ControlPresser::Reachable(const engine::ui::Selectable& control) {
-    if (!control.isActiveAndEnabled()) return false;
+// The middle of control's rectangle, or else a point halfway to one of its edges, that a hit
+// test gives to the control: a person taps the part of a button that nothing lies over.
+std::optional<glm::vec2> ControlPresser::FreePoint(const engine::ui::Selectable& control) {
+    if (!control.isActiveAndEnabled()) return std::nullopt;
+    const auto* rect = control.GetComponent<engine::ui::RectTransform>();
     const auto* ui = engine::GetEngine().FindServer<engine::ui::UiServer>();
-    glm::vec2 at = Middle(control);
-    for (engine::GameObject* o = ui ? ui->RaycastTarget(at) : nullptr; o; o = o->parent()) {
-        if (o == &control.gameObject()) return true;
+    if (!rect || !ui) return std::nullopt;
+    const engine::ui::ScreenRect screen = rect->screenRect();
+    static constexpr glm::vec2 kSpots[] = {
+        {0.5f, 0.5f}, {0.25f, 0.5f}, {0.75f, 0.5f}, {0.5f, 0.25f}, {0.5f, 0.75f}};
+    for (glm::vec2 spot : kSpots) {
+        glm::vec2 at = screen.min + screen.size() * spot;
+        for (engine::GameObject* o = ui->RaycastTarget(at); o; o = o->parent())
+            if (o == &control.gameObject()) return at;
     }
-    return false;
+    return std::nullopt;
+}
+
+bool ControlPresser::Reachable(const engine::ui::Selectable& control) {
+    return FreePoint(control).has_value();
 }
 
 bool ControlPresser::Tap(const engine::ui::Selectable& control) {
-    if (busy() || !Reachable(control)) return false;
-    glm::vec2 at = Middle(control);
-    steps_.push_back({Step::Kind::Touch, engine::TouchPhase::Began, at, {}, {}, kTapFrames});
-    steps_.push_back({Step::Kind::Touch, engine::TouchPhase::Ended, at, {}, {}, 1});
+    std::optional<glm::vec2> at = busy() ? std::nullopt : FreePoint(control);
+    if (!at) return false;
+    steps_.push_back({Step::Kind::Touch, engine::TouchPhase::Began, *at, {}, {}, kTapFrames});
+    steps_.push_back({Step::Kind::Touch, engine::TouchPhase::Ended, *at, {}, {}, 1});
     return true;
 }
 

@@ -105,8 +105,8 @@ TEST(WorldLookScreenshot, EachGroupAndEachThemeHasItsOwnMeanColour) {
         command +=
             "(ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0\" xvfb-run -a -f " +
             (look.data / "Xauthority").string() + " -s '-screen 0 1024x1024x24' " + GRIMBLE_BINARY +
-            " --data-dir " + look.data.string() + " --bot --level " + std::to_string(look.level) +
-            " --screenshot " + (look.data / "shot.png").string() +
+            " --data-dir " + look.data.string() + " --bot --fixed-step --level " +
+            std::to_string(look.level) + " --screenshot " + (look.data / "shot.png").string() +
             " --at-frame 200 >/dev/null 2>&1 </dev/null) & ";
     }
     ASSERT_EQ(std::system((command + "wait").c_str()), 0);

@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include "engine/core/durable_file.h"
 #include "support/temp_folder.h"
@@ -38,8 +39,11 @@ TEST(LevelsTool, TheCommittedScenesAreWhatTheDesignsMake) {
     ToolRun run =
         Levels("build " + designs.string() + " " + out.path().string(), out.path() / "stderr");
     ASSERT_EQ(run.exitCode, 0) << run.err;
-    for (int n = 1; n <= 14; ++n) {
-        std::string name = "level" + std::to_string(n) + ".json";
+    int levels = 0;
+    for (const auto& entry : fs::directory_iterator(designs)) {
+        std::string name = entry.path().filename().string();
+        if (name.rfind("level", 0) != 0) continue;
+        ++levels;
         auto made = engine::ReadWholeFile(out.path() / name, nullptr);
         auto kept = engine::ReadWholeFile(fs::path(GRIMBLE_CONTENT_DIR) / "scenes" / name, nullptr);
         ASSERT_TRUE(made) << name << " was not made from a design";
@@ -47,6 +51,7 @@ TEST(LevelsTool, TheCommittedScenesAreWhatTheDesignsMake) {
         EXPECT_TRUE(*made == *kept)
             << "content/scenes/" << name << " differs from its design: run grimble_levels build";
     }
+    EXPECT_EQ(levels, 30) << "levels 1 to 30 have their designs";
 }
 
 // --combine: the same scenes, with a MeshCombiner on each level's course and scenery and nowhere
@@ -98,7 +103,7 @@ std::string Design(const char* head, const char* pieces) {
 
 const std::string kCases[] = {
     Design(R"("stock": 14, "maximumBlocks": 12)", R"({"road": 20},)"),
-    Design(R"("stock": 8, "maximumBlocks": 12)", R"({"road": 20}, {"gap": 7},)"),
+    Design(R"("stock": 8, "maximumBlocks": 12)", R"({"road": 20}, {"gap": 9},)"),
     Design(R"("stock": 8, "maximumBlocks": 12)",
            R"({"road": 20, "refill": {"at": 5, "add": 4, "cap": 16}},)"),
     Design(R"("stock": 12, "maximumBlocks": 12)",
@@ -116,8 +121,8 @@ INSTANTIATE_TEST_SUITE_P(
         BadDesign{"StockOverTheDisplay", kCases[0].c_str(),
                   "level 4: the stock of 14 does not fit maximumBlocks 12"},
         BadDesign{"GapWiderThanTheStock", kCases[1].c_str(),
-                  "level 4: piece 2 (gap) at 20.0: 7.0 wide, it needs 9 pieces, the stock "
-                  "there is 8 at most"},
+                  "level 4: piece 2 (gap) at 20.0: 9.0 wide, a player who presses 0.15 s late "
+                  "and lets go 0.30 s late needs 11 pieces, the stock there is 8 at most"},
         BadDesign{"RefillOverTheDisplay", kCases[2].c_str(),
                   "level 4: piece 1 (road) at 5.0: the refill's cap of 16 exceeds"},
         BadDesign{"SpeedPadOutrunsTheBridge", kCases[3].c_str(),
@@ -199,6 +204,15 @@ TEST(LevelsTool, ADamagedDesignIsNamedAndNothingIsWritten) {
     EXPECT_FALSE(fs::exists(folder.path() / "level2.json"));
 }
 
+// The shipped kit with one more object.
+std::string KitWith(const nlohmann::json& object) {
+    auto kit =
+        engine::ReadWholeFile(fs::path(GRIMBLE_CONTENT_DIR) / "levels" / "kit.json", nullptr);
+    nlohmann::json parsed = nlohmann::json::parse(kit.value_or("{}"));
+    parsed["objects"].push_back(object);
+    return parsed.dump();
+}
+
 // A damaged kit or design is one line naming it, whichever way it is damaged, and the scenes
 // written before stay whole; check reads the kit as build does.
 TEST(LevelsTool, DamagedInputIsOneLineAndLeavesTheScenesWhole) {
@@ -211,8 +225,9 @@ TEST(LevelsTool, DamagedInputIsOneLineAndLeavesTheScenesWhole) {
         std::string design;
         const char* says;
     } cases[] = {
-        {"a kit object of the wrong type", R"({"objects": ["oops"]})", sound,
-         "level 1: kit.json: "},
+        {"a kit without a vehicle", R"({"objects": ["oops"]})", sound,
+         "kit: there is no vehicle (an object tagged \"Player1\")"},
+        {"a kit object of the wrong type", KitWith("oops"), sound, "level 1: kit.json: "},
         {"a kit nested too deep", R"({"objects": )" + deep + "}", sound,
          "kit: kit.json nests deeper than 64 levels"},
         {"a design nested too deep", "", deep, "level 1: level1.json nests deeper than 64"},

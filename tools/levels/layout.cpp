@@ -101,8 +101,8 @@ Part Builder::Make(Kind kind, const std::string& place, float at, float length) 
 void Builder::Piece(const nlohmann::json& piece, int index) {
     std::string place = "piece " + std::to_string(index + 1);
     if (!piece.is_object()) throw Malformed{place + ": not an object"};
-    const std::set<std::string> items = {"coins", "premium", "refill",
-                                         "speed", "noBuild", "hazards"};
+    const std::set<std::string> items = {"coins",   "premium", "refill",        "speed",
+                                         "noBuild", "hazards", "destructibles", "invincibility"};
     auto with = [&](const char* key) {
         std::set<std::string> allowed = items;
         allowed.insert(key);
@@ -154,18 +154,23 @@ void Builder::Items(const nlohmann::json& piece, const std::string& place, float
         if (d < 0.0f || d > length) throw Malformed{where + ": lies outside its piece"};
         return d;
     };
-    for (auto [key, kind] : {std::pair{"coins", Kind::Coin}, std::pair{"premium", Kind::Premium}}) {
+    for (auto [key, kind] : {std::pair{"coins", Kind::Coin}, std::pair{"premium", Kind::Premium},
+                             std::pair{"invincibility", Kind::Invincibility}}) {
         if (!piece.contains(key)) continue;
         if (!piece[key].is_array()) throw Malformed{place + ": \"" + key + "\" is a list"};
         for (const auto& d : piece[key]) Item(kind, at(d, place + " " + key), place, {});
     }
-    if (piece.contains("hazards")) {
-        for (const auto& h : piece["hazards"]) {
+    for (auto [key, kind] :
+         {std::pair{"hazards", Kind::Hazard}, std::pair{"destructibles", Kind::Destructible}}) {
+        if (!piece.contains(key)) continue;
+        if (!piece[key].is_array()) throw Malformed{place + ": \"" + key + "\" is a list"};
+        std::string what = kind == Kind::Hazard ? "hazard" : "destructible";
+        for (const auto& h : piece[key]) {
             if (!h.is_array() || h.size() != 2 || !h[1].is_number())
-                throw Malformed{place + ": a hazard is [at, side]"};
+                throw Malformed{place + ": a " + what + " is [at, side]"};
             Part part;
-            part.side = Bounded(h[1], place + " hazard: the side");
-            Item(Kind::Hazard, at(h[0], place + " hazard"), place, part);
+            part.side = Bounded(h[1], place + " " + what + ": the side");
+            Item(kind, at(h[0], place + " " + what), place, part);
         }
     }
     if (piece.contains("refill")) {
@@ -202,7 +207,11 @@ void Builder::Item(Kind kind, float at, const std::string& place, Part part) {
     switch (kind) {
         case Kind::Coin:
         case Kind::Premium:
+        case Kind::Invincibility:
             made.box = Span(spot, heading_, 0.6f, 0.6f, kind == Kind::Coin ? 0.8f : 1.0f, 0.6f);
+            break;
+        case Kind::Destructible:  // a crate across the lane
+            made.box = Span(spot + Right(heading_) * part.side, heading_, 1.0f, 1.6f, 0.6f, 1.2f);
             break;
         case Kind::Refill:
             made.box = Span(spot, heading_, 0.4f, 2.0f, 0.5f, 0.6f);
@@ -297,7 +306,7 @@ std::optional<Level> LayOut(const nlohmann::json& design, int number, std::strin
     level.number = number;
     std::string name = "level " + std::to_string(number);
     try {
-        OnlyKeys(design, {"stock", "maximumBlocks", "lives", "course"}, name);
+        OnlyKeys(design, {"stock", "maximumBlocks", "lives", "firstTimeHint", "course"}, name);
         level.stock = static_cast<int>(Number(design, "stock", name));
         level.maximumBlocks = static_cast<int>(Positive(design, "maximumBlocks", name));
         level.lives =
@@ -305,6 +314,16 @@ std::optional<Level> LayOut(const nlohmann::json& design, int number, std::strin
         if (!design.contains("course") || !design["course"].is_array() ||
             design["course"].empty()) {
             throw Malformed{name + ": \"course\" is a list of pieces"};
+        }
+        if (design.contains("firstTimeHint")) {
+            const nlohmann::json& hint = design["firstTimeHint"];
+            if (!hint.is_array() || hint.empty() || hint.size() > 3)
+                throw Malformed{name + ": \"firstTimeHint\" is a list of one to three lines"};
+            for (const auto& line : hint) {
+                if (!line.is_string() || line.get<std::string>().empty())
+                    throw Malformed{name + ": a line of the first-time hint is a text"};
+                level.hint.push_back(line.get<std::string>());
+            }
         }
         Builder builder(level);
         int index = 0;
@@ -317,10 +336,6 @@ std::optional<Level> LayOut(const nlohmann::json& design, int number, std::strin
         return std::nullopt;
     }
     return level;
-}
-
-int PiecesFor(float width) {
-    return static_cast<int>(std::ceil(width - 1e-4f)) + 2;
 }
 
 }  // namespace levels

@@ -1,14 +1,16 @@
 // A level as its designer writes it (content/levels/levelN.json), the course it lays out in the
 // world, the checks that keep it fair, and the scene file it becomes.
 //
-// A design is a stock, a display size and a course: a list of pieces laid end to end from the
+// A design is a stock, a display size (and lives, and on level 1 a first-time hint of up to
+// three lines, "firstTimeHint") and a course: a list of pieces laid end to end from the
 // vehicle's start, straight on along +z until a left turn sends the road along -x:
 //   {"road": L, ...}   solid road L long      {"gap": W, ...}  a W-wide gap over a hazard floor
 //   {"turn": "left"}   a corner that turns    {"finish": X}    a gate of multiplier X
 //   {"bonus": {...}}   the bonus chasm: landing pads of multiplier 1 to 10 below a last bridge
 // Items sit on a road or gap at distances from its start: "coins" and "premium" (lists),
 // "refill" ({"at", "add", "cap"}), "speed" ({"at", "speed", "interval"}), "noBuild" (a
-// distance), "hazards" (lists of [at, side], a hazard block beside the lane).
+// distance), "hazards" (lists of [at, side], a hazard block beside the lane), "destructibles"
+// (lists of [at, side], crates an invincible runner smashes) and "invincibility" (a list).
 #pragma once
 
 #include <optional>
@@ -20,11 +22,13 @@
 
 namespace levels {
 
-constexpr float kFastestSpeed = 5.6f;   // the start speed of the fastest character
-constexpr float kStartInterval = 0.1f;  // the builder's interval before any speed pad
-constexpr float kStepSeconds = 0.02f;   // the engine's physics step
-constexpr int kPoolSize = 24;           // bridge pieces in each pool of the kit
-constexpr int kBonusPads = 10;          // multipliers 1 to 10
+constexpr float kFastestSpeed = 5.6f;        // the start speed of the fastest character
+constexpr float kSlowestSpeed = 4.5f;        // and of the slowest
+constexpr float kStartInterval = 0.1f;       // the builder's interval before any speed pad
+constexpr float kStepSeconds = 0.02f;        // the engine's physics step
+constexpr int kPoolSize = 24;                // bridge pieces in each pool of the kit
+constexpr int kBonusPads = 10;               // multipliers 1 to 10
+constexpr float kInvincibleSeconds = 10.0f;  // the invincibility power-up's duration
 
 // One box of the laid-out course, in world coordinates.
 struct Box {
@@ -46,7 +50,9 @@ enum class Kind {
     Hazard,
     Pad,
     Turn,
-    Resume  // a shooting section's end: building may start again
+    Resume,        // a shooting section's end: building may start again
+    Destructible,  // an obstacle in the lane that only an invincible runner smashes
+    Invincibility  // the power-up that makes the runner invincible
 };
 
 // A laid-out part of the course: what it is, where it stands and the numbers it carries.
@@ -127,13 +133,26 @@ struct Level {
     int lives = 1;
     std::vector<Part> parts;  // in course order; items follow the piece they sit on
     std::vector<Section> sections;
+    std::vector<std::string> hint;  // the first-time hint's lines, shown on level 1
+};
+
+// The builder and the vehicle as the kit makes them, along the course's heading (0 straight on,
+// 1 after the left turn): how far ahead of the vehicle's centre a hold's first piece lands, how
+// far each next piece lies from the last, and how long the vehicle is.
+struct Rig {
+    float first[2] = {0.0f, 0.0f};
+    float pitch[2] = {0.0f, 0.0f};  // pieces abut: this is also a piece's length
+    float vehicleLength = 0.0f;
 };
 
 // The design's course laid out in the world; nullopt and a message naming the place when the
 // design is malformed.
 std::optional<Level> LayOut(const nlohmann::json& design, int number, std::string* error);
+// The rig of the kit's vehicle (tagged "Player1", with a box collider and a platform builder);
+// nullopt and a line starting "kit: " when the kit has none that builds forward.
+std::optional<Rig> ReadRig(const nlohmann::ordered_json& kit, std::string* error);
 // Every way the level is unfair or broken, each naming the level and the place; empty if none.
-std::vector<std::string> Check(const Level& level);
+std::vector<std::string> Check(const Level& level, const Rig& rig);
 // The scene file of the level: the kit's objects (pools, vehicle, camera, light) filled with
 // the level's numbers, and its course.
 nlohmann::ordered_json Scene(const Level& level, const nlohmann::ordered_json& kit);
@@ -150,7 +169,16 @@ std::vector<std::string> CheckSections(const Level& level);
 nlohmann::ordered_json SectionObjects(const Section& section, int index);
 // A fault when the scene makes the gun's pools after the builder's forward pool; empty if none.
 std::string PoolOrderFault(const nlohmann::ordered_json& scene, int number);
-// The bridge pieces a fair player spends on a gap of this width.
-int PiecesFor(float width);
+// A person's hold over a gap `width` wide, the near lip at 0: they mean to press as the first
+// piece would land on the near lip and to let go as the bridge reaches the far lip, and do
+// each a reaction time late. Built one piece per interval as the builder does, from `stock`.
+struct Hold {
+    int spent = 0;            // pieces built, those past the far lip included
+    bool across = false;      // the bridge reached the far lip
+    float drop = 0.0f;        // how far the vehicle fell before a piece took it
+    bool fellBehind = false;  // the vehicle ran past the bridge's front
+};
+Hold PersonHolds(const Rig& rig, int heading, float width, float speed, float interval, int stock,
+                 float pressLate, float releaseLate);
 
 }  // namespace levels

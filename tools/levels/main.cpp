@@ -108,6 +108,8 @@ std::optional<nlohmann::ordered_json> ReadJson(const fs::path& path, const std::
     return json;
 }
 
+using Faults = std::vector<std::string>;
+
 // levelN.json by N, in order; other files are not designs.
 std::map<int, fs::path> Designs(const fs::path& folder) {
     std::map<int, fs::path> designs;
@@ -124,8 +126,10 @@ std::map<int, fs::path> Designs(const fs::path& folder) {
     return designs;
 }
 
-// Lays out and checks every design, printing each fault; the levels when all are sound.
-std::optional<std::map<int, levels::Level>> LoadAll(const fs::path& folder) {
+// Lays out every design and checks it against the kit's rig (none: the kit was refused, only
+// the layout is checked), printing each fault; the levels when all are sound.
+std::optional<std::map<int, levels::Level>> LoadAll(const fs::path& folder,
+                                                    const levels::Rig* rig) {
     std::map<int, fs::path> designs = Designs(folder);
     if (designs.empty()) {
         std::fprintf(stderr, "grimble_levels: no levelN.json designs in %s\n",
@@ -149,7 +153,7 @@ std::optional<std::map<int, levels::Level>> LoadAll(const fs::path& folder) {
             sound = false;
             continue;
         }
-        for (const std::string& fault : levels::Check(*level)) {
+        for (const std::string& fault : rig ? levels::Check(*level, *rig) : Faults()) {
             std::fprintf(stderr, "%s\n", fault.c_str());
             sound = false;
         }
@@ -167,8 +171,11 @@ std::optional<std::map<int, nlohmann::ordered_json>> MakeScenes(const fs::path& 
         error = levels::KitFault(*kit);
         kit.reset();
     }
-    if (!kit) std::fprintf(stderr, "%s\n", error.c_str());
-    auto laid = LoadAll(folder);
+    std::optional<levels::Rig> rig;
+    if (kit) rig = levels::ReadRig(*kit, &error);
+    if (!rig) std::fprintf(stderr, "%s\n", error.c_str());
+    auto laid = LoadAll(folder, rig ? &*rig : nullptr);
+    if (!rig) return std::nullopt;
     if (!kit || !laid) return std::nullopt;
     std::map<int, nlohmann::ordered_json> scenes;
     bool sound = true;

@@ -13,7 +13,8 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
-constexpr int kCoinsLayer = 8;  // the runner's collider picks up what is on this layer
+constexpr int kCoinsLayer = 8;     // the runner's collider picks up what is on this layer ...
+constexpr int kPowerUpLayer = 10;  // ... and uses what is on this one
 
 Json Look(const char* shape, glm::vec3 scale, const std::string& colour,
           glm::vec3 position = glm::vec3(0.0f)) {
@@ -107,6 +108,35 @@ Json Pickup(const Part& part, bool premium) {
     return o;
 }
 
+// A crate across the lane: the part the vehicle meets is the destructible one, so an invincible
+// runner smashes the whole crate and anyone else is thrown back and counts a hit.
+Json Crate(const Part& part) {
+    glm::vec3 s = part.box.size;
+    Json smash = Object(
+        "Smash", glm::vec3(0.0f),
+        Json::array({Collider(s, false), Component("DeadPlatform", {{"thrust", 2}, {"thrust1", 2}}),
+                     Sound("sound_hit")}),
+        Json::array({Look("Box", s, "#b5652b"),
+                     Look("Box", s * glm::vec3(1.02f, 0.2f, 1.02f), "#f2c94c")}));
+    smash["tag"] = "Destructible";
+    return Object("Crate", part.box.centre, Json::array(), Json::array({std::move(smash)}));
+}
+
+// The invincibility power-up, picked up by the runner as it rides through.
+Json Shield(const Part& part) {
+    Json fields = {{"duration", kInvincibleSeconds},
+                   {"icon", {{"asset", "icons/shield"}}},
+                   {"activatedSound", {{"asset", "sound_powerup_loop"}}},
+                   {"ActivatedParticleReference", "fx/PowerupAura"}};
+    Json o = Object(
+        "Invincible", part.box.centre,
+        Json::array({Collider(part.box.size, true), Component("Invincibility", std::move(fields))}),
+        Json::array({Look("Sphere", glm::vec3(0.6f), "#4fc3f7"),
+                     Look("Box", {0.7f, 0.12f, 0.12f}, "#ffffff")}));
+    o["layer"] = kPowerUpLayer;
+    return o;
+}
+
 Json Refill(const Part& part) {
     Json fields = {{"addNumber", part.amount}, {"maxPlatfroms", part.cap}};
     glm::vec3 crate = part.box.size;
@@ -145,6 +175,10 @@ Json Course(const Part& part, const Style& style) {
             return Pickup(part, true);
         case Kind::Refill:
             return Refill(part);
+        case Kind::Destructible:
+            return Crate(part);
+        case Kind::Invincibility:
+            return Shield(part);
         case Kind::SpeedPad:
             return Object("SpeedPad", part.box.centre,
                           Json::array({Collider(s, true),
@@ -172,6 +206,51 @@ Json Course(const Part& part, const Style& style) {
             break;
     }
     return nullptr;
+}
+
+// The first-time hint: lines on dark panels under the in-play display, hidden until the level
+// flow shows them; the texts take no touches, so holding over them still builds.
+Json FirstTimeHint(const Level& level) {
+    Json panels = Json::array();
+    for (size_t i = 0; i < level.hint.size(); ++i) {
+        Json rect = Component("RectTransform", {{"anchorMin", {0, 1}},
+                                                {"anchorMax", {1, 1}},
+                                                {"pivot", {0.5, 1}},
+                                                {"anchoredPosition", {0, -560 - 130 * int(i)}},
+                                                {"sizeDelta", {-160, 110}}});
+        Json text;
+        text["name"] = "Text";
+        text["components"] = Json::array({Component("RectTransform", {{"anchorMin", {0, 0}},
+                                                                      {"anchorMax", {1, 1}},
+                                                                      {"pivot", {0.5, 0.5}},
+                                                                      {"anchoredPosition", {0, 0}},
+                                                                      {"sizeDelta", {-40, 0}}}),
+                                          Component("Text", {{"text", level.hint[i]},
+                                                             {"fontSize", 54},
+                                                             {"color", "#ffffff"},
+                                                             {"alignment", "Center"},
+                                                             {"verticalAlignment", "Middle"},
+                                                             {"wrap", true}})});
+        Json panel;
+        panel["name"] = "Line" + std::to_string(i + 1);
+        panel["active"] = false;
+        panel["components"] =
+            Json::array({rect, Component("Image", {{"color", "#1d2b3acc"},
+                                                   {"sprite", {{"asset", "icons/rounded"}}},
+                                                   {"type", "Sliced"},
+                                                   {"raycastTarget", false}})});
+        panel["children"] = Json::array({std::move(text)});
+        panels.push_back(std::move(panel));
+    }
+    Json hint;
+    hint["name"] = "FirstTimeHint";
+    hint["tag"] = "FTUE";
+    hint["components"] = Json::array({Component("Canvas", {{"scaleMode", "ScaleWithScreenSize"},
+                                                           {"referenceResolution", {1080, 1920}},
+                                                           {"matchWidthOrHeight", 0},
+                                                           {"sortingOrder", 1}})});
+    hint["children"] = std::move(panels);
+    return hint;
 }
 
 void FillVehicle(Json& objects, const Level& level) {
@@ -232,6 +311,7 @@ Json Scene(const Level& level, const Json& kit) {
     holder["children"] = std::move(course);
     scene["objects"].push_back(std::move(holder));
     scene["objects"].push_back(Dressing(level));
+    if (!level.hint.empty()) scene["objects"].push_back(FirstTimeHint(level));
     AddShooting(scene["objects"], level);
     return scene;
 }

@@ -30,7 +30,7 @@ const Style kStyles[] = {
      "#ffffff", "materials/glow_windows", "materials/hazard_violet"},
     {"volcano", "#3b2b2a", "#2a1f1f", "#4a4343", "#ff8a3d", "#ffcf66", "#2e2222", "#8c7f7f",
      "#4a3a38", "#ffffff", "materials/glow_embers", "materials/hazard_lava"},
-    {"beach", "#f2dc9b", "#d9b46e", "#8c8f99", "#ffffff", "#49c2e0", "#e8cc85", "#ffffff",
+    {"beach", "#f2dc9b", "#d9b46e", "#d8bd86", "#ffffff", "#49c2e0", "#e8cc85", "#ffffff",
      "#3fae5a", "#9c6b3e", "", "materials/hazard_water"},
 };
 

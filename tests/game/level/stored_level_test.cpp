@@ -49,7 +49,7 @@ TEST_P(StoredLevelTest, ALaunchPlaysALevelWithOneMainScene) {
 }
 
 INSTANTIATE_TEST_SUITE_P(PastTheLastAndBelowTheFirst, StoredLevelTest,
-                         testing::Values(StoredLevelCase{15, 4}, StoredLevelCase{40, 4},
+                         testing::Values(StoredLevelCase{31, 20}, StoredLevelCase{40, 20},
                                          StoredLevelCase{0, 1}, StoredLevelCase{-3, 1}));
 
 // Completing the last level stores the one after it; the retry the game's restart event asks
@@ -58,24 +58,23 @@ TEST(StoredLevel, ARetryAfterTheLastLevelPlaysTheWrappedLevel) {
     ::testing_support::TempFolder data;
     ::testing_support::PlayedGame game(data.path());
     game.prefs().SetInt("DataSetted", 1);
-    game.prefs().SetInt("levelId", 14);
+    game.prefs().SetInt("levelId", 30);
     ASSERT_TRUE(game.Launch());
-    // The last level is a shooting level: the built-in player fights it through.
     Bot* bot = engine::CreateObject("Bot")->AddComponent<Bot>();
-    bot->firstLevel = bot->lastLevel = 14;
+    bot->firstLevel = bot->lastLevel = 30;
     ASSERT_TRUE(game.RunUntil([&] { return bot->finished(); }, 8000));
     ASSERT_FALSE(bot->results().empty());
     EXPECT_EQ(bot->results()[0].outcome, "complete");
     Menu* menu = engine::FindObjectOfType<Menu>();
     ASSERT_TRUE(::testing_support::PlayedGame::Shown(menu->LevelComplete));
-    EXPECT_EQ(game.prefs().GetInt("levelId"), 15);
+    EXPECT_EQ(game.prefs().GetInt("levelId"), 31);
 
     GameEvents::RestartGame();
     game.Frames(30);
-    EXPECT_EQ(game.prefs().GetInt("levelId"), 4);
+    EXPECT_EQ(game.prefs().GetInt("levelId"), 20);
     EXPECT_EQ(Loaded("main"), 1);
-    EXPECT_EQ(Loaded("level4"), 1);
-    EXPECT_EQ(Loaded("level14"), 0);
+    EXPECT_EQ(Loaded("level20"), 1);
+    EXPECT_EQ(Loaded("level30"), 0);
 }
 
 }  // namespace

@@ -250,9 +250,9 @@ TEST_F(LoadoutStateTest, AccessoriesStepThroughNoneFirstSecondNone) {
         engine::GameObject* model = loadout->shownCharacter();
         EXPECT_EQ(model->FindChild("Glasses")->activeSelf(), step.used == 1) << step.name;
     }
-    loadout->Refresh();  // coming back from the shop reloads the model and forgets the choice
-    EXPECT_EQ(player().usedAccessory, -1);
-    EXPECT_EQ(loadout->usedAccessoryPosition(), -1);
+    loadout->Refresh();  // coming back from the shop reloads the model with the same choice
+    EXPECT_EQ(player().usedAccessory, 1);
+    EXPECT_EQ(loadout->usedAccessoryPosition(), 1);
 }
 
 TEST_F(LoadoutStateTest, ACharacterWithoutOwnedAccessoriesHidesTheirChooser) {

@@ -104,7 +104,7 @@ TEST_F(ShopTest, PowerUpRowsComeInKindOrderWithPricesTheirButtonsFollow) {
         EXPECT_EQ(PremiumShown(rows[i]), cases[i].premiumShown);
         EXPECT_EQ(Red(rows[i]->premiumText.Get()), cases[i].premiumRed);
         EXPECT_TRUE(rows[i]->countText.Get()->gameObject().activeSelf());
-        EXPECT_EQ(rows[i]->countText.Get()->text, "0");
+        EXPECT_EQ(rows[i]->countText.Get()->text, "Owned: 0");
     }
     EXPECT_EQ(rows[2]->premiumText.Get()->text, "5");
     EXPECT_EQ(rows[0]->icon.Get()->sprite.key(), "sprites/magnet");
@@ -130,7 +130,7 @@ TEST_F(ShopTest, BuyingAPowerUpPaysStocksSavesReportsAndOnlyEverDisables) {
     EXPECT_EQ(record().coins, 700);
     EXPECT_EQ(record().premium, 0);
     EXPECT_EQ(record().consumables[ConsumableType::INVINCIBILITY], 1);
-    EXPECT_EQ(Row(list, "Invincible")->countText.Get()->text, "1");
+    EXPECT_EQ(Row(list, "Invincible")->countText.Get()->text, "Owned: 1");
     EXPECT_FALSE(Enabled(Row(list, "Magnet")));
     EXPECT_FALSE(Enabled(Row(list, "Invincible")));
     EXPECT_TRUE(Enabled(Row(list, "x2")));

@@ -1,6 +1,6 @@
 // The built-in player on the game's own levels, through the main scene and the real physics:
-// it bridges level 1's gap, tells a fall and a level that takes too long, and proves every
-// level by playing them all in order, as a new player would, in one launch.
+// it bridges level 1's gaps, tells a fall and a level that takes too long, proves every level
+// from a launch, and plays the last two in order before the game goes back ten levels.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -13,9 +13,11 @@
 #include "engine/render/render_assets.h"
 #include "engine/ui/ui_server.h"
 #include "game/data/PlayerData.h"
+#include "game/level/Menu.h"
 #include "game/shell/GameEvents.h"
 #include "game/util/Bot.h"
 #include "support/main_scene_launch.h"
+#include "support/played_game.h"
 #include "support/temp_folder.h"
 #include "support/xvfb.h"
 
@@ -135,25 +137,72 @@ TEST_F(BotLaunch, ADeathIsFiledUnderTheTypedName) {
     })) << "the run is filed under the typed name";
 }
 
-TEST_F(BotLaunch, CompletesEveryLevelInOrder) {
-    constexpr int kLevels = 14;
-    Bot* bot = engine::CreateObject("Bot")->AddComponent<Bot>();
-    bot->lastLevel = kLevels;
-    bot->frameLimit = 2500;
-    for (int i = 0; i < kLevels * 2500 && !bot->finished(); ++i) engine_->RunFrame(0.02f);
+constexpr int kLastLevel = 30;  // the main scene's LastLevelIDNumber
 
-    ASSERT_TRUE(bot->finished());
-    ASSERT_EQ(bot->results().size(), static_cast<size_t>(kLevels)) << Describe(bot->results());
-    for (int n = 1; n <= kLevels; ++n) {
-        const Bot::Result& r = bot->results()[n - 1];
-        EXPECT_EQ(r.level, n);
-        EXPECT_EQ(r.outcome, "complete") << "level " << n << " after " << r.frames << " frames";
-        EXPECT_GE(r.multiplier, 1) << "level " << n;
-    }
-    EXPECT_EQ(engine_->prefs().GetInt("levelId"), kLevels + 1);
+// Every level of the game, one test each so that they run side by side: the bot starts on it
+// from a launch, as a player whose stored level it is, and completes it.
+class BotCompletesTheLevel : public testing::TestWithParam<int> {};
+
+TEST_P(BotCompletesTheLevel, FromALaunch) {
+    const int level = GetParam();
+    ::testing_support::TempFolder data;
+    ::testing_support::PlayedGame game(data.path());
+    game.prefs().SetInt("DataSetted", 1);
+    game.prefs().SetInt("levelId", level);
+    ASSERT_TRUE(game.Launch());
+    Bot* bot = engine::CreateObject("Bot")->AddComponent<Bot>();
+    bot->firstLevel = bot->lastLevel = level;
+    bot->frameLimit = 4000;
+    ASSERT_TRUE(game.RunUntil([&] { return bot->finished(); }, 6000));
+    ASSERT_EQ(bot->results().size(), 1u) << Describe(bot->results());
+    const Bot::Result& r = bot->results()[0];
+    EXPECT_EQ(r.level, level);
+    EXPECT_EQ(r.outcome, "complete") << "after " << r.frames << " frames";
+    EXPECT_GE(r.multiplier, 1);
+    EXPECT_EQ(game.prefs().GetInt("levelId"), level + 1);
     ASSERT_NE(PlayerData::instance(), nullptr);
     EXPECT_GT(PlayerData::instance()->coins, 0) << "the coins stand in the vehicle's lane";
     EXPECT_GT(PlayerData::instance()->premium, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Level, BotCompletesTheLevel, testing::Range(1, kLastLevel + 1),
+                         [](const testing::TestParamInfo<int>& info) {
+                             return std::to_string(info.param);
+                         });
+
+// The last two levels in order through the level-complete screen's "Next", and after the last
+// one the next control goes back ten levels, to level 20.
+TEST(BotRound, PlaysTheLastTwoLevelsAndGoesBackTenLevels) {
+    ::testing_support::TempFolder data;
+    ::testing_support::PlayedGame game(data.path());
+    game.prefs().SetInt("DataSetted", 1);
+    game.prefs().SetInt("levelId", kLastLevel - 1);
+    ASSERT_TRUE(game.Launch());
+    game.Frames(2);
+    ASSERT_NE(engine::FindObjectOfType<Menu>(), nullptr);
+    EXPECT_EQ(engine::FindObjectOfType<Menu>()->LastLevelIDNumber, kLastLevel);
+    Bot* bot = engine::CreateObject("Bot")->AddComponent<Bot>();
+    bot->firstLevel = kLastLevel - 1;
+    bot->lastLevel = kLastLevel;
+    bot->frameLimit = 4000;
+    ASSERT_TRUE(game.RunUntil([&] { return bot->finished(); }, 9000));
+    ASSERT_EQ(bot->results().size(), 2u) << Describe(bot->results());
+    for (int n = 0; n < 2; ++n) {
+        EXPECT_EQ(bot->results()[n].level, kLastLevel - 1 + n);
+        EXPECT_EQ(bot->results()[n].outcome, "complete");
+    }
+    EXPECT_EQ(game.prefs().GetInt("levelId"), kLastLevel + 1);
+    ASSERT_TRUE(game.Press("Next"));
+    ASSERT_TRUE(game.RunUntil(
+        [&] {
+            for (engine::Scene* scene : engine::GetScenes().loadedScenes())
+                if (scene->name() == "level" + std::to_string(kLastLevel - 10)) return true;
+            return false;
+        },
+        300));
+    EXPECT_EQ(game.prefs().GetInt("levelId"), kLastLevel - 10);
+    for (engine::Scene* scene : engine::GetScenes().loadedScenes())
+        EXPECT_NE(scene->name(), "level" + std::to_string(kLastLevel)) << "it is unloaded";
 }
 
 // Samples of the lower screen, where the course runs under the vehicle, that pass the test.
