@@ -25,15 +25,12 @@
 #include "app/save_command.h"
 #include "app/session.h"
 #include "app/shop_bot.h"
-#include "engine/audio/audio_server.h"
 #include "engine/core/durable_file.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
-#include "engine/nav/navigation_server.h"
-#include "engine/physics/physics_server.h"
+#include "engine/platform/application.h"
 #include "engine/platform/data_folder.h"
-#include "engine/platform/test_mode_ads.h"
-#include "engine/ui/ui_server.h"
+#include "engine/stack/standard_servers.h"
 #include "game/shell/StartUp.h"
 
 namespace {
@@ -163,7 +160,7 @@ app::SessionStart SessionStartOf(engine::Engine& engine, const GameOptions& o,
     start.screen = screen;
     if (plan && plan->testing) start.testingLevel = plan->first;
     start.prefs = engine.prefs().Entries();
-    start.save = engine::ReadWholeFile(engine.app().dataFolder() / "save.bin", nullptr);
+    start.save = engine::ReadWholeFile(engine::GetApp().dataFolder() / "save.bin", nullptr);
     start.clockTicks = engine.time().Now().ticks;
     start.madeBy = o.madeBy;
     app::PinClock(engine, start.clockTicks);
@@ -235,20 +232,14 @@ int RunGame(const GameOptions& o, const std::filesystem::path& dataFolder) {
     }
     engine::Engine engine(
         {dataFolder, o.content, o.headless, replay ? replay->start().seed : o.seed});
-    engine.AddServer(std::make_unique<engine::AudioServer>());
-    // The interface server comes first: its Render fills the overlay the renderer draws last.
-    auto ui = engine::ui::UiServer::Create({o.font}, &error);
-    if (!ui) {
+    engine::StandardServers servers;
+    servers.font = o.font;
+    if (!engine::AddStandardServers(engine, std::move(servers), &error)) {
         std::fprintf(stderr,
                      "grimble: %s (install fonts-dejavu-core, or name a font with --font)\n",
                      error.c_str());
         return 1;
     }
-    engine.AddServer(std::move(ui));
-    engine.AddServer(std::make_unique<engine::TestModeAds>());
-    // Physics before any scene loads: bodies and colliders join the world as they wake.
-    engine.AddServer(std::make_unique<engine::PhysicsServer>());
-    engine.AddServer(std::make_unique<engine::NavigationServer>());
     if (!engine.LoadContent(&error)) {
         std::fprintf(stderr, "grimble: %s\n", error.c_str());
         return 1;

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "engine/input/input.h"
 #include "engine/input/sdl_input.h"
 
 namespace app {
@@ -80,19 +81,19 @@ void MouseTouchEmulation::Feed(engine::Input& input, SDL_Event event, glm::ivec2
                event.type == SDL_FINGERUP) {
         if (!FingerToGame(mapped.tfinger, viewport)) return;
     }
-    engine::FeedSdlEvent(input, mapped);
+    engine::FeedSdlEvent(input, mapped, viewport.size);
     bool fromTouch = (event.type == SDL_MOUSEMOTION && event.motion.which == SDL_TOUCH_MOUSEID) ||
                      ((event.type == SDL_MOUSEBUTTONDOWN || event.type == SDL_MOUSEBUTTONUP) &&
                       event.button.which == SDL_TOUCH_MOUSEID);
     if (fromTouch) return;
     if (event.type == SDL_MOUSEBUTTONDOWN && event.button.button == SDL_BUTTON_LEFT && !down_) {
         down_ = true;
-        engine::FeedSdlEvent(input, Finger(SDL_FINGERDOWN, pixel, viewport.size));
+        engine::FeedSdlEvent(input, Finger(SDL_FINGERDOWN, pixel, viewport.size), viewport.size);
     } else if (event.type == SDL_MOUSEMOTION && down_) {
-        engine::FeedSdlEvent(input, Finger(SDL_FINGERMOTION, pixel, viewport.size));
+        engine::FeedSdlEvent(input, Finger(SDL_FINGERMOTION, pixel, viewport.size), viewport.size);
     } else if (event.type == SDL_MOUSEBUTTONUP && event.button.button == SDL_BUTTON_LEFT && down_) {
         down_ = false;
-        engine::FeedSdlEvent(input, Finger(SDL_FINGERUP, pixel, viewport.size));
+        engine::FeedSdlEvent(input, Finger(SDL_FINGERUP, pixel, viewport.size), viewport.size);
     }
 }
 

@@ -11,6 +11,8 @@
 #include "app/session.h"
 #include "engine/audio/openal_backend.h"
 #include "engine/core/engine.h"
+#include "engine/input/input.h"
+#include "engine/platform/application.h"
 #include "engine/render/game_viewport.h"
 #include "engine/render/gl_backend.h"
 #include "engine/render/render_server.h"
@@ -41,7 +43,7 @@ float FixedDelta(engine::Engine& engine) {
 }  // namespace
 
 RunResult RunHeadless(engine::Engine& engine, const RunOptions& options) {
-    engine.input().SetScreenSize(options.windowSize.x, options.windowSize.y);
+    engine::GetScreen().SetSize(options.windowSize.x, options.windowSize.y);
     auto* render = engine.FindServer<engine::RenderServer>();
     if (!render) {
         render = &engine.AddServer(std::make_unique<engine::RenderServer>(
@@ -53,7 +55,7 @@ RunResult RunHeadless(engine::Engine& engine, const RunOptions& options) {
     if (ui) ui->SetDrawing(false);
     render->SetPlanning(false);
     RunResult result;
-    while (!engine.app().quitRequested() && !Diverged(options) &&
+    while (!engine::GetApp().quitRequested() && !Diverged(options) &&
            (!options.frames || result.frames < *options.frames)) {
         RunOneFrame(engine, options, result.frames, FixedDelta(engine));
         ++result.frames;
@@ -65,7 +67,7 @@ RunResult RunHeadless(engine::Engine& engine, const RunOptions& options) {
     render->SetPlanning(true);
     render->Render();
     engine.Shutdown();
-    result.exitCode = engine.app().exitCode();
+    result.exitCode = engine::GetApp().exitCode();
     return result;
 }
 
@@ -107,7 +109,7 @@ struct WindowNotices {
         // A replay keeps the recorded screen; its picture only moves in the window.
         if (replaying) return;
         if (recorder) recorder->Notice("screen", viewport.size.x, viewport.size.y);
-        engine.input().SetScreenSize(viewport.size.x, viewport.size.y);
+        engine::GetScreen().SetSize(viewport.size.x, viewport.size.y);
     }
 };
 
@@ -145,8 +147,8 @@ void NoticeWindowEvent(WindowNotices& notices, SDL_Window* window, const SDL_Eve
 
 // Hands window events to the engine; false once the window was closed. A replay takes its
 // input and notices from the recording, so the window's only close it or switch full screen.
-bool PumpEvents(engine::Engine& engine, SDL_Window* window, MouseTouchEmulation& mouse,
-                WindowNotices& notices, bool replaying) {
+bool PumpEvents(SDL_Window* window, MouseTouchEmulation& mouse, WindowNotices& notices,
+                bool replaying) {
     SDL_Event event;
     bool open = true;
     while (SDL_PollEvent(&event)) {
@@ -162,7 +164,7 @@ bool PumpEvents(engine::Engine& engine, SDL_Window* window, MouseTouchEmulation&
             continue;
         }
         NoticeWindowEvent(notices, window, event);
-        mouse.Feed(engine.input(), event, WindowPoints(window), notices.viewport);
+        mouse.Feed(engine::GetInput(), event, WindowPoints(window), notices.viewport);
     }
     return open;
 }
@@ -183,9 +185,9 @@ void PaceFrame(engine::Engine& engine, Uint64& due) {
 }
 
 // Mouse look holds the pointer only while the window has the keyboard's focus.
-void CapturePointer(engine::Engine& engine, SDL_Window* window) {
+void CapturePointer(SDL_Window* window) {
     bool focused = (SDL_GetWindowFlags(window) & SDL_WINDOW_INPUT_FOCUS) != 0;
-    bool wanted = engine.app().pointerCaptured() && focused;
+    bool wanted = engine::GetApp().pointerCaptured() && focused;
     if (wanted != (SDL_GetRelativeMouseMode() == SDL_TRUE)) {
         SDL_SetRelativeMouseMode(wanted ? SDL_TRUE : SDL_FALSE);
     }
@@ -247,7 +249,7 @@ std::optional<RunResult> RunWindow(engine::Engine& engine, const RunOptions& opt
         std::fprintf(stderr, "grimble: cannot draw with this OpenGL (%s)\n", error.c_str());
         return std::nullopt;
     }
-    engine.AddServer(std::make_unique<engine::RenderServer>(std::move(backend)));
+    engine::FindRender()->ReplaceBackend(std::move(backend));
     WindowNotices notices{engine, options.recorder, options.replay != nullptr, {}};
     notices.Screen(w.window);
     if (auto* audio = engine.FindServer<engine::AudioServer>()) engine::UseOpenAlSpeakers(*audio);
@@ -257,19 +259,19 @@ std::optional<RunResult> RunWindow(engine::Engine& engine, const RunOptions& opt
     Uint64 frequency = SDL_GetPerformanceFrequency();
     Uint64 last = SDL_GetPerformanceCounter();
     Uint64 due = last;
-    while (!engine.app().quitRequested() && !Diverged(options) &&
+    while (!engine::GetApp().quitRequested() && !Diverged(options) &&
            (!options.frames || result.frames < *options.frames)) {
-        if (!PumpEvents(engine, w.window, mouse, notices, options.replay != nullptr))
-            engine.app().Quit(0);
+        if (!PumpEvents(w.window, mouse, notices, options.replay != nullptr))
+            engine::GetApp().Quit(0);
         Uint64 now = SDL_GetPerformanceCounter();
         auto delta =
             static_cast<float>(static_cast<double>(now - last) / static_cast<double>(frequency));
         last = now;
         RunOneFrame(engine, options, result.frames, options.fixedStep ? FixedDelta(engine) : delta);
-        CapturePointer(engine, w.window);
+        CapturePointer(w.window);
         ++result.frames;
         if (options.screenshot && result.frames == options.atFrame) {
-            engine.app().Quit(SaveScreenshot(w.window, *options.screenshot) ? 0 : 1);
+            engine::GetApp().Quit(SaveScreenshot(w.window, *options.screenshot) ? 0 : 1);
         }
         SDL_GL_SwapWindow(w.window);
         PaceFrame(engine, due);
@@ -277,7 +279,7 @@ std::optional<RunResult> RunWindow(engine::Engine& engine, const RunOptions& opt
     engine.Shutdown();
     // The GL objects go with the context, which goes with this function's window.
     if (auto* render = engine.FindServer<engine::RenderServer>()) render->ReplaceBackend(nullptr);
-    result.exitCode = engine.app().exitCode();
+    result.exitCode = engine::GetApp().exitCode();
     return result;
 }
 

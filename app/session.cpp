@@ -8,6 +8,7 @@
 
 #include "engine/core/durable_file.h"
 #include "engine/core/engine.h"
+#include "engine/input/input.h"
 #include "engine/ui/text.h"
 #include "game/data/PlayerData.h"
 #include "game/data/SaveFile.h"
@@ -125,7 +126,7 @@ glm::vec2 Vec2(const nlohmann::json& row, size_t at) {
 // Gives one row to the engine as it arrived the first time.
 void ApplyRow(engine::Engine& engine, const nlohmann::json& row) {
     const std::string kind = row.at(1).get<std::string>();
-    engine::Input& input = engine.input();
+    engine::Input& input = engine::GetInput();
     if (kind == "touch") {
         input.InjectTouch(row.at(2).get<int>(),
                           static_cast<engine::TouchPhase>(row.at(3).get<int>()), Vec2(row, 4));
@@ -145,7 +146,7 @@ void ApplyRow(engine::Engine& engine, const nlohmann::json& row) {
     } else if (kind == "pause") {
         engine.NotifyPause(row.at(2).get<int>() != 0);
     } else if (kind == "screen") {
-        input.SetScreenSize(row.at(2).get<int>(), row.at(3).get<int>());
+        engine::GetScreen().SetSize(row.at(2).get<int>(), row.at(3).get<int>());
     }
 }
 
@@ -176,7 +177,7 @@ void PinClock(engine::Engine& engine, int64_t startTicks) {
 SessionRecorder::SessionRecorder(engine::Engine& engine, std::filesystem::path file,
                                  SessionStart start)
     : engine_(engine), file_(std::move(file)), start_(std::move(start)) {
-    engine_.input().SetRecorder(
+    engine::GetInput().SetRecorder(
         [this](const engine::Input::Event& event) { events_.push_back(EventRow(Frame(), event)); });
 }
 
@@ -186,7 +187,7 @@ long SessionRecorder::Frame() const {
 }
 
 SessionRecorder::~SessionRecorder() {
-    engine_.input().SetRecorder(nullptr);
+    engine::GetInput().SetRecorder(nullptr);
 }
 
 void SessionRecorder::Notice(const char* kind, int a, int b) {
@@ -284,7 +285,7 @@ bool SessionReplay::WriteSave(const std::filesystem::path& dataFolder, std::stri
 
 void SessionReplay::Prepare(engine::Engine& engine) const {
     PreparePrefs(engine);
-    engine.input().SetScreenSize(start_.screen.x, start_.screen.y);
+    engine::GetScreen().SetSize(start_.screen.x, start_.screen.y);
     PinClock(engine, start_.clockTicks);
 }
 

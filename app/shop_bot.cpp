@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/engine.h"
+#include "engine/platform/application.h"
 #include "game/util/Bot.h"
 
 namespace app {

@@ -24,13 +24,14 @@
 
 #include <benchmark/benchmark.h>
 
+#include "engine/ads/test_mode_ads.h"
 #include "engine/audio/audio_server.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/nav/navigation_server.h"
 #include "engine/physics/physics_server.h"
-#include "engine/platform/test_mode_ads.h"
 #include "engine/render/render_server.h"
+#include "engine/stack/standard_servers.h"
 #include "engine/ui/ui_server.h"
 #include "game/data/PlayerData.h"
 #include "game/shell/GameEvents.h"
@@ -132,19 +133,13 @@ struct Game {
         game::DropPlayerDataForTesting();
         engine = std::make_unique<engine::Engine>(
             engine::EngineConfig{data, GRIMBLE_CONTENT_DIR, true, 1});
-        engine->AddServer(std::make_unique<engine::AudioServer>());
         std::string error;
-        auto ui = engine::ui::UiServer::Create({}, &error);
-        ok = ui != nullptr;
+        ok = engine::AddStandardServers(*engine, {}, &error);
         if (!ok) return;
-        ui->SetDrawing(window);
-        engine->AddServer(std::move(ui));
-        engine->AddServer(std::make_unique<engine::TestModeAds>());
-        engine->AddServer(std::make_unique<engine::PhysicsServer>());
-        engine->AddServer(std::make_unique<engine::NavigationServer>());
-        auto& render = engine->AddServer(std::make_unique<engine::RenderServer>(nullptr));
-        render.SetPlanning(window);
-        engine->input().SetScreenSize(540, 960);
+        // The window's frames are drawn; the headless game's only laid out.
+        engine->FindServer<engine::ui::UiServer>()->SetDrawing(window);
+        engine::FindRender()->SetPlanning(window);
+        engine::GetScreen().SetSize(540, 960);
         ok = engine->LoadContent(&error);
     }
     ~Game() {

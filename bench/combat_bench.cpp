@@ -15,7 +15,8 @@
 #include "engine/nav/nav_mesh_agent.h"
 #include "engine/nav/navigation_server.h"
 #include "engine/physics/physics_server.h"
-#include "engine/platform/test_mode_ads.h"
+#include "engine/render/render_server.h"
+#include "engine/stack/standard_servers.h"
 #include "engine/ui/ui_server.h"
 #include "game/combat/AIController.h"
 #include "game/combat/FlockManager.h"
@@ -47,15 +48,12 @@ struct Session {
     // their sounds through the mixer's groups.
     bool Boot() {
         std::string error;
-        engine->AddServer(std::make_unique<engine::AudioServer>());
-        auto ui = engine::ui::UiServer::Create({}, &error);
-        if (!ui) return false;
-        engine->AddServer(std::move(ui));
-        engine->AddServer(std::make_unique<engine::TestModeAds>());
-        engine->AddServer(std::make_unique<engine::PhysicsServer>());
-        engine->AddServer(std::make_unique<engine::NavigationServer>());
+        // The headless game's servers; nobody sees the frames, so nothing is drawn or planned.
+        if (!engine::AddStandardServers(*engine, {}, &error)) return false;
+        engine->FindServer<engine::ui::UiServer>()->SetDrawing(false);
+        engine::FindRender()->SetPlanning(false);
+        engine::GetScreen().SetSize(540, 960);
         if (!engine->LoadContent(&error)) return false;
-        engine->input().SetScreenSize(540, 960);
         game::PlayerData::Create();
         return true;
     }
@@ -79,7 +77,7 @@ struct Walker {
 
 // Where the navigation mesh lies under point; false when it lies nowhere near.
 bool OnMesh(glm::vec3 point, glm::vec3* onMesh) {
-    engine::NavigationServer* navigation = engine::GetNavigation();
+    engine::NavigationServer* navigation = engine::FindNavigation();
     return navigation && navigation->SamplePosition(point, 2.0f, onMesh);
 }
 

@@ -28,8 +28,8 @@
 #include "engine/core/log.h"
 #include "engine/nav/navigation_server.h"
 #include "engine/physics/physics_server.h"
-#include "engine/platform/test_mode_ads.h"
 #include "engine/render/render_server.h"
+#include "engine/stack/standard_servers.h"
 #include "engine/ui/ui_server.h"
 #include "game/data/PlayerData.h"
 #include "game/shell/GameEvents.h"
@@ -69,18 +69,13 @@ void PlayRound(bool readKept, Round& round) {
     game::DropPlayerDataForTesting();
     {
         engine::Engine engine({data, GRIMBLE_CONTENT_DIR, true, 1});
-        engine.AddServer(std::make_unique<engine::AudioServer>());
         std::string error;
-        auto ui = engine::ui::UiServer::Create({}, &error);
-        if (!ui) return;
-        ui->SetDrawing(false);
-        engine.AddServer(std::move(ui));
-        engine.AddServer(std::make_unique<engine::TestModeAds>());
-        engine.AddServer(std::make_unique<engine::PhysicsServer>());
-        auto& navigation = engine.AddServer(std::make_unique<engine::NavigationServer>());
-        if (!readKept) navigation.SetKeptFolder({});
-        engine.AddServer(std::make_unique<engine::RenderServer>(nullptr)).SetPlanning(false);
-        engine.input().SetScreenSize(540, 960);
+        if (!engine::AddStandardServers(engine, {}, &error)) return;
+        // The headless game: laid out, never drawn or planned.
+        engine.FindServer<engine::ui::UiServer>()->SetDrawing(false);
+        engine::FindRender()->SetPlanning(false);
+        if (!readKept) engine::FindNavigation()->SetKeptFolder({});
+        engine::GetScreen().SetSize(540, 960);
         if (!engine.LoadContent(&error)) return;
         game::PlayerData::Create();
         game::StartUp::OverrideTestingLevel(std::nullopt);
@@ -103,7 +98,7 @@ void PlayRound(bool readKept, Round& round) {
                 round.afterLoadWall.push_back(std::chrono::duration<double, std::milli>(
                                                   std::chrono::steady_clock::now() - wallStart)
                                                   .count());
-                round.kept += navigation.meshWasKept() ? 1 : 0;
+                round.kept += engine::FindNavigation()->meshWasKept() ? 1 : 0;
                 ++round.loads;
             }
             afterLoad = loaded;

@@ -29,17 +29,18 @@
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
 
+#include "engine/ads/test_mode_ads.h"
 #include "engine/audio/audio_server.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/nav/navigation_server.h"
 #include "engine/physics/physics_server.h"
-#include "engine/platform/test_mode_ads.h"
 #include "engine/render/gl_backend.h"
 #include "engine/render/mesh_combine.h"
 #include "engine/render/render_server.h"
 #include "engine/render/renderers.h"
 #include "engine/render/screenshot.h"
+#include "engine/stack/standard_servers.h"
 #include "engine/ui/ui_server.h"
 #include "game/data/PlayerData.h"
 #include "game/shell/GameEvents.h"
@@ -175,20 +176,16 @@ struct WindowGame {
         game::DropPlayerDataForTesting();
         engine = std::make_unique<engine::Engine>(
             engine::EngineConfig{data, GRIMBLE_CONTENT_DIR, true, 1});
-        engine->AddServer(std::make_unique<engine::AudioServer>());
-        auto ui = engine::ui::UiServer::Create({}, &error);
-        if (!ui) return;
-        this->ui = ui.get();
-        engine->AddServer(std::move(ui));
-        engine->AddServer(std::make_unique<engine::TestModeAds>());
-        engine->AddServer(std::make_unique<engine::PhysicsServer>());
-        engine->AddServer(std::make_unique<engine::NavigationServer>());
         auto gl = engine::MakeGlRenderBackend(&error);
         if (!gl) return;
         auto timed = std::make_unique<TimedBackend>(std::move(gl));
         backend = timed.get();
-        render = &engine->AddServer(std::make_unique<engine::RenderServer>(std::move(timed)));
-        engine->input().SetScreenSize(bench::kWidth, bench::kHeight);
+        engine::StandardServers servers;  // the window game's servers, drawn through the timer
+        servers.renderer = std::move(timed);
+        if (!engine::AddStandardServers(*engine, std::move(servers), &error)) return;
+        ui = engine->FindServer<engine::ui::UiServer>();
+        render = engine::FindRender();
+        engine::GetScreen().SetSize(bench::kWidth, bench::kHeight);
         ok = engine->LoadContent(&error);
     }
     ~WindowGame() {

@@ -12,6 +12,9 @@
 
 #include "engine/core/engine.h"
 #include "engine/physics/physics_server.h"
+#include "engine/render/render_server.h"
+#include "engine/stack/standard_servers.h"
+#include "engine/ui/ui_server.h"
 #include "game/data/PlayerData.h"
 #include "game/shell/GameEvents.h"
 #include "game/util/Bot.h"
@@ -30,8 +33,13 @@ double PlayAll(const fs::path& data, int* writes) {
     auto engine =
         std::make_unique<engine::Engine>(engine::EngineConfig{data, GRIMBLE_CONTENT_DIR, true, 1});
     std::string error;
+    // The headless game's servers: the bot presses the controls it sees, so the interface lays
+    // out and routes; nobody sees the frames, so nothing is drawn or planned.
+    if (!engine::AddStandardServers(*engine, {}, &error)) return -1.0;
+    engine->FindServer<engine::ui::UiServer>()->SetDrawing(false);
+    engine::FindRender()->SetPlanning(false);
+    engine::GetScreen().SetSize(540, 960);
     if (!engine->LoadContent(&error)) return -1.0;
-    engine->AddServer(std::make_unique<engine::PhysicsServer>());
     game::PlayerData::Create();
     if (!engine->scenes().LoadNow("main")) return -1.0;
     game::Bot* bot = engine::CreateObject("Bot")->AddComponent<game::Bot>();

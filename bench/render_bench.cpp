@@ -94,7 +94,7 @@ void BM_RenderCourse(benchmark::State& state) {
     }
     {
         engine::Engine engine(engine::EngineConfig{dataName, dataName, true, 1});
-        engine.input().SetScreenSize(kWidth, kHeight);
+        engine::GetScreen().SetSize(kWidth, kHeight);
         std::string error;
         auto backend = engine::MakeGlRenderBackend(&error);
         if (!backend) {

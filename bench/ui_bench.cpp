@@ -8,6 +8,8 @@
 #include <benchmark/benchmark.h>
 
 #include "engine/core/engine.h"
+#include "engine/render/render_server.h"
+#include "engine/stack/standard_servers.h"
 #include "engine/ui/ui_server.h"
 
 namespace {
@@ -23,19 +25,24 @@ void RunDemo(benchmark::State& state, bool withInterface) {
     {
         engine::Engine engine(engine::EngineConfig{pattern, GRIMBLE_CONTENT_DIR, true, 1});
         std::string error;
-        if (!engine.LoadContent(&error)) {
+        engine::StandardServers servers;  // the interface alone, drawing into the overlay
+        servers.audio = servers.ads = servers.physics = false;
+        servers.interface = withInterface;
+        if (!engine::AddStandardServers(engine, std::move(servers), &error) ||
+            !engine.LoadContent(&error)) {
             state.SkipWithError(error.c_str());
             return;
         }
-        if (withInterface) engine.AddServer(engine::ui::UiServer::Create({}, &error));
-        engine.input().SetScreenSize(1080, 1920);
+        engine::RenderServer& render = *engine::FindRender();
+        render.SetPlanning(false);  // the scene's own drawing is not what is measured
+        engine::GetScreen().SetSize(1080, 1920);
         engine.scenes().LoadNow("ui-demo");
         engine.RunHeadlessFrame();  // glyphs are rasterised here, outside the measurement
         for (auto _ : state) engine.RunHeadlessFrame();
         size_t quads = 0;
-        for (const auto& batch : engine.overlay().batches()) quads += batch.indices.size() / 6;
+        for (const auto& batch : render.overlay().batches()) quads += batch.indices.size() / 6;
         state.counters["quads"] = static_cast<double>(quads);
-        state.counters["batches"] = static_cast<double>(engine.overlay().batches().size());
+        state.counters["batches"] = static_cast<double>(render.overlay().batches().size());
     }
     std::error_code ec;
     fs::remove_all(pattern, ec);

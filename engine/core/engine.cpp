@@ -10,21 +10,29 @@ namespace {
 
 Engine* g_current = nullptr;
 
+std::vector<BuiltInServerFactory>& BuiltInServers() {
+    static std::vector<BuiltInServerFactory> factories;
+    return factories;
+}
+
 }  // namespace
 
-Engine::Engine(EngineConfig config)
-    : app_(config.dataFolder, config.contentFolder, config.headless), random_(config.seed) {
+Engine::Engine(EngineConfig config) : config_(std::move(config)), random_(config_.seed) {
     previous_ = g_current;
     g_current = this;
-    time_.SetHeadless(config.headless);
-    prefs_ = std::make_unique<PreferenceStore>(config.dataFolder / "prefs.json");
-    analytics_.SetClock([this] { return time_.realtimeSinceStartup(); });
-    analytics_.SetFile(config.dataFolder / "analytics.jsonl");
+    time_.SetHeadless(config_.headless);
+    prefs_ = std::make_unique<PreferenceStore>(config_.dataFolder / "prefs.json");
     routines_ = std::make_unique<RoutineScheduler>(time_);
     world_ = std::make_unique<World>(*routines_);
     scenes_ = std::make_unique<SceneManager>(*world_);
     scenes_->SetSceneChangeHook([this] { prefs_->Flush(); });
     loader_ = std::make_unique<AssetLoader>(assets_);
+    for (BuiltInServerFactory make : BuiltInServers()) servers_.push_back(make(*this));
+}
+
+bool RegisterBuiltInServer(BuiltInServerFactory factory) {
+    BuiltInServers().push_back(factory);
+    return true;
 }
 
 Engine::~Engine() {
@@ -42,7 +50,7 @@ Engine* Engine::Current() {
 }
 
 bool Engine::LoadContent(std::string* error) {
-    if (!assets_.LoadManifest(app_.contentFolder(), error)) return false;
+    if (!assets_.LoadManifest(config_.contentFolder, error)) return false;
     scenes_->SetBuildList(assets_.scenes());
     return true;
 }
@@ -53,7 +61,6 @@ void Engine::RunHeadlessFrame() {
 
 void Engine::RunFrame(float unscaledDelta) {
     time_.BeginFrame(unscaledDelta);
-    input_.BeginFrame(unscaledDelta);
     for (auto& server : servers_) server->BeginFrame();
 
     int steps = time_.FixedStepsDue();
@@ -90,10 +97,8 @@ void Engine::NotifyPause(bool paused) {
 
 void Engine::NotifyFocus(bool focused) {
     world_->Notify(focused ? AppNotice::FocusGained : AppNotice::FocusLost);
-    if (!focused) {
-        prefs_->Flush();
-        input_.Reset();
-    }
+    if (!focused) prefs_->Flush();
+    for (auto& server : servers_) server->FocusChanged(focused);
 }
 
 void Engine::DestroyAfter(GameObject& object, float delay) {
@@ -121,11 +126,17 @@ Engine& GetEngine() {
     return *g_current;
 }
 
+void Engine::MissingServer(std::string_view what) {
+    std::fprintf(stderr, "fatal: the engine has no %.*s (add the standard servers first)\n",
+                 static_cast<int>(what.size()), what.data());
+    std::abort();
+}
+
+Screen& GetScreen() {
+    return GetEngine().screen();
+}
 Time& GetTime() {
     return GetEngine().time();
-}
-Input& GetInput() {
-    return GetEngine().input();
 }
 PreferenceStore& GetPrefs() {
     return GetEngine().prefs();
@@ -133,17 +144,11 @@ PreferenceStore& GetPrefs() {
 SceneManager& GetScenes() {
     return GetEngine().scenes();
 }
-Analytics& GetAnalytics() {
-    return GetEngine().analytics();
-}
 AssetLoader& GetLoader() {
     return GetEngine().loader();
 }
 Random& GetRandom() {
     return GetEngine().random();
-}
-Application& GetApp() {
-    return GetEngine().app();
 }
 
 GameObject* CreateObject(std::string name, GameObject* parent) {

@@ -1,9 +1,12 @@
-// The engine: owns the world of scene objects, the scenes, time, routines, input, the
-// preference store, analytics, assets and the servers, and runs the frame loop.
+// The engine: owns the world of scene objects, the scenes, time, routines, the preference
+// store, assets and the servers, and runs the frame loop. Everything a module above core
+// provides (input, the platform's services, physics, navigation, rendering, the interface,
+// audio) is a server; engine/stack adds the standard ones in their order.
 //
 // One frame, in this order:
-//   1. input              the queued input events become this frame's state; then every
-//                         server's BeginFrame (the interface routes the pointer there)
+//   1. input              every server's BeginFrame, in the order they were added: input
+//                         first (the queued events become this frame's state), then the
+//                         interface routes the pointer
 //   2. physics steps      as many 0.02 s steps of scaled time as are due; each: pending
 //                         starts, FixedUpdate, then every server's PhysicsStep (the step
 //                         itself, then its contact and trigger events)
@@ -24,6 +27,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/core/assets.h"
@@ -32,22 +36,21 @@
 #include "engine/core/random.h"
 #include "engine/core/routine_scheduler.h"
 #include "engine/core/scene.h"
+#include "engine/core/screen.h"
 #include "engine/core/time.h"
 #include "engine/core/world.h"
-#include "engine/input/input.h"
-#include "engine/platform/analytics.h"
-#include "engine/platform/application.h"
-#include "engine/render/draw_list_2d.h"
 
 namespace engine {
 
-// A backend-facing part of the engine (physics, rendering, audio) hooked into the frame.
+// A part of the engine that a module above core provides (input, the platform's services,
+// physics, rendering, audio ...), hooked into the frame.
 class Server {
   public:
     virtual ~Server() = default;
-    virtual void BeginFrame() {}                      // after input, before the physics steps
+    virtual void BeginFrame() {}                      // before the physics steps
     virtual void PhysicsStep(float dt) { (void)dt; }  // the step, then its events
     virtual void Render() {}
+    virtual void FocusChanged(bool focused) { (void)focused; }  // after the behaviours hear it
 };
 
 struct EngineConfig {
@@ -56,6 +59,15 @@ struct EngineConfig {
     bool headless = true;
     uint64_t seed = 1;
 };
+
+class Engine;
+
+// The servers every engine has, whatever program makes it: the modules above core that any
+// behaviour may reach (input, the platform's services) register a factory at static
+// initialisation, and each engine adds them as it is made, before any other server, in the
+// order registered. True, so that a registration can initialise a constant.
+using BuiltInServerFactory = std::unique_ptr<Server> (*)(Engine& engine);
+bool RegisterBuiltInServer(BuiltInServerFactory factory);
 
 class Engine {
   public:
@@ -100,28 +112,33 @@ class Engine {
         return found;
     }
 
+    // The first server of type S; stops the program with a message naming `what` when the
+    // engine has none (a program that forgot a part of the standard stack).
+    template <class S>
+    S& RequireServer(std::string_view what) const {
+        if (S* found = FindServer<S>()) return *found;
+        MissingServer(what);
+    }
+
+    const EngineConfig& config() const { return config_; }
+    Screen& screen() { return screen_; }
     World& world() { return *world_; }
     SceneManager& scenes() { return *scenes_; }
     Time& time() { return time_; }
     RoutineScheduler& routines() { return *routines_; }
-    Input& input() { return input_; }
     PreferenceStore& prefs() { return *prefs_; }
-    Analytics& analytics() { return analytics_; }
     AssetDatabase& assets() { return assets_; }
     AssetLoader& loader() { return *loader_; }
     Random& random() { return random_; }
-    Application& app() { return app_; }
-    DrawList2D& overlay() { return overlay_; }  // filled by the UI each frame, drawn last
 
   private:
     void FireDelayedDestroys();
+    [[noreturn]] static void MissingServer(std::string_view what);
 
-    Application app_;
-    DrawList2D overlay_;
+    EngineConfig config_;
+    Screen screen_;
     Time time_;
     Random random_;
-    Input input_;
-    Analytics analytics_;
     AssetDatabase assets_;
     std::unique_ptr<PreferenceStore> prefs_;
     std::unique_ptr<RoutineScheduler> routines_;
@@ -150,14 +167,14 @@ class Engine {
 
 // ---- The current engine's parts --------------------------------------------------------
 Engine& GetEngine();  // the current engine; aborts with a message when none exists
+// Get...() returns a part every running engine has and stops the program when there is no
+// engine; Find...() (in the servers' own headers) returns null when the engine lacks it.
+Screen& GetScreen();
 Time& GetTime();
-Input& GetInput();
 PreferenceStore& GetPrefs();
 SceneManager& GetScenes();
-Analytics& GetAnalytics();
 AssetLoader& GetLoader();
 Random& GetRandom();
-Application& GetApp();
 
 // ---- Objects -------------------------------------------------------------------------------
 GameObject* CreateObject(std::string name, GameObject* parent = nullptr);  // awake at once

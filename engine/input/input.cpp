@@ -30,15 +30,6 @@ bool ValidKey(Key key, const char* caller) {
 
 }  // namespace
 
-void Input::SetScreenSize(int width, int height) {
-    if (width <= 0 || height <= 0) {
-        Log::Error(fmt::format("Input.SetScreenSize: {}x{} is not a screen size; kept {}x{}", width,
-                               height, screenSize_.x, screenSize_.y));
-        return;
-    }
-    screenSize_ = {width, height};
-}
-
 void Input::InjectTouch(int fingerId, TouchPhase phase, glm::vec2 position) {
     if (phase == TouchPhase::Stationary) {
         Log::Error(
@@ -236,6 +227,23 @@ bool Input::GetButtonDown(std::string_view name) const {
 }
 bool Input::GetButtonUp(std::string_view name) const {
     return axes_.Up(name, Devices());
+}
+
+void Input::BeginFrame() {
+    BeginFrame(GetTime().unscaledDeltaTime());
+}
+
+void Input::FocusChanged(bool focused) {
+    if (!focused) Reset();
+}
+
+namespace {
+[[maybe_unused]] const bool kBuiltIn = RegisterBuiltInServer(
+    [](Engine&) -> std::unique_ptr<Server> { return std::make_unique<Input>(); });
+}  // namespace
+
+Input& GetInput() {
+    return GetEngine().RequireServer<Input>("input");
 }
 
 }  // namespace engine

@@ -1,6 +1,7 @@
 // The engine's input: touches, mouse, keyboard and named axes, as one consistent state per
 // frame. Events are queued by the SDL feeder, by tests and by the bot alike, and take effect
-// at the next BeginFrame. The engine owns the one instance and hands it out.
+// at the next BeginFrame. It is a server: the standard stack adds it first, so that its
+// BeginFrame forms the frame's state before any other server reads it; GetInput() finds it.
 #pragma once
 
 #include <functional>
@@ -11,6 +12,7 @@
 
 #include <glm/vec2.hpp>
 
+#include "engine/core/engine.h"
 #include "engine/input/button_edges.h"
 #include "engine/input/finger_id_map.h"
 #include "engine/input/input_types.h"
@@ -19,11 +21,9 @@
 
 namespace engine {
 
-class Input {
+class Input : public Server {
   public:
-    // ---- Screen (pixels, origin bottom left, y up) ----------------------------------------
-    void SetScreenSize(int width, int height);  // non-positive sizes log an error, are ignored
-    glm::ivec2 screenSize() const { return screenSize_; }  // 0x0 until the engine sets it
+    // Positions are screen pixels (GetScreen()), origin bottom left, y up.
 
     // ---- Feeding: queued, applied at the next BeginFrame, in order ------------------------
     void InjectTouch(int fingerId, TouchPhase phase, glm::vec2 position);  // not Stationary
@@ -36,6 +36,10 @@ class Input {
 
     void BeginFrame(float unscaledDeltaTime);  // applies the queue; forms this frame's state
     void Reset();  // drops all state and queued events (focus lost); keeps the screen size
+
+    // As a server: the frame's state from the engine's unscaled frame time; a lost focus resets.
+    void BeginFrame() override;
+    void FocusChanged(bool focused) override;
 
     // ---- Touches ----------------------------------------------------------------------------
     int touchCount() const { return static_cast<int>(touches().size()); }  // fingers this frame
@@ -105,7 +109,6 @@ class Input {
     void MoveMouse(glm::vec2 position);
     DeviceView Devices() const { return {keys_, mouseButtons_, mouseDelta_}; }
 
-    glm::ivec2 screenSize_{0, 0};
     std::vector<Event> queue_;
     float clock_ = 0.0f;
 
@@ -125,5 +128,7 @@ class Input {
     VirtualAxes axes_;
     std::function<void(const Event&)> recorder_;
 };
+
+Input& GetInput();  // the current engine's input; stops the program when it has none
 
 }  // namespace engine

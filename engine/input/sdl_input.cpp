@@ -71,15 +71,15 @@ std::optional<MouseButton> MouseButtonFromSdl(Uint8 button) {
 }
 
 // SDL counts pixel rows from the top; row 0 is our topmost row, height - 1.
-glm::vec2 MousePixel(const Input& input, Sint32 x, Sint32 y) {
-    return {static_cast<float>(x), static_cast<float>(input.screenSize().y - 1 - y)};
+glm::vec2 MousePixel(glm::ivec2 screen, Sint32 x, Sint32 y) {
+    return {static_cast<float>(x), static_cast<float>(screen.y - 1 - y)};
 }
 
-void FeedMouseButton(Input& input, const SDL_MouseButtonEvent& e) {
+void FeedMouseButton(Input& input, const SDL_MouseButtonEvent& e, glm::ivec2 screen) {
     std::optional<MouseButton> button = MouseButtonFromSdl(e.button);
     if (e.which == SDL_TOUCH_MOUSEID || !button) return;
     // A click may arrive without a motion first (focus regained), so place the pointer too.
-    input.InjectMouseMove(MousePixel(input, e.x, e.y));
+    input.InjectMouseMove(MousePixel(screen, e.x, e.y));
     input.InjectMouseButton(*button, e.type == SDL_MOUSEBUTTONDOWN);
 }
 
@@ -89,9 +89,9 @@ void FeedMouseWheel(Input& input, const SDL_MouseWheelEvent& e) {
     input.InjectScroll(glm::vec2(e.preciseX, e.preciseY) * sign);
 }
 
-void FeedFinger(Input& input, const SDL_TouchFingerEvent& e) {
+void FeedFinger(Input& input, const SDL_TouchFingerEvent& e, glm::ivec2 screen) {
     FingerIdMap& fingers = input.platformFingers();
-    glm::vec2 size(input.screenSize());
+    glm::vec2 size(screen);
     glm::vec2 position(e.x * size.x, (1.0f - e.y) * size.y);
     if (e.type == SDL_FINGERDOWN) {
         input.InjectTouch(fingers.Acquire(e.touchId, e.fingerId), TouchPhase::Began, position);
@@ -110,7 +110,7 @@ void FeedFinger(Input& input, const SDL_TouchFingerEvent& e) {
 
 }  // namespace
 
-void FeedSdlEvent(Input& input, const SDL_Event& event) {
+void FeedSdlEvent(Input& input, const SDL_Event& event, glm::ivec2 screen) {
     switch (event.type) {
         case SDL_MOUSEMOTION:
             if (event.motion.which == SDL_TOUCH_MOUSEID) break;
@@ -118,12 +118,12 @@ void FeedSdlEvent(Input& input, const SDL_Event& event) {
                 input.InjectMouseDelta({static_cast<float>(event.motion.xrel),
                                         static_cast<float>(-event.motion.yrel)});
             } else {
-                input.InjectMouseMove(MousePixel(input, event.motion.x, event.motion.y));
+                input.InjectMouseMove(MousePixel(screen, event.motion.x, event.motion.y));
             }
             break;
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP:
-            FeedMouseButton(input, event.button);
+            FeedMouseButton(input, event.button, screen);
             break;
         case SDL_MOUSEWHEEL:
             FeedMouseWheel(input, event.wheel);
@@ -140,7 +140,7 @@ void FeedSdlEvent(Input& input, const SDL_Event& event) {
         case SDL_FINGERDOWN:
         case SDL_FINGERMOTION:
         case SDL_FINGERUP:
-            FeedFinger(input, event.tfinger);
+            FeedFinger(input, event.tfinger, screen);
             break;
         default:
             break;

@@ -9,6 +9,6 @@
 namespace engine {
 
 // Queues what event means for input; events input does not care about are ignored.
-void FeedSdlEvent(Input& input, const SDL_Event& event);
+void FeedSdlEvent(Input& input, const SDL_Event& event, glm::ivec2 screen);  // screen pixels
 
 }  // namespace engine

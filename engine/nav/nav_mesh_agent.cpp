@@ -77,7 +77,7 @@ bool NavMeshAgent::SetDestination(glm::vec3 destination) {
             id());
         return false;
     }
-    NavigationServer* navigation = GetNavigation();
+    NavigationServer* navigation = FindNavigation();
     glm::vec3 previous = destination_;
     bool had = hasDestination_;
     destination_ = destination;
@@ -91,21 +91,21 @@ bool NavMeshAgent::SetDestination(glm::vec3 destination) {
 void NavMeshAgent::ResetPath() {
     hasDestination_ = false;
     if (!registered_) return;
-    if (NavigationServer* navigation = GetNavigation()) navigation->ForgetDestination(*this);
+    if (NavigationServer* navigation = FindNavigation()) navigation->ForgetDestination(*this);
 }
 
 bool NavMeshAgent::hasPath() const {
-    NavigationServer* navigation = registered_ ? GetNavigation() : nullptr;
+    NavigationServer* navigation = registered_ ? FindNavigation() : nullptr;
     return navigation && navigation->HasPath(*this);
 }
 
 bool NavMeshAgent::pathPending() const {
-    NavigationServer* navigation = registered_ ? GetNavigation() : nullptr;
+    NavigationServer* navigation = registered_ ? FindNavigation() : nullptr;
     return navigation && navigation->PathPending(*this);
 }
 
 float NavMeshAgent::remainingDistance() const {
-    NavigationServer* navigation = registered_ ? GetNavigation() : nullptr;
+    NavigationServer* navigation = registered_ ? FindNavigation() : nullptr;
     if (!navigation) return std::numeric_limits<float>::infinity();
     return navigation->RemainingDistance(*this);
 }
@@ -125,12 +125,12 @@ bool NavMeshAgent::isOnOffMeshLink() const {
 }
 
 glm::vec3 NavMeshAgent::velocity() const {
-    NavigationServer* navigation = registered_ ? GetNavigation() : nullptr;
+    NavigationServer* navigation = registered_ ? FindNavigation() : nullptr;
     return navigation ? navigation->Velocity(*this) : glm::vec3(0.0f);
 }
 
 void NavMeshAgent::OnEnable() {
-    if (NavigationServer* navigation = GetNavigation()) navigation->Register(*this);
+    if (NavigationServer* navigation = FindNavigation()) navigation->Register(*this);
 }
 
 void NavMeshAgent::OnDisable() {
@@ -143,12 +143,12 @@ void NavMeshAgent::OnDestroy() {
 
 void NavMeshAgent::Leave() {
     if (!registered_) return;
-    if (NavigationServer* navigation = GetNavigation()) navigation->Unregister(*this);
+    if (NavigationServer* navigation = FindNavigation()) navigation->Unregister(*this);
 }
 
 void NavMeshAgent::ParametersChanged() {
     if (!registered_) return;
-    if (NavigationServer* navigation = GetNavigation()) navigation->ParametersChanged(*this);
+    if (NavigationServer* navigation = FindNavigation()) navigation->ParametersChanged(*this);
 }
 
 GRIMBLE_COMPONENT(NavMeshAgent)

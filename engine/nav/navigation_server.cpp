@@ -64,7 +64,7 @@ float PolylineLength(glm::vec3 from, const float* points, int count) {
 
 }  // namespace
 
-NavigationServer* GetNavigation() {
+NavigationServer* FindNavigation() {
     Engine* engine = Engine::Current();
     return engine ? engine->FindServer<NavigationServer>() : nullptr;
 }
@@ -85,7 +85,7 @@ NavigationServer::NavigationServer(NavBakeSettings settings) {
         Log::Error(error + "; the defaults are used");
     }
     if (Engine* engine = Engine::Current()) {
-        keptFolder_ = engine->app().contentFolder() / kBakedNavFolder;
+        keptFolder_ = engine->config().contentFolder / kBakedNavFolder;
         listener_ = engine->scenes().AddSceneLoadedListener(
             [this](Scene&, LoadSceneMode) { bakeDue_ = true; });
     }

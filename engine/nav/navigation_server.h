@@ -3,7 +3,7 @@
 // it. The mesh is baked anew at the start of the frame after a scene loaded or unloaded, a
 // link changed or the settings changed; agents then rejoin where they stand and walk on to
 // their destinations. The crowd moves every physics step, after the servers added before
-// this one. Game code reaches it through GetNavigation().
+// this one. Game code reaches it through FindNavigation().
 #pragma once
 
 #include <cstddef>
@@ -25,7 +25,7 @@ class NavMeshAgent;
 
 class NavigationServer final : public Server {
   public:
-    // Add it with Engine::AddServer, where GetNavigation() finds it; bad settings are
+    // Add it with Engine::AddServer, where FindNavigation() finds it; bad settings are
     // refused with an error and the defaults used.
     explicit NavigationServer(NavBakeSettings settings = {});
     ~NavigationServer() override;  // takes every agent out of the crowd
@@ -96,6 +96,6 @@ class NavigationServer final : public Server {
     std::vector<Scene*> loaded_;             // the loaded scenes now, kept for its capacity
 };
 
-NavigationServer* GetNavigation();  // the current engine's navigation; null when it has none
+NavigationServer* FindNavigation();  // the current engine's navigation; null when it has none
 
 }  // namespace engine

@@ -10,7 +10,7 @@ namespace {
 
 // Links are baked into the mesh: any change of one takes a new bake.
 void RequestBake() {
-    if (NavigationServer* navigation = GetNavigation()) navigation->RequestBake();
+    if (NavigationServer* navigation = FindNavigation()) navigation->RequestBake();
 }
 
 }  // namespace

@@ -38,7 +38,7 @@ void Collider::SetTrigger(bool trigger) {
     if (trigger == isTrigger_) return;
     isTrigger_ = trigger;
     if (!registered_) return;
-    if (PhysicsServer* physics = GetPhysics()) physics->Rebuild(*this);
+    if (PhysicsServer* physics = FindPhysics()) physics->Rebuild(*this);
 }
 
 void Collider::SetCenter(glm::vec3 center) {
@@ -52,11 +52,11 @@ void Collider::SetCenter(glm::vec3 center) {
 
 void Collider::ShapeChanged() {
     if (!registered_) return;
-    if (PhysicsServer* physics = GetPhysics()) physics->Reshape(*this);
+    if (PhysicsServer* physics = FindPhysics()) physics->Reshape(*this);
 }
 
 void Collider::OnEnable() {
-    if (PhysicsServer* physics = GetPhysics()) physics->Register(*this);
+    if (PhysicsServer* physics = FindPhysics()) physics->Register(*this);
 }
 
 void Collider::OnDisable() {
@@ -69,7 +69,7 @@ void Collider::OnDestroy() {
 
 void Collider::Leave() {
     if (!registered_) return;
-    if (PhysicsServer* physics = GetPhysics()) physics->Unregister(*this);
+    if (PhysicsServer* physics = FindPhysics()) physics->Unregister(*this);
 }
 
 // ---- Box --------------------------------------------------------------------------------

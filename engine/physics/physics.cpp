@@ -7,7 +7,7 @@ namespace engine::Physics {
 namespace {
 
 PhysicsServer* Server(const char* call) {
-    PhysicsServer* physics = GetPhysics();
+    PhysicsServer* physics = FindPhysics();
     if (!physics) Log::Error(fmt::format("Physics::{}: the engine has no PhysicsServer", call));
     return physics;
 }

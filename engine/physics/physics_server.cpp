@@ -37,7 +37,7 @@ struct PhysicsServer::PairFilter : btOverlapFilterCallback {
     const PhysicsServer& server;
 };
 
-PhysicsServer* GetPhysics() {
+PhysicsServer* FindPhysics() {
     Engine* engine = Engine::Current();
     return engine ? engine->FindServer<PhysicsServer>() : nullptr;
 }

@@ -3,7 +3,7 @@
 // colliders (a dynamic body keeps its velocity), Bullet steps, dynamic bodies write their
 // placement back to their transforms, then collision and trigger entries go out.
 // Rigidbody and Collider components join and leave it themselves; game code reaches it
-// through GetPhysics() or the Physics functions of physics.h.
+// through FindPhysics() or the Physics functions of physics.h.
 #pragma once
 
 #include <array>
@@ -35,7 +35,7 @@ namespace engine {
 
 class PhysicsServer final : public Server {
   public:
-    PhysicsServer();            // add it with Engine::AddServer, where GetPhysics() finds it
+    PhysicsServer();            // add it with Engine::AddServer, where FindPhysics() finds it
     ~PhysicsServer() override;  // takes every body and collider out of the simulation
     PhysicsServer(const PhysicsServer&) = delete;
     PhysicsServer& operator=(const PhysicsServer&) = delete;
@@ -126,6 +126,6 @@ class PhysicsServer final : public Server {
     int stepsSinceFiling_ = 0;  // steps since the last of them
 };
 
-PhysicsServer* GetPhysics();  // the current engine's physics; null when it has none
+PhysicsServer* FindPhysics();  // the current engine's physics; null when it has none
 
 }  // namespace engine

@@ -53,7 +53,7 @@ Rigidbody::~Rigidbody() = default;
 
 void Rigidbody::Refresh() {
     if (!registered_) return;
-    if (PhysicsServer* physics = GetPhysics()) physics->Refresh(*this);
+    if (PhysicsServer* physics = FindPhysics()) physics->Refresh(*this);
 }
 
 void Rigidbody::SetMass(float mass) {
@@ -229,7 +229,7 @@ void Rigidbody::WakeUp() {
 }
 
 void Rigidbody::OnEnable() {
-    if (PhysicsServer* physics = GetPhysics()) physics->Register(*this);
+    if (PhysicsServer* physics = FindPhysics()) physics->Register(*this);
 }
 
 void Rigidbody::OnDisable() {
@@ -242,7 +242,7 @@ void Rigidbody::OnDestroy() {
 
 void Rigidbody::Leave() {
     if (!registered_) return;
-    if (PhysicsServer* physics = GetPhysics()) physics->Unregister(*this);
+    if (PhysicsServer* physics = FindPhysics()) physics->Unregister(*this);
 }
 
 GRIMBLE_COMPONENT(Rigidbody)

@@ -139,4 +139,18 @@ std::string Analytics::NewTransactionId() {
                        high & 0xFFFF, low >> 48, low & 0xFFFFFFFFFFFFULL);
 }
 
+namespace {
+[[maybe_unused]] const bool kBuiltIn =
+    RegisterBuiltInServer([](Engine& engine) -> std::unique_ptr<Server> {
+        auto analytics = std::make_unique<Analytics>();
+        analytics->SetClock([&engine] { return engine.time().realtimeSinceStartup(); });
+        analytics->SetFile(engine.config().dataFolder / "analytics.jsonl");
+        return analytics;
+    });
+}  // namespace
+
+Analytics& GetAnalytics() {
+    return GetEngine().RequireServer<Analytics>("analytics");
+}
+
 }  // namespace engine

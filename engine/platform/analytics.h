@@ -3,7 +3,7 @@
 // Events go to a JSON Lines file (one {"time", "event", "params"} object a line, appended and
 // closed each time, never through a link) and, for tests, to an in-memory list. Past
 // kFileLimit bytes the file moves to "analytics.jsonl.1", replacing the older one, and starts
-// anew. The engine owns the one instance.
+// anew. It is a server of the engine (the standard stack adds it); GetAnalytics() finds it.
 #pragma once
 
 #include <filesystem>
@@ -13,6 +13,8 @@
 #include <utility>
 #include <variant>
 #include <vector>
+
+#include "engine/core/engine.h"
 
 namespace engine {
 
@@ -39,7 +41,7 @@ struct ItemTransaction {
     std::string transactionId;  // from Analytics::NewTransactionId
 };
 
-class Analytics {
+class Analytics : public Server {
   public:
     static constexpr size_t kFileLimit = size_t{1} << 20;  // about a thousand runs
 
@@ -73,5 +75,7 @@ class Analytics {
     bool fileFailing_ = false;  // warned once; quiet until a write succeeds again
     std::vector<AnalyticsEvent> recorded_;
 };
+
+Analytics& GetAnalytics();  // the current engine's analytics; stops the program when it has none
 
 }  // namespace engine

@@ -13,4 +13,17 @@ bool Application::OpenURL(std::string_view url) const {
     return engine::OpenURL(url);
 }
 
+namespace {
+[[maybe_unused]] const bool kBuiltIn =
+    RegisterBuiltInServer([](Engine& engine) -> std::unique_ptr<Server> {
+        const EngineConfig& config = engine.config();
+        return std::make_unique<Application>(config.dataFolder, config.contentFolder,
+                                             config.headless);
+    });
+}  // namespace
+
+Application& GetApp() {
+    return GetEngine().RequireServer<Application>("application");
+}
+
 }  // namespace engine

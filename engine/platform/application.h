@@ -5,9 +5,11 @@
 #include <filesystem>
 #include <string_view>
 
+#include "engine/core/engine.h"
+
 namespace engine {
 
-class Application {
+class Application : public Server {
   public:
     Application(std::filesystem::path dataFolder, std::filesystem::path contentFolder,
                 bool headless)
@@ -41,5 +43,7 @@ class Application {
     bool pointerCaptured_ = false;
     int exitCode_ = 0;
 };
+
+Application& GetApp();  // the current engine's application; stops the program when it has none
 
 }  // namespace engine

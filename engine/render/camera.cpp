@@ -71,7 +71,7 @@ glm::ivec2 Camera::pixelSize() const {
 
 glm::ivec2 ScreenPixelSize() {
     Engine* engine = Engine::Current();
-    glm::ivec2 size = engine ? engine->input().screenSize() : glm::ivec2(0);
+    glm::ivec2 size = engine ? engine->screen().size() : glm::ivec2(0);
     return size.x > 0 && size.y > 0 ? size : kDefaultScreen;
 }
 

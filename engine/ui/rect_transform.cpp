@@ -45,7 +45,7 @@ UiFrame RectTransform::screenFrame() const {
         chain.push_back(o);
     }
     if (!canvas) return {};
-    UiFrame frame = canvas->RootFrame(GetInput().screenSize());
+    UiFrame frame = canvas->RootFrame(engine::GetScreen().size());
     bool below = false;
     for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
         if (below) frame = ChildFrame(frame, **it);

@@ -1,5 +1,6 @@
 #include "engine/ui/ui_server.h"
 
+#include "engine/render/render_server.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/layout_group.h"
@@ -18,8 +19,7 @@ std::unique_ptr<UiServer> UiServer::Create(const UiSettings& settings, std::stri
 UiServer::UiServer(std::unique_ptr<Font> font) : font_(std::move(font)) {}
 
 void UiServer::BeginFrame() {
-    GetEngine().overlay().Clear();
-    if (!HitsAreCurrent(glm::vec2(GetInput().screenSize()))) Layout(nullptr);
+    if (!HitsAreCurrent(glm::vec2(engine::GetScreen().size()))) Layout(nullptr);
     hitsFromRender_ = false;
     for (auto& [id, press] : presses_) press.seen = false;
     if (GetInput().touchCount() > 0) {
@@ -37,10 +37,11 @@ void UiServer::BeginFrame() {
 }
 
 void UiServer::Render() {
-    Layout(drawing_ ? &GetEngine().overlay() : nullptr);
+    RenderServer* render = drawing_ ? FindRender() : nullptr;
+    Layout(render ? &render->overlay() : nullptr);
     hitsFromRender_ = true;
     hitsVersion_ = HierarchyVersion();
-    hitsScreen_ = glm::vec2(GetInput().screenSize());
+    hitsScreen_ = glm::vec2(engine::GetScreen().size());
 }
 
 bool UiServer::HitsAreCurrent(glm::vec2 screen) const {
@@ -49,7 +50,7 @@ bool UiServer::HitsAreCurrent(glm::vec2 screen) const {
 
 void UiServer::Layout(DrawList2D* drawing) {
     hits_.clear();
-    glm::vec2 screen(GetInput().screenSize());
+    glm::vec2 screen(engine::GetScreen().size());
     if (screen.x <= 0.0f || screen.y <= 0.0f) return;
     Canvas::CollectRootCanvases(canvases_);
     for (Canvas* canvas : canvases_) {

@@ -1,13 +1,13 @@
 // The interface server: lays out every canvas, routes the pointers to the controls, and writes
-// the canvases' quads into the engine's overlay draw list, which the renderer draws last.
+// the canvases' quads into the renderer's overlay draw list, which it draws last.
 //
 // Its place in the frame: BeginFrame (after input) routes this frame's pointers; Render lays
 // out, finds what the pointers can hit and writes the quads, and must run before the
 // renderer's Render, so the app adds this server first. The pointers meet what the last frame
 // showed: BeginFrame lays out again only when objects came, went, moved in the tree or were
-// switched since (or the screen changed), so a steady frame walks the tree once. BeginFrame
-// also empties the overlay. With drawing off (the headless game) Render still lays out and
-// finds the hits, but writes no quads.
+// switched since (or the screen changed), so a steady frame walks the tree once. With drawing
+// off (the headless game), or no renderer, Render still lays out and finds the hits, but
+// writes no quads.
 //
 // Pointers: every touch by its finger id, and the mouse as kMousePointerId. The window's mouse
 // and the touch made up from it are one pointer: in a frame with touches the mouse buttons are
@@ -29,6 +29,7 @@
 #include <vector>
 
 #include "engine/core/engine.h"
+#include "engine/input/input_types.h"
 #include "engine/ui/font.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/selectable.h"
@@ -50,7 +51,7 @@ class UiServer : public Server {
     static std::unique_ptr<UiServer> Create(const UiSettings& settings, std::string* error);
     explicit UiServer(std::unique_ptr<Font> font);  // null: text draws nothing
 
-    void BeginFrame() override;  // empties the overlay, lays out, routes the pointers
+    void BeginFrame() override;  // lays out when needed, routes the pointers
     void Render() override;      // writes every canvas's quads into the overlay
 
     void SetDrawing(bool drawing) { drawing_ = drawing; }    // off: no quads, hits and layout still

@@ -1,4 +1,5 @@
 #include "game/combat/FirstPersonController.h"
+#include "engine/platform/application.h"
 
 #include <algorithm>
 

@@ -1,4 +1,5 @@
 #include "game/combat/HandgunScriptTarn.h"
+#include "engine/input/input.h"
 
 #include "engine/core/engine.h"
 #include "engine/physics/rigidbody.h"

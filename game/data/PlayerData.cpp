@@ -1,4 +1,5 @@
 #include "game/data/PlayerData.h"
+#include "engine/platform/application.h"
 
 #include <algorithm>
 #include <chrono>

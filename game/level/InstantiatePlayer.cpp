@@ -1,4 +1,5 @@
 #include "game/level/InstantiatePlayer.h"
+#include "engine/input/input.h"
 
 #include "engine/core/engine.h"
 #include "engine/core/log.h"

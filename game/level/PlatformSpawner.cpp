@@ -1,4 +1,5 @@
 #include "game/level/PlatformSpawner.h"
+#include "engine/input/input.h"
 
 #include <algorithm>
 

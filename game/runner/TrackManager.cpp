@@ -1,4 +1,5 @@
 #include "game/runner/TrackManager.h"
+#include "engine/platform/analytics.h"
 
 #include <cmath>
 #include <limits>

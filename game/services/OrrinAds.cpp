@@ -1,4 +1,5 @@
 #include "game/services/OrrinAds.h"
+#include "engine/platform/application.h"
 
 #include "engine/core/engine.h"
 #include "engine/core/log.h"

@@ -1,4 +1,5 @@
 #include "game/shell/GameManager.h"
+#include "engine/platform/analytics.h"
 
 #include <fmt/format.h>
 

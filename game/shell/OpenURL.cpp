@@ -1,4 +1,5 @@
 #include "game/shell/OpenURL.h"
+#include "engine/platform/application.h"
 
 #include "engine/core/engine.h"
 

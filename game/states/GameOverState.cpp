@@ -1,4 +1,5 @@
 #include "game/states/GameOverState.h"
+#include "engine/platform/analytics.h"
 
 #include <string>
 

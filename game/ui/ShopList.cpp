@@ -1,4 +1,5 @@
 #include "game/ui/ShopList.h"
+#include "engine/platform/analytics.h"
 
 #include <algorithm>
 

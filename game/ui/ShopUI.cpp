@@ -1,4 +1,5 @@
 #include "game/ui/ShopUI.h"
+#include "engine/platform/analytics.h"
 
 #include "engine/core/engine.h"
 #include "engine/core/log.h"

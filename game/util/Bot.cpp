@@ -1,4 +1,6 @@
 #include "game/util/Bot.h"
+#include "engine/input/input.h"
+#include "engine/platform/application.h"
 
 #include <algorithm>
 #include <iterator>
@@ -312,9 +314,9 @@ void Bot::SetFinger(bool down) {
     // A finger on a control (the crosshair of a shooting level) builds nothing.
     static constexpr glm::vec2 kSpots[] = {
         {0.5f, 0.6f}, {0.5f, 0.45f}, {0.5f, 0.75f}, {0.25f, 0.6f}, {0.75f, 0.6f}};
-    glm::vec2 at = glm::vec2(input.screenSize()) * kSpots[0];
+    glm::vec2 at = glm::vec2(engine::GetScreen().size()) * kSpots[0];
     for (glm::vec2 spot : kSpots) {
-        glm::vec2 point = glm::vec2(input.screenSize()) * spot;
+        glm::vec2 point = glm::vec2(engine::GetScreen().size()) * spot;
         if (engine::ui::IsScreenPointOverUI(point)) continue;
         at = point;
         break;

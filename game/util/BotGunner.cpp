@@ -1,4 +1,5 @@
 #include "game/util/BotGunner.h"
+#include "engine/input/input.h"
 
 #include <algorithm>
 #include <limits>
@@ -59,7 +60,7 @@ bool InSight(const engine::Camera& view, const engine::GameObject& object, glm::
     glm::vec3 aim = AimPoint(object);
     if (glm::distance(aim, from) > kReach) return false;
     glm::vec3 point = view.WorldToScreenPoint(aim);
-    glm::vec2 size = engine::GetInput().screenSize();
+    glm::vec2 size = engine::GetScreen().size();
     if (point.z <= 0.0f || point.x < kEdge || point.y < kEdge || point.x > size.x - kEdge ||
         point.y > size.y - kEdge)
         return false;
@@ -120,7 +121,7 @@ void BotGunner::Observe() {
 bool BotGunner::Park() {
     AutomaticGunScriptTarn* gun = Gun();
     if (!gun) return true;
-    glm::vec2 size = engine::GetInput().screenSize();
+    glm::vec2 size = engine::GetScreen().size();
     glm::vec2 sky{size.x * 0.5f, size.y - kEdge};
     if (glm::distance(gun->CrossHair->anchoredPosition, sky) < kStep) {
         Release();

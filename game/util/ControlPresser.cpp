@@ -1,4 +1,5 @@
 #include "game/util/ControlPresser.h"
+#include "engine/input/input.h"
 
 #include <algorithm>
 

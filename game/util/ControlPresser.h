@@ -12,6 +12,7 @@
 #include <glm/vec2.hpp>
 
 #include "engine/core/handle.h"
+#include "engine/input/input.h"
 #include "engine/input/input_types.h"
 #include "engine/ui/selectable.h"
 

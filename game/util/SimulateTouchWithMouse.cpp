@@ -1,4 +1,5 @@
 #include "game/util/SimulateTouchWithMouse.h"
+#include "engine/input/input.h"
 
 #include "engine/core/engine.h"
 

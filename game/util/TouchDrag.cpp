@@ -1,4 +1,5 @@
 #include "game/util/TouchDrag.h"
+#include "engine/input/input.h"
 
 #include <algorithm>
 
@@ -26,7 +27,7 @@ void TouchDrag::Start() {
 void TouchDrag::Update() {
     engine::ui::RectTransform* rect = draggedRect.Get();
     if (!rect) return;
-    glm::vec2 screen = engine::GetInput().screenSize();
+    glm::vec2 screen = engine::GetScreen().size();
     glm::vec2& at = rect->anchoredPosition;
     at.x = std::clamp(at.x, kEdgeMargin, std::max(kEdgeMargin, screen.x - kEdgeMargin));
     at.y = std::clamp(at.y, kEdgeMargin, std::max(kEdgeMargin, screen.y - kEdgeMargin));

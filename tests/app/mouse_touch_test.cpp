@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "app/mouse_touch.h"
+#include "engine/input/input.h"
 
 namespace {
 
@@ -27,7 +28,6 @@ SDL_Event Motion(int x, int y, Uint32 which = 0) {
 
 class MouseTouch : public testing::Test {
   protected:
-    MouseTouch() { input.SetScreenSize(540, 960); }
     void Feed(const SDL_Event& e, glm::ivec2 window = {540, 960},
               glm::ivec2 drawable = {540, 960}) {
         emulation.Feed(input, e, window, engine::FitGameViewport(drawable));
@@ -70,7 +70,6 @@ TEST_F(MouseTouch, OtherButtonsMovesWithoutAButtonAndTouchMiceMakeNoFinger) {
 }
 
 TEST_F(MouseTouch, HighDensityScreensGetPixelPlaces) {
-    input.SetScreenSize(1080, 1920);
     Feed(Button(SDL_MOUSEBUTTONDOWN, 100, 200), {540, 960}, {1080, 1920});
     input.BeginFrame(0.016f);
     ASSERT_EQ(input.touchCount(), 1);
@@ -81,7 +80,6 @@ TEST_F(MouseTouch, HighDensityScreensGetPixelPlaces) {
 
 TEST_F(MouseTouch, PlacesAreInTheGamesPictureAndTheBarsReachNothing) {
     // A landscape window of 1280 x 720 shows the game at 405 x 720 from x = 437.
-    input.SetScreenSize(405, 720);
     const glm::ivec2 window{1280, 720};
     Feed(Button(SDL_MOUSEBUTTONDOWN, 100, 300), window, window);  // the left bar
     input.BeginFrame(0.016f);

@@ -12,6 +12,7 @@
 #include "engine/core/engine.h"
 #include "engine/nav/navigation_server.h"
 #include "engine/physics/physics_server.h"
+#include "engine/stack/standard_servers.h"
 #include "engine/ui/ui_server.h"
 #include "game/data/PlayerData.h"
 
@@ -24,13 +25,11 @@ inline void LaunchMainScene(const std::filesystem::path& data,
     engine =
         std::make_unique<engine::Engine>(engine::EngineConfig{data, GRIMBLE_CONTENT_DIR, true, 1});
     std::string error;
-    auto ui = engine::ui::UiServer::Create({}, &error);  // a shooting level's crosshair is dragged
-    ASSERT_TRUE(ui) << error;
-    engine->AddServer(std::move(ui));
+    engine::StandardServers servers;  // the interface: a shooting level's crosshair is dragged
+    servers.rendering = false;
+    ASSERT_TRUE(engine::AddStandardServers(*engine, std::move(servers), &error)) << error;
     ASSERT_TRUE(engine->LoadContent(&error)) << error;
-    engine->AddServer(std::make_unique<engine::PhysicsServer>());
-    engine->AddServer(std::make_unique<engine::NavigationServer>());
-    engine->input().SetScreenSize(540, 960);
+    engine::GetScreen().SetSize(540, 960);
     game::PlayerData::Create();
     ASSERT_NE(engine->scenes().LoadNow("main"), nullptr);
 }

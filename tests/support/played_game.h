@@ -12,11 +12,14 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/ads/test_mode_ads.h"
 #include "engine/core/engine.h"
+#include "engine/input/input.h"
 #include "engine/nav/navigation_server.h"
 #include "engine/physics/physics.h"
 #include "engine/physics/physics_server.h"
-#include "engine/platform/test_mode_ads.h"
+#include "engine/render/render_server.h"
+#include "engine/stack/standard_servers.h"
 #include "engine/ui/button.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
@@ -43,15 +46,12 @@ class PlayedGame {
         engine_ = std::make_unique<engine::Engine>(
             engine::EngineConfig{data, GRIMBLE_CONTENT_DIR, true, 1});
         std::string error;
-        auto ui = engine::ui::UiServer::Create({}, &error);
-        EXPECT_TRUE(ui) << error;
-        if (ui) engine_->AddServer(std::move(ui));
-        engine_->AddServer(std::make_unique<engine::TestModeAds>());
-        engine_->AddServer(std::make_unique<engine::PhysicsServer>());
-        engine_->AddServer(std::make_unique<engine::NavigationServer>());
+        EXPECT_TRUE(engine::AddStandardServers(*engine_, {}, &error)) << error;
+        // Nobody sees the frames: the interface still fills the overlay, but no scene is planned.
+        if (engine::RenderServer* render = engine::FindRender()) render->SetPlanning(false);
         loaded_ = engine_->LoadContent(&error);
         EXPECT_TRUE(loaded_) << error;
-        engine_->input().SetScreenSize(540, 960);
+        engine::GetScreen().SetSize(540, 960);
     }
     ~PlayedGame() {
         engine_.reset();
@@ -126,16 +126,16 @@ class PlayedGame {
     }
 
     void TapAt(glm::vec2 at) {
-        engine_->input().InjectTouch(kFinger, engine::TouchPhase::Began, at);
+        engine::GetInput().InjectTouch(kFinger, engine::TouchPhase::Began, at);
         Frames(3);
-        engine_->input().InjectTouch(kFinger, engine::TouchPhase::Ended, at);
+        engine::GetInput().InjectTouch(kFinger, engine::TouchPhase::Ended, at);
         Frames(2);
     }
 
     // Puts the finger down on the world, or lifts it.
     void Hold(bool down) {
         if (down == holding_) return;
-        engine_->input().InjectTouch(
+        engine::GetInput().InjectTouch(
             kFinger, down ? engine::TouchPhase::Began : engine::TouchPhase::Ended, kWorldPoint);
         holding_ = down;
     }

@@ -28,7 +28,7 @@ class LevelNavigationTest : public testing::Test {
     void SetUp() override {
         ::testing_support::LaunchMainScene(data_.path(), engine_);
         if (HasFatalFailure()) return;
-        navigation_ = engine::GetNavigation();
+        navigation_ = engine::FindNavigation();
         ASSERT_NE(navigation_, nullptr);
     }
     void TearDown() override {

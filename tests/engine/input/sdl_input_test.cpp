@@ -10,7 +10,7 @@ namespace {
 
 class SdlInputTest : public ::testing::Test {
   protected:
-    SdlInputTest() { input.SetScreenSize(800, 600); }
+    static constexpr glm::ivec2 kScreen{800, 600};
 
     void Mouse(Uint32 type, Sint32 x, Sint32 y, Uint32 which = 0) {
         SDL_Event e{};
@@ -26,7 +26,7 @@ class SdlInputTest : public ::testing::Test {
             e.button.x = x;
             e.button.y = y;
         }
-        FeedSdlEvent(input, e);
+        FeedSdlEvent(input, e, kScreen);
     }
 
     void Finger(Uint32 type, SDL_FingerID finger, float x, float y) {
@@ -36,14 +36,14 @@ class SdlInputTest : public ::testing::Test {
         e.tfinger.fingerId = finger;
         e.tfinger.x = x;
         e.tfinger.y = y;
-        FeedSdlEvent(input, e);
+        FeedSdlEvent(input, e, kScreen);
     }
 
     void KeyEvent(Uint32 type, SDL_Keycode sym) {
         SDL_Event e{};
         e.key.type = type;
         e.key.keysym.sym = sym;
-        FeedSdlEvent(input, e);
+        FeedSdlEvent(input, e, kScreen);
     }
 
     Input input;
@@ -93,7 +93,7 @@ TEST_F(SdlInputTest, KeysAndTextAreTranslated) {
     SDL_Event text{};
     text.text.type = SDL_TEXTINPUT;
     std::strcpy(text.text.text, "w");
-    FeedSdlEvent(input, text);
+    FeedSdlEvent(input, text, kScreen);
     input.BeginFrame(0.1f);
     EXPECT_TRUE(input.GetKeyDown(Key::W));
     EXPECT_TRUE(input.GetKeyDown(Key::Digit7));

@@ -20,7 +20,7 @@ class CameraTest : public EngineFixture {
         Boot();
     }
     Camera& MakeCamera(glm::vec3 position, glm::vec3 euler, float fov, glm::ivec2 screen) {
-        engine().input().SetScreenSize(screen.x, screen.y);
+        engine::GetScreen().SetSize(screen.x, screen.y);
         GameObject* o = CreateObject("Camera");
         o->transform().SetPosition(position);
         o->transform().SetEulerAngles(euler);

@@ -74,7 +74,7 @@ class GlWindowTest : public testing_support::EngineFixture {
         AddScene("empty", {{"objects", nlohmann::json::array()}});
         Boot();
         ASSERT_TRUE(scenes().LoadNow("empty"));
-        engine().input().SetScreenSize(kSize.x, kSize.y);
+        engine::GetScreen().SetSize(kSize.x, kSize.y);
         std::string error;
         auto backend = MakeGlRenderBackend(&error);
         ASSERT_TRUE(backend) << error;
@@ -201,19 +201,21 @@ TEST_F(GlWindowTest, TheOverlayBlendsOverTheSceneWithItsTexture) {
     image->height = 2;
     image->rgba = {255, 0, 0, 255, 0, 255, 0, 255};  // the top row red, the bottom one green
     image->smooth = false;
-    engine().overlay().AddQuad({0, 0}, {100, 300}, {0, 0}, {1, 1}, {1, 1, 1, 1}, image);
-    engine().overlay().AddQuad({100, 0}, {200, 300}, {0, 0}, {1, 1}, {1, 1, 1, 0.5f});
-    engine().overlay().AddQuad({150, 0}, {200, 100}, {0, 0}, {1, 1}, {0, 0, 1, 1});  // opaque
-    engine().overlay().AddQuad({180, 0}, {190, 100}, {0, 0}, {1, 1}, {1, 1, 1, 1}, image);
-    Image frame = DrawFrame();
+    RunFrames(1);
+    // Filled between the frame's start and the renderer's turn, as the interface does.
+    server_->overlay().AddQuad({0, 0}, {100, 300}, {0, 0}, {1, 1}, {1, 1, 1, 1}, image);
+    server_->overlay().AddQuad({100, 0}, {200, 300}, {0, 0}, {1, 1}, {1, 1, 1, 0.5f});
+    server_->overlay().AddQuad({150, 0}, {200, 100}, {0, 0}, {1, 1}, {0, 0, 1, 1});  // opaque
+    server_->overlay().AddQuad({180, 0}, {190, 100}, {0, 0}, {1, 1}, {1, 1, 1, 1}, image);
+    server_->Render();
+    Image frame = ReadFramebuffer(kSize);
     EXPECT_EQ(At(frame, {160, 50}), glm::u8vec3(0, 0, 255));
     EXPECT_EQ(At(frame, {185, 75}), glm::u8vec3(255, 0, 0));  // drawn after it, over it
     EXPECT_EQ(At(frame, {50, 250}), glm::u8vec3(255, 0, 0));
     EXPECT_EQ(At(frame, {50, 50}), glm::u8vec3(0, 255, 0));
     glm::u8vec3 half = At(frame, {150, 150});
     EXPECT_NEAR(half.r, 128, 2);
-    EXPECT_TRUE(engine().overlay().batches().empty());
-    EXPECT_EQ(At(DrawFrame(), {150, 150}), glm::u8vec3(0, 0, 0));
+    EXPECT_EQ(At(DrawFrame(), {150, 150}), glm::u8vec3(0, 0, 0));  // the next frame starts empty
 }
 
 TEST_F(GlWindowTest, BlinkingMaterialsFlashWithTheGlobalValueAndOthersDoNot) {

@@ -157,13 +157,18 @@ TEST_F(RenderServerTest, AtMostEightPointLightsAndOneSun) {
     EXPECT_EQ(Frame().lights.points.size(), 7u);
 }
 
-TEST_F(RenderServerTest, TheOverlayIsHandedOverAndEmptiedEveryFrame) {
+TEST_F(RenderServerTest, TheOverlayIsHandedOverAndEmptiedAsTheNextFrameBegins) {
     BootScene(json::array({CameraObject("Camera", 0, ~0u)}));
-    engine().overlay().AddQuad({0, 0}, {10, 10}, {0, 0}, {1, 1}, {1, 1, 1, 1});
     RunFrames(1);
+    server_->overlay().AddQuad({0, 0}, {10, 10}, {0, 0}, {1, 1}, {1, 1, 1, 1});  // as the UI does
+    server_->Render();
     auto& backend = static_cast<HeadlessRenderBackend&>(server_->backend());
     EXPECT_EQ(backend.lastOverlayBatches(), 1);
-    EXPECT_TRUE(engine().overlay().batches().empty());
+    EXPECT_EQ(server_->lastOverlayQuads(), 1u);
+    EXPECT_FALSE(server_->overlay().batches().empty());  // what was drawn stays readable
+    RunFrames(1);
+    EXPECT_EQ(backend.lastOverlayBatches(), 0);
+    EXPECT_TRUE(server_->overlay().batches().empty());
 }
 
 TEST_F(RenderServerTest, DestroyedRenderersLeaveTheFrame) {

@@ -1,6 +1,7 @@
 // Sliders, text inputs, and controls bound to operations by a scene file.
 #include <gtest/gtest.h>
 
+#include "engine/input/input.h"
 #include "engine/ui/slider.h"
 #include "engine/ui/text_input.h"
 #include "tests/engine/ui/ui_fixture.h"
@@ -44,13 +45,13 @@ class UiControlsTest : public UiFixture {
     }
 
     void Type(const std::string& text) {
-        engine().input().InjectText(text);
+        engine::GetInput().InjectText(text);
         RunFrames(1);
     }
     void Press(Key key) {
-        engine().input().InjectKey(key, true);
+        engine::GetInput().InjectKey(key, true);
         RunFrames(1);
-        engine().input().InjectKey(key, false);
+        engine::GetInput().InjectKey(key, false);
         RunFrames(1);
     }
 
@@ -149,12 +150,12 @@ TEST_F(UiControlsTest, AHeldBackspaceRepeats) {
     ui::TextInput* input = MakeInput(0);
     Click({200, 150});
     Type("abcdefghijklmnopqrstuvwxyz");
-    engine().input().InjectKey(Key::Backspace, true);
+    engine::GetInput().InjectKey(Key::Backspace, true);
     RunFrames(30);  // half a second: one deletion so far
     EXPECT_EQ(input->text.size(), 25u);
     RunFrames(12);  // then one every 0.05 s
     EXPECT_EQ(input->text.size(), 21u);
-    engine().input().InjectKey(Key::Backspace, false);
+    engine::GetInput().InjectKey(Key::Backspace, false);
     RunFrames(30);
     EXPECT_EQ(input->text.size(), 21u);
 }

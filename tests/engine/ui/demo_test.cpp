@@ -2,6 +2,8 @@
 // overlay: what must hold on a phone-sized and a full-HD portrait screen.
 #include <gtest/gtest.h>
 
+#include "engine/input/input.h"
+#include "engine/stack/standard_servers.h"
 #include "engine/ui/scroll_rect.h"
 #include "engine/ui/slider.h"
 #include "engine/ui/text_input.h"
@@ -16,15 +18,16 @@ class UiDemoTest : public UiFixture {
     void Start(glm::ivec2 screen) {
         engine_ = std::make_unique<Engine>(EngineConfig{data_, GRIMBLE_CONTENT_DIR, true, 1});
         std::string error;
+        StandardServers servers;  // the shipped demo, drawn by the interface and the renderer
+        servers.audio = servers.ads = servers.physics = false;
+        ASSERT_TRUE(AddStandardServers(engine(), std::move(servers), &error)) << error;
+        render_ = FindRender();
         ASSERT_TRUE(engine().LoadContent(&error)) << error;
-        auto server = ui::UiServer::Create({}, &error);
-        ASSERT_TRUE(server) << error;
-        engine().AddServer(std::move(server));
         SetScreen(screen);
         ASSERT_TRUE(scenes().LoadNow("ui-demo"));
         RunFrames(2);
         screen_ = screen;
-        picture_ = ::testing_support::RasterizeOverlay(engine().overlay(), screen, {0, 0, 0, 1});
+        picture_ = ::testing_support::RasterizeOverlay(overlay(), screen, {0, 0, 0, 1});
     }
     glm::vec4 Pixel(glm::vec2 at) const {  // screen pixels, y up
         int x = static_cast<int>(at.x), y = screen_.y - 1 - static_cast<int>(at.y);
@@ -98,8 +101,8 @@ TEST_F(UiDemoTest, ItsControlsWork) {
     Click({volume.min.x + volume.size().x * 0.25f, volume.center().y});
     EXPECT_NEAR(FindObject("DemoCanvas/Speaker")->GetComponent<ui::Image>()->color.a, 0.25f, 0.01f);
     Click(RectOf("DemoCanvas/Name").center());
-    engine().input().InjectText("Zed");
-    engine().input().InjectKey(Key::Return, true);
+    engine::GetInput().InjectText("Zed");
+    engine::GetInput().InjectKey(Key::Return, true);
     RunFrames(1);
     EXPECT_EQ(Status(), "Zed");
     ui::ScreenRect board = RectOf("DemoCanvas/Leaderboard");

@@ -117,7 +117,7 @@ TEST_F(UiLayoutTest, DrawsInHierarchyOrderLaterOnTop) {
     hidden->gameObject().SetActive(false);
     RunFrames(1);
     std::vector<float> order;
-    for (const DrawBatch2D& batch : engine().overlay().batches()) {
+    for (const DrawBatch2D& batch : overlay().batches()) {
         for (size_t v = 0; v < batch.vertices.size(); v += 4)
             order.push_back(batch.vertices[v].position.x);
     }
@@ -129,8 +129,8 @@ TEST_F(UiLayoutTest, TheOverlayHoldsOneFrameOfQuads) {
     ui::Canvas* canvas = MakeCanvas();
     MakeRect(canvas, {0, 0}, {0, 0}, {0, 0}, {10, 10})->gameObject().AddComponent<ui::Image>();
     RunFrames(3);
-    ASSERT_EQ(engine().overlay().batches().size(), 1u);
-    EXPECT_EQ(engine().overlay().batches()[0].vertices.size(), 4u);
+    ASSERT_EQ(overlay().batches().size(), 1u);
+    EXPECT_EQ(overlay().batches()[0].vertices.size(), 4u);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/input/input.h"
 #include "engine/ui/layout_group.h"
 #include "engine/ui/rect_mask.h"
 #include "engine/ui/scroll_rect.h"
@@ -87,7 +88,7 @@ TEST_F(UiListTest, AShortWobbleStillClicksAndTheWheelScrolls) {
     MouseButton(false);
     RunFrames(1);
     EXPECT_EQ(clicks_[0], 1);
-    engine().input().InjectScroll({0, -2});
+    engine::GetInput().InjectScroll({0, -2});
     RunFrames(1);
     EXPECT_EQ(content_->anchoredPosition.y, 160.0f);
     Click({300, 350});  // the list moved up by 160: that is row 1 now

@@ -1,6 +1,7 @@
 // Which control a pointer reaches, and when a click fires.
 #include <gtest/gtest.h>
 
+#include "engine/input/input.h"
 #include "engine/ui/rect_mask.h"
 #include "engine/ui/text.h"
 #include "engine/ui/text_input.h"
@@ -47,11 +48,11 @@ TEST_F(UiPointerTest, WithDrawingOffNothingIsDrawnAndClicksStillLand) {
     int clicks = 0;
     MakeButton(canvas_, {100, 100}, {300, 200}, &clicks);
     Click({200, 200});
-    EXPECT_TRUE(engine().overlay().batches().empty());
+    EXPECT_TRUE(overlay().batches().empty());
     EXPECT_EQ(clicks, 1);
     ui_->SetDrawing(true);
     RunFrames(1);
-    EXPECT_FALSE(engine().overlay().batches().empty());
+    EXPECT_FALSE(overlay().batches().empty());
 }
 
 TEST_F(UiPointerTest, ADisabledButtonTakesTheClickAndDoesNothing) {
@@ -113,7 +114,7 @@ TEST_F(UiPointerTest, APressThatStartsOutsideNeverClicks) {
 TEST_F(UiPointerTest, TheMouseAndItsEmulatedTouchClickOnce) {
     int clicks = 0;
     MakeButton(canvas_, {100, 100}, {300, 200}, &clicks);
-    Input& input = engine().input();
+    Input& input = engine::GetInput();
     input.InjectMouseMove({200, 200});
     input.InjectMouseButton(MouseButton::Left, true);
     input.InjectTouch(0, TouchPhase::Began, {200, 200});
@@ -128,7 +129,7 @@ TEST_F(UiPointerTest, TouchesOnWidgetsStillCountAndEachFingerIsItsOwnPointer) {
     int left = 0, right = 0;
     MakeButton(canvas_, {0, 0}, {400, 400}, &left);
     MakeButton(canvas_, {600, 0}, {400, 400}, &right);
-    Input& input = engine().input();
+    Input& input = engine::GetInput();
     input.InjectTouch(0, TouchPhase::Began, {100, 100});
     input.InjectTouch(1, TouchPhase::Began, {700, 100});
     RunFrames(1);
@@ -144,7 +145,7 @@ TEST_F(UiPointerTest, PointerOverUiByPointerId) {
     MakeButton(canvas_, {100, 100}, {300, 200}, nullptr);
     ui::RectTransform* label = MakeRect(canvas_, {0, 0}, {0, 0}, {600, 600}, {300, 100});
     label->gameObject().AddComponent<ui::Text>()->SetText("not a target");
-    Input& input = engine().input();
+    Input& input = engine::GetInput();
     input.InjectTouch(3, TouchPhase::Began, {150, 150});
     input.InjectMouseMove({650, 650});
     RunFrames(1);
@@ -183,7 +184,7 @@ TEST_F(UiPointerTest, AMaskClipsDrawingAndPointersOfWhatIsUnderIt) {
     Click({200, 450});
     EXPECT_EQ(row, 1);
     EXPECT_EQ(behind, 1);
-    const auto& batches = engine().overlay().batches();
+    const auto& batches = overlay().batches();
     ASSERT_EQ(batches.size(), 2u);
     EXPECT_FALSE(batches[0].clip);
     EXPECT_EQ(batches[1].clip, glm::ivec4(100, 100, 300, 300));
@@ -194,7 +195,7 @@ TEST_F(UiPointerTest, ADisabledCanvasIsNeitherDrawnNorHit) {
     MakeButton(canvas_, {100, 100}, {300, 200}, &clicks);
     canvas_->SetEnabled(false);
     Click({200, 200});
-    EXPECT_TRUE(engine().overlay().batches().empty());
+    EXPECT_TRUE(overlay().batches().empty());
     canvas_->SetEnabled(true);
     Click({200, 200});
     EXPECT_EQ(clicks, 1);
@@ -221,8 +222,8 @@ TEST_F(UiPointerTest, TheBackKeyPressesTheTopMostUncoveredBackButton) {
     screen->back = true;
     MakeButton(canvas_, {800, 1700}, {200, 200}, &plain);
     auto pressBack = [this] {
-        engine().input().InjectKey(Key::Escape, true);
-        engine().input().InjectKey(Key::Escape, false);
+        engine::GetInput().InjectKey(Key::Escape, true);
+        engine::GetInput().InjectKey(Key::Escape, false);
         RunFrames(1);
     };
     pressBack();

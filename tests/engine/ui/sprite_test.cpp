@@ -124,7 +124,7 @@ TEST_F(UiSpriteTest, SlicedImagesKeepTheirBorders) {
     image->SetSprite(Load("panel", "ui/icons.json"));
     image->type = ui::ImageType::Sliced;
     RunFrames(1);
-    const DrawBatch2D& batch = engine().overlay().batches().at(0);
+    const DrawBatch2D& batch = overlay().batches().at(0);
     std::vector<float> xs, ys;
     for (const Vertex2D& v : batch.vertices) {
         xs.push_back(v.position.x);

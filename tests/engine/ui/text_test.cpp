@@ -24,7 +24,7 @@ class UiTextTest : public UiFixture {
     // The bounding box of every quad drawn this frame.
     ui::ScreenRect Drawn() {
         ui::ScreenRect box{glm::vec2(1e9f), glm::vec2(-1e9f)};
-        for (const DrawBatch2D& b : engine().overlay().batches()) {
+        for (const DrawBatch2D& b : overlay().batches()) {
             for (const Vertex2D& v : b.vertices) {
                 box.min = glm::min(box.min, v.position);
                 box.max = glm::max(box.max, v.position);
@@ -123,7 +123,7 @@ TEST_F(UiTextTest, IsRasterisedAtTheSizeItIsShown) {
     for (int factor : {1, 2}) {
         SetScreen({1080 * factor, 1920 * factor});
         RunFrames(1);
-        const DrawBatch2D& batch = engine().overlay().batches().at(0);
+        const DrawBatch2D& batch = overlay().batches().at(0);
         glm::vec2 quad = batch.vertices[2].position - batch.vertices[0].position;
         ui::Glyph h = font().GetGlyph('H', 50 * factor);
         EXPECT_EQ(quad, glm::vec2(h.size)) << factor;

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/input/input.h"
+#include "engine/render/render_server.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
@@ -23,11 +25,13 @@ class UiFixture : public EngineFixture {
         auto server = ui::UiServer::Create({}, &error);
         ASSERT_TRUE(server) << error;
         ui_ = &engine().AddServer(std::move(server));
+        render_ =
+            &engine().AddServer(std::make_unique<RenderServer>(nullptr));  // draws the overlay
         ASSERT_TRUE(scenes().LoadNow("empty"));
         SetScreen(screen);
     }
 
-    void SetScreen(glm::ivec2 size) { engine().input().SetScreenSize(size.x, size.y); }
+    void SetScreen(glm::ivec2 size) { engine::GetScreen().SetSize(size.x, size.y); }
 
     ui::Canvas* MakeCanvas(ui::ScaleMode mode = ui::ScaleMode::ConstantPixelSize) {
         GameObject* o = CreateObject("Canvas");
@@ -57,8 +61,8 @@ class UiFixture : public EngineFixture {
         return button;
     }
 
-    void MouseTo(glm::vec2 at) { engine().input().InjectMouseMove(at); }
-    void MouseButton(bool down) { engine().input().InjectMouseButton(MouseButton::Left, down); }
+    void MouseTo(glm::vec2 at) { engine::GetInput().InjectMouseMove(at); }
+    void MouseButton(bool down) { engine::GetInput().InjectMouseButton(MouseButton::Left, down); }
     void Click(glm::vec2 at) {  // press and release in two frames
         MouseTo(at);
         MouseButton(true);
@@ -67,7 +71,10 @@ class UiFixture : public EngineFixture {
         RunFrames(1);
     }
 
+    DrawList2D& overlay() { return render_->overlay(); }  // what the last frame drew
+
     ui::UiServer* ui_ = nullptr;
+    RenderServer* render_ = nullptr;
 };
 
 }  // namespace engine::testing_support

@@ -58,7 +58,6 @@ GRIMBLE_COMPONENT(ActionEar)
 class ActionSoundsTest : public testing::Test {
   protected:
     void SetUp() override {
-        game_.engine().AddServer(std::make_unique<engine::AudioServer>());
         ASSERT_TRUE(game_.Launch("main", [](PlayerData& p) { p.premium = 10; }));
         engine::GameObject* holder = engine::CreateObject("Ear");
         engine::DontDestroyOnLoad(holder);

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/engine.h"
+#include "engine/input/input.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/physics_server.h"
 #include "game/combat/AutomaticGunScriptTarn.h"
@@ -107,11 +108,11 @@ class AutomaticGun : public engine::testing_support::EngineFixture {
         return box;
     }
 
-    void Hold(bool down) { engine().input().InjectMouseButton(engine::MouseButton::Left, down); }
+    void Hold(bool down) { engine::GetInput().InjectMouseButton(engine::MouseButton::Left, down); }
     void Press(Key key) {
-        engine().input().InjectKey(key, true);
+        engine::GetInput().InjectKey(key, true);
         Frame();
-        engine().input().InjectKey(key, false);
+        engine::GetInput().InjectKey(key, false);
         Frame();
     }
     void Frame(float seconds = 0.0625f) { engine().RunFrame(seconds); }
@@ -211,14 +212,14 @@ TEST_F(AutomaticGun, TheGrenadeButtonThrowsThreeThenRefusesUntilTheCooldownEnds)
 
 TEST_F(AutomaticGun, BeforeTheStartNothingFiresOrZoomsButTheKeysAct) {
     engine().prefs().SetInt("IsStart", 0);
-    engine().input().InjectMouseButton(engine::MouseButton::Right, true);  // "Fire2": aim
+    engine::GetInput().InjectMouseButton(engine::MouseButton::Right, true);  // "Fire2": aim
     Hold(true);
     Frames(10);
     EXPECT_EQ(gun->currentAmmo, 3);
     EXPECT_FLOAT_EQ(gunCamera->fieldOfView, 40.0f);
     EXPECT_FALSE(gun->reloadGrenade->gameObject().activeSelf());
     Hold(false);
-    engine().input().InjectMouseButton(engine::MouseButton::Right, false);
+    engine::GetInput().InjectMouseButton(engine::MouseButton::Right, false);
 
     struct Case {
         Key key;
@@ -251,9 +252,9 @@ TEST_F(AutomaticGun, BeforeTheStartNothingFiresOrZoomsButTheKeysAct) {
 
 TEST_F(AutomaticGun, AimingWhileRunningIsRefused) {
     gunCamera->fieldOfView = 25.0f;
-    engine().input().InjectMouseButton(engine::MouseButton::Right, true);
-    engine().input().InjectKey(Key::W, true);
-    engine().input().InjectKey(Key::LeftShift, true);
+    engine::GetInput().InjectMouseButton(engine::MouseButton::Right, true);
+    engine::GetInput().InjectKey(Key::W, true);
+    engine::GetInput().InjectKey(Key::LeftShift, true);
     Frames(40);
     EXPECT_FALSE(gun->isAiming);
     EXPECT_NEAR(gunCamera->fieldOfView, 40.0f, 0.01f);

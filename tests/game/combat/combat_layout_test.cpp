@@ -96,7 +96,7 @@ TEST(CombatLayout, TheGunsPanelsCoverNothingOfTheRunScreen) {
     // Phones from 9:16 to 9:21 and a 3:4 tablet, all held upright.
     for (glm::vec2 screen : {glm::vec2(540, 960), glm::vec2(720, 1280), glm::vec2(1080, 2340),
                              glm::vec2(1080, 2520), glm::vec2(768, 1024)}) {
-        game.engine().input().SetScreenSize(static_cast<int>(screen.x), static_cast<int>(screen.y));
+        engine::GetScreen().SetSize(static_cast<int>(screen.x), static_cast<int>(screen.y));
         game.Frames(1);
         std::vector<Shown> others = OthersShown(*combat, screen);
         ASSERT_GE(others.size(), 8u) << "the run screen is not up";

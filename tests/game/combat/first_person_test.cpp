@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/engine.h"
+#include "engine/input/input.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/physics_server.h"
+#include "engine/platform/application.h"
 #include "game/combat/FirstPersonController.h"
 #include "game/combat/HandgunScriptTarn.h"
 #include "tests/engine/core/engine_fixture.h"
@@ -40,9 +42,9 @@ class FirstPerson : public engine::testing_support::EngineFixture {
     }
 
     void Tap(Key key) {
-        engine().input().InjectKey(key, true);
+        engine::GetInput().InjectKey(key, true);
         Frames(1);
-        engine().input().InjectKey(key, false);
+        engine::GetInput().InjectKey(key, false);
         Frames(1);
     }
     void Frames(int count) {
@@ -55,33 +57,33 @@ class FirstPerson : public engine::testing_support::EngineFixture {
 };
 
 TEST_F(FirstPerson, EscFreesThePointerAClickTakesItAndASecondEscLeaves) {
-    EXPECT_TRUE(engine().app().pointerCaptured());
+    EXPECT_TRUE(engine::GetApp().pointerCaptured());
     Tap(Key::Escape);
-    EXPECT_FALSE(engine().app().pointerCaptured());
-    EXPECT_FALSE(engine().app().quitRequested());
-    engine().input().InjectMouseButton(engine::MouseButton::Left, true);
+    EXPECT_FALSE(engine::GetApp().pointerCaptured());
+    EXPECT_FALSE(engine::GetApp().quitRequested());
+    engine::GetInput().InjectMouseButton(engine::MouseButton::Left, true);
     Frames(1);
-    engine().input().InjectMouseButton(engine::MouseButton::Left, false);
-    EXPECT_TRUE(engine().app().pointerCaptured());
+    engine::GetInput().InjectMouseButton(engine::MouseButton::Left, false);
+    EXPECT_TRUE(engine::GetApp().pointerCaptured());
     Tap(Key::Escape);
     Tap(Key::Escape);
-    EXPECT_TRUE(engine().app().quitRequested());
+    EXPECT_TRUE(engine::GetApp().quitRequested());
 }
 
 TEST_F(FirstPerson, WalksWhereItLooksAndChangesWeaponWithTabOrTheWheel) {
     EXPECT_TRUE(weapons[0]->activeSelf());
     EXPECT_FALSE(weapons[1]->activeSelf());
-    engine().input().InjectKey(Key::W, true);
+    engine::GetInput().InjectKey(Key::W, true);
     Frames(50);  // one second
     glm::vec3 at = body->transform().position();
     EXPECT_NEAR(at.x, 4.0f, 0.5f) << "walking speed along the view";
     EXPECT_NEAR(at.z, 0.0f, 0.1f);
-    engine().input().InjectKey(Key::W, false);
+    engine::GetInput().InjectKey(Key::W, false);
 
     Tap(Key::Tab);
     EXPECT_FALSE(weapons[0]->activeSelf());
     EXPECT_TRUE(weapons[1]->activeSelf());
-    engine().input().InjectScroll({0.0f, -1.0f});
+    engine::GetInput().InjectScroll({0.0f, -1.0f});
     Frames(1);
     EXPECT_TRUE(weapons[0]->activeSelf());
     EXPECT_FALSE(weapons[1]->activeSelf());

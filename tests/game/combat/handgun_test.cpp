@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/engine.h"
+#include "engine/input/input.h"
 #include "engine/physics/physics_server.h"
 #include "engine/physics/rigidbody.h"
 #include "game/combat/HandgunScriptTarn.h"
@@ -73,7 +74,7 @@ class Handgun : public engine::testing_support::EngineFixture {
 };
 
 TEST_F(Handgun, FiresWithoutTheStartEachTimeGameTimePassesNextFire) {
-    engine().input().InjectKey(engine::Key::LeftControl, true);  // "Fire1"
+    engine::GetInput().InjectKey(engine::Key::LeftControl, true);  // "Fire1"
     std::vector<int> shotFrames;
     for (int frame = 1; frame <= 9; ++frame) {  // 0.125 s a frame; a shot every 0.5 s at most
         size_t before = Tagged("TestBullet");
@@ -88,7 +89,7 @@ TEST_F(Handgun, FiresWithoutTheStartEachTimeGameTimePassesNextFire) {
 
     auto* bullet = engine::FindWithTag("TestBullet")->GetComponent<engine::Rigidbody>();
     EXPECT_NEAR(bullet->velocity().x, 400.0f, 0.5f);
-    engine().input().InjectKey(engine::Key::LeftControl, false);
+    engine::GetInput().InjectKey(engine::Key::LeftControl, false);
     for (int i = 0; i < 90; ++i) engine().RunFrame(0.125f);
     EXPECT_EQ(Tagged("TestBullet"), 0u) << "made things go after their lifetimes";
     EXPECT_EQ(Tagged("TestCasing"), 0u);
@@ -96,9 +97,9 @@ TEST_F(Handgun, FiresWithoutTheStartEachTimeGameTimePassesNextFire) {
 
 TEST_F(Handgun, AReloadHoldsTheSliderBackForItsTimerOnce) {
     engine().RunFrame(0.125f);
-    engine().input().InjectKey(engine::Key::R, true);
+    engine::GetInput().InjectKey(engine::Key::R, true);
     engine().RunFrame(0.125f);
-    engine().input().InjectKey(engine::Key::R, false);
+    engine::GetInput().InjectKey(engine::Key::R, false);
     EXPECT_EQ(gun->anim->CurrentStateName(0), "Reload Ammo Left");
     EXPECT_TRUE(gun->hasStartedSliderBack);
     for (int i = 0; i < 12; ++i) engine().RunFrame(0.125f);  // 1.5 s: the slider still back

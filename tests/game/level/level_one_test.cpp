@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "engine/core/engine.h"
+#include "engine/input/input.h"
 #include "engine/physics/physics_server.h"
 #include "game/data/PlayerData.h"
 #include "game/level/Menu.h"
@@ -58,7 +59,7 @@ class LevelOneTest : public testing::Test {
         }
     }
     void Finger(bool down) {
-        engine_->input().InjectTouch(
+        engine::GetInput().InjectTouch(
             0, down ? engine::TouchPhase::Began : engine::TouchPhase::Ended, {200, 400});
     }
     // The far end of the bridge along z, or -1e9 without one.

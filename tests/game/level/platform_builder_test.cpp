@@ -80,7 +80,7 @@ class PlatformBuilderTest : public engine::testing_support::EngineFixture {
     }
 
     void Hold(bool down) {
-        engine().input().InjectTouch(
+        engine::GetInput().InjectTouch(
             0, down ? engine::TouchPhase::Began : engine::TouchPhase::Ended, {100, 100});
     }
 

@@ -6,6 +6,7 @@
 #include "engine/physics/collider.h"
 #include "engine/physics/physics_server.h"
 #include "engine/physics/rigidbody.h"
+#include "engine/platform/analytics.h"
 #include "game/data/PlayerData.h"
 #include "game/runner/CharacterCollider.h"
 #include "game/runner/CharacterInputController.h"
@@ -27,7 +28,7 @@ class RunnerFixture : public engine::testing_support::EngineFixture {
         AddContent();
         Boot();
         engine().AddServer(std::make_unique<engine::PhysicsServer>());
-        engine().analytics().KeepInMemory(true);
+        engine::GetAnalytics().KeepInMemory(true);
         PlayerData::Create();
         track = engine::CreateObject("Track")->AddComponent<TrackManager>();
         engine::GameObject* runner = engine::CreateObject("Runner");

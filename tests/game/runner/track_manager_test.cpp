@@ -4,6 +4,7 @@
 
 #include <limits>
 
+#include "engine/platform/analytics.h"
 #include "game/content/Character.h"
 #include "game/content/Consumable.h"
 #include "tests/game/runner/runner_fixture.h"
@@ -83,7 +84,7 @@ TEST_F(TrackManagerTest, RankRisesOnlyBeyondEachThreeHundredUnits) {
     EXPECT_EQ(PlayerData::instance()->rank, 0);
     Frames(1, 0.01f);
     EXPECT_EQ(PlayerData::instance()->rank, 1);
-    const auto& events = engine().analytics().recorded();
+    const auto& events = engine::GetAnalytics().recorded();
     ASSERT_FALSE(events.empty());
     EXPECT_EQ(events.back().name, "level_up");
     DropPlayerDataForTesting();
@@ -127,7 +128,7 @@ TEST_F(TrackManagerTest, CountdownEndsInPlayAfterFiveOverOnePointFiveSeconds) {
     EXPECT_TRUE(track->isMoving());
     EXPECT_TRUE(controller->isRunning());
     EXPECT_FLOAT_EQ(track->speed(), track->minSpeed);
-    const auto& events = engine().analytics().recorded();
+    const auto& events = engine::GetAnalytics().recorded();
     ASSERT_FALSE(events.empty());
     EXPECT_EQ(events.front().name, "game_start");
 }
@@ -147,13 +148,13 @@ TEST_F(TrackManagerTest, SecondWindKeepsTheRunAndGrantsInvincibility) {
     int score = track->score();
     float distance = track->worldDistance();
     Character* character = controller->character.Get();
-    size_t eventsBefore = engine().analytics().recorded().size();
+    size_t eventsBefore = engine::GetAnalytics().recorded().size();
     track->StopMove();
     track->SetRerun(true);
     track->StartRoutine(track->Begin());
     Frames(35, 0.1f);
     EXPECT_EQ(controller->character.Get(), character);
-    EXPECT_EQ(engine().analytics().recorded().size(), eventsBefore);  // no second start event
+    EXPECT_EQ(engine::GetAnalytics().recorded().size(), eventsBefore);  // no second start event
     EXPECT_GE(track->score(), score);
     EXPECT_GE(track->worldDistance(), distance);
     EXPECT_TRUE(collider->invincible());

@@ -2,9 +2,9 @@
 // the rewarded requests and what their finish grants, the interstitial and the banner.
 #include <gtest/gtest.h>
 
+#include "engine/ads/test_mode_ads.h"
 #include "engine/audio/audio_server.h"
 #include "engine/platform/ads_settings.h"
-#include "engine/platform/test_mode_ads.h"
 #include "game/data/PlayerData.h"
 #include "game/services/OrrinAds.h"
 #include "tests/engine/ui/ui_fixture.h"

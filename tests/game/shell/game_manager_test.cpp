@@ -12,6 +12,7 @@
 #include <fmt/format.h>
 
 #include "engine/core/engine.h"
+#include "engine/platform/analytics.h"
 #include "game/data/PlayerData.h"
 #include "game/shell/GameManager.h"
 #include "game/states/GameState.h"
@@ -90,7 +91,7 @@ class GameManagerTest : public engine::testing_support::EngineFixture {
         ASSERT_NE(scenes().LoadNow("main"), nullptr);
         manager_ = GameManager::instance();
         ASSERT_NE(manager_, nullptr);
-        engine().analytics().KeepInMemory(true);
+        engine::GetAnalytics().KeepInMemory(true);
     }
 
     void StartStandard() {
@@ -206,7 +207,7 @@ TEST_P(GameManagerQuitTest, QuitReportsTheSessionEndAndWhetherARunWasCutShort) {
     Start({{GetParam().topClass, "First"}});
     RunFrames(30);
     engine().Shutdown();
-    const auto& events = engine().analytics().recorded();
+    const auto& events = engine::GetAnalytics().recorded();
     ASSERT_EQ(events.size(), 1u);
     EXPECT_EQ(events[0].name, "user_end_session");
     ASSERT_EQ(events[0].params.size(), 2u);
@@ -223,7 +224,7 @@ INSTANTIATE_TEST_SUITE_P(TopStates, GameManagerQuitTest,
 TEST_F(GameManagerTest, QuitWithAnEmptyStackSendsNothing) {
     Start({});
     engine().Shutdown();
-    EXPECT_TRUE(engine().analytics().recorded().empty());
+    EXPECT_TRUE(engine::GetAnalytics().recorded().empty());
 }
 
 // Pick-ups go into the record as they are collected: a pause or a quit keeps them on disk.

@@ -8,6 +8,7 @@
 
 #include "engine/core/durable_file.h"
 #include "engine/core/engine.h"
+#include "engine/platform/analytics.h"
 #include "game/data/PlayerData.h"
 #include "game/data/SaveFile.h"
 #include "game/shell/StartButton.h"
@@ -23,7 +24,7 @@ class StartButtonTest : public ::testing::Test {
         game::DropPlayerDataForTesting();
         std::string error;
         ASSERT_TRUE(engine_.LoadContent(&error)) << error;
-        engine_.analytics().KeepInMemory(true);
+        engine::GetAnalytics().KeepInMemory(true);
         ASSERT_NE(engine_.scenes().LoadNow("start"), nullptr);
     }
     void TearDown() override { game::DropPlayerDataForTesting(); }
@@ -42,7 +43,7 @@ class StartButtonTest : public ::testing::Test {
     }
     size_t FirstInteractions() {
         size_t n = 0;
-        for (const engine::AnalyticsEvent& e : engine_.analytics().recorded()) {
+        for (const engine::AnalyticsEvent& e : engine::GetAnalytics().recorded()) {
             if (e.name != "first_interaction") continue;
             EXPECT_EQ(
                 e.params,

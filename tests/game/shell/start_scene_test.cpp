@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/engine.h"
+#include "engine/input/input.h"
+#include "engine/stack/standard_servers.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/ui_server.h"
 #include "game/data/PlayerData.h"
@@ -15,10 +17,10 @@ void Click(engine::Engine& engine, const char* path) {
     engine::GameObject* control = engine::FindObject(path);
     ASSERT_NE(control, nullptr) << path;
     glm::vec2 centre = control->GetComponent<engine::ui::RectTransform>()->screenRect().center();
-    engine.input().InjectMouseMove(centre);
-    engine.input().InjectMouseButton(engine::MouseButton::Left, true);
+    engine::GetInput().InjectMouseMove(centre);
+    engine::GetInput().InjectMouseButton(engine::MouseButton::Left, true);
     engine.RunHeadlessFrame();
-    engine.input().InjectMouseButton(engine::MouseButton::Left, false);
+    engine::GetInput().InjectMouseButton(engine::MouseButton::Left, false);
     engine.RunHeadlessFrame();
 }
 
@@ -27,11 +29,11 @@ TEST(StartScene, ClickingPlayStartsTheGame) {
     ::testing_support::TempFolder data;
     engine::Engine engine({data.path(), GRIMBLE_CONTENT_DIR, true, 1});
     std::string error;
-    auto ui = engine::ui::UiServer::Create({}, &error);
-    ASSERT_TRUE(ui) << error;
-    engine.AddServer(std::move(ui));
+    engine::StandardServers servers;
+    servers.rendering = false;
+    ASSERT_TRUE(engine::AddStandardServers(engine, std::move(servers), &error)) << error;
     ASSERT_TRUE(engine.LoadContent(&error)) << error;
-    engine.input().SetScreenSize(540, 960);
+    engine::GetScreen().SetSize(540, 960);
     ASSERT_NE(engine.scenes().LoadNow("start"), nullptr);
     engine.RunHeadlessFrame();
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/core/engine.h"
+#include "engine/platform/analytics.h"
 #include "game/audio/MusicPlayer.h"
 #include "game/shell/GameManager.h"
 #include "game/states/GameOverState.h"
@@ -134,7 +135,7 @@ class GameOverStateTest : public testing_support::RunnerFixture {
         track->SetScore(score);
         controller->SetCoins(coins);
         controller->SetPremium(premium);
-        engine().analytics().ClearRecorded();
+        engine::GetAnalytics().ClearRecorded();
         manager->SwitchState("GameOver");
     }
 
@@ -144,7 +145,7 @@ class GameOverStateTest : public testing_support::RunnerFixture {
 
     std::vector<engine::AnalyticsEvent> Events(const std::string& name) {
         std::vector<engine::AnalyticsEvent> out;
-        for (const engine::AnalyticsEvent& e : engine().analytics().recorded()) {
+        for (const engine::AnalyticsEvent& e : engine::GetAnalytics().recorded()) {
             if (e.name == name) out.push_back(e);
         }
         return out;

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/engine.h"
+#include "engine/input/input.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/ui_server.h"
 #include "game/content/ConsumableDatabase.h"
@@ -54,10 +55,10 @@ class RunContentTest : public testing::Test {
     static void Click(const engine::GameObject& control) {
         auto* rect = control.GetComponent<engine::ui::RectTransform>();
         ASSERT_NE(rect, nullptr) << control.name();
-        engine_->input().InjectMouseMove(rect->screenRect().center());
-        engine_->input().InjectMouseButton(engine::MouseButton::Left, true);
+        engine::GetInput().InjectMouseMove(rect->screenRect().center());
+        engine::GetInput().InjectMouseButton(engine::MouseButton::Left, true);
         engine_->RunFrame(0.02f);
-        engine_->input().InjectMouseButton(engine::MouseButton::Left, false);
+        engine::GetInput().InjectMouseButton(engine::MouseButton::Left, false);
         engine_->RunFrame(0.02f);
     }
 
@@ -153,8 +154,8 @@ TEST_F(RunContentTest, TheBackKeyPausesTheRunAndResumesIt) {
     if (manager->topState() != run) EnterTheRunAndPlay();
     ASSERT_EQ(manager->topState(), run);
     auto pressBack = [] {
-        engine_->input().InjectKey(engine::Key::Escape, true);
-        engine_->input().InjectKey(engine::Key::Escape, false);
+        engine::GetInput().InjectKey(engine::Key::Escape, true);
+        engine::GetInput().InjectKey(engine::Key::Escape, false);
         engine_->RunFrame(0.02f);
     };
     pressBack();

@@ -9,6 +9,7 @@
 
 #include "engine/audio/audio_server.h"
 #include "engine/core/engine.h"
+#include "engine/platform/application.h"
 #include "engine/ui/slider.h"
 #include "game/data/PlayerData.h"
 #include "game/ui/DataDeleteConfirmation.h"

@@ -7,8 +7,9 @@
 
 #include <regex>
 
+#include "engine/ads/test_mode_ads.h"
 #include "engine/platform/ads_settings.h"
-#include "engine/platform/test_mode_ads.h"
+#include "engine/platform/analytics.h"
 #include "tests/game/ui/shop_fixture.h"
 
 namespace game::shop_testing {
@@ -51,13 +52,13 @@ class ShopTest : public ShopFixture {
   protected:
     void SetUp() override {
         ShopFixture::SetUp();
-        engine().analytics().KeepInMemory(true);
+        engine::GetAnalytics().KeepInMemory(true);
     }
     // The purchase events recorded so far, as "event currency amount item type context",
     // with the balance after a spending.
     std::vector<std::string> Purchases() {
         std::vector<std::string> out;
-        for (const AnalyticsEvent& e : engine().analytics().recorded()) {
+        for (const AnalyticsEvent& e : engine::GetAnalytics().recorded()) {
             if (e.name != "item_acquired" && e.name != "item_spent") continue;
             std::string line = e.name + " " + Param(e, "currency_type") + " " + Param(e, "amount") +
                                " " + Param(e, "item_id") + " " + Param(e, "item_type") + " " +
@@ -69,7 +70,7 @@ class ShopTest : public ShopFixture {
     }
     std::vector<std::string> TransactionIds() {
         std::vector<std::string> ids;
-        for (const AnalyticsEvent& e : engine().analytics().recorded()) {
+        for (const AnalyticsEvent& e : engine::GetAnalytics().recorded()) {
             if (e.name.rfind("item_", 0) == 0) ids.push_back(Param(e, "transaction_id"));
         }
         return ids;
@@ -138,7 +139,7 @@ TEST_F(ShopTest, BuyingAPowerUpPaysStocksSavesReportsAndOnlyEverDisables) {
                 ElementsAre("item_acquired soft 1 Invincible consumable store",
                             "item_spent soft 200 Invincible consumable store balance 700",
                             "item_spent premium 5 Invincible consumable store balance 0"));
-    for (const AnalyticsEvent& e : engine().analytics().recorded()) {
+    for (const AnalyticsEvent& e : engine::GetAnalytics().recorded()) {
         if (e.name.rfind("item_", 0) == 0) {
             EXPECT_EQ(Param(e, "level"), "7");
         }
@@ -286,8 +287,8 @@ TEST_F(ShopTest, OpensOnPowerUpsSwitchesListsAndKeepsTheCountersCurrent) {
     EXPECT_EQ(shop_->coinCounter.Get()->text, "1234");
     EXPECT_EQ(shop_->premiumCounter.Get()->text, "56");
     EXPECT_FALSE(shop_->cheatButton.Get()->interactable);
-    EXPECT_EQ(engine().analytics().recorded().front().name, "store_opened");
-    EXPECT_EQ(Param(engine().analytics().recorded().front(), "store_type"), "soft");
+    EXPECT_EQ(engine::GetAnalytics().recorded().front().name, "store_opened");
+    EXPECT_EQ(Param(engine::GetAnalytics().recorded().front(), "store_type"), "soft");
 
     shop_->OpenCharacterList();
     EXPECT_FALSE(shop_->itemList.Get()->gameObject().activeSelf());

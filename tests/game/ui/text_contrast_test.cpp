@@ -157,7 +157,7 @@ std::vector<Picture> Draw(const std::vector<engine::ui::Text*>& texts, Texts how
         texts[i]->color = how == Texts::Probe ? engine::Color{probe.r, probe.g, probe.b, 1.0f}
                                               : engine::Color::Clear();
     }
-    engine::DrawList2D& overlay = engine::GetEngine().overlay();
+    engine::DrawList2D& overlay = engine::FindRender()->overlay();
     overlay.Clear();
     engine::GetEngine().FindServer<engine::ui::UiServer>()->Render();
     std::vector<Picture> pictures;
@@ -243,9 +243,9 @@ class EveryTextTest : public testing::Test {
     }
 
     void Key(engine::Key key) {
-        game.engine().input().InjectKey(key, true);
+        engine::GetInput().InjectKey(key, true);
         game.Frames(2);
-        game.engine().input().InjectKey(key, false);
+        engine::GetInput().InjectKey(key, false);
         game.Frames(10);
     }
 

@@ -9,7 +9,9 @@
 #include <fstream>
 
 #include "engine/core/engine.h"
+#include "engine/input/input.h"
 #include "engine/physics/physics_server.h"
+#include "engine/platform/application.h"
 #include "engine/render/render_assets.h"
 #include "engine/ui/ui_server.h"
 #include "game/data/PlayerData.h"
@@ -37,11 +39,6 @@ class BotLaunch : public testing::Test {
     void SetUp() override {
         ::testing_support::LaunchMainScene(data_.path(), engine_);
         if (HasFatalFailure()) return;
-        std::string error;
-        auto ui = engine::ui::UiServer::Create({}, &error);
-        ASSERT_TRUE(ui) << error;
-        engine_->AddServer(std::move(ui));
-        engine_->input().SetScreenSize(540, 960);
     }
     void TearDown() override {
         engine_.reset();
@@ -72,18 +69,18 @@ TEST_P(BotTest, PlaysLevelOneToItsOutcome) {
     bot->onFinished = [&reported](const std::vector<Bot::Result>& r) { reported = r; };
     engine_->RunFrame(0.02f);
     if (c.stock >= 0) engine_->prefs().SetInt("PlatformsNumber", c.stock);
-    for (int i = 0; i < 3000 && !engine_->app().quitRequested(); ++i) engine_->RunFrame(0.02f);
+    for (int i = 0; i < 3000 && !engine::GetApp().quitRequested(); ++i) engine_->RunFrame(0.02f);
 
-    ASSERT_TRUE(engine_->app().quitRequested());
+    ASSERT_TRUE(engine::GetApp().quitRequested());
     ASSERT_EQ(reported.size(), 1u);
     EXPECT_EQ(reported[0].level, 1);
     EXPECT_EQ(reported[0].outcome, c.outcome);
     bool complete = std::string(c.outcome) == "complete";
     EXPECT_EQ(bot->allComplete(), complete);
-    EXPECT_EQ(engine_->app().exitCode(), complete ? 0 : 1);
+    EXPECT_EQ(engine::GetApp().exitCode(), complete ? 0 : 1);
     engine_->RunFrame(0.02f);  // the lifted finger shows as ended for one frame, then is gone
     engine_->RunFrame(0.02f);
-    EXPECT_EQ(engine_->input().touchCount(), 0) << "the finger is lifted at the end";
+    EXPECT_EQ(engine::GetInput().touchCount(), 0) << "the finger is lifted at the end";
     if (complete) {
         EXPECT_EQ(reported[0].multiplier, engine_->prefs().GetInt("xScore"));
         EXPECT_EQ(engine_->prefs().GetInt("levelId"), 2);
@@ -109,9 +106,9 @@ TEST_F(BotLaunch, DrivesFromTheLoadoutAndLingersOnTheResult) {
     EXPECT_EQ(bot->results()[0].outcome, "complete");
     EXPECT_EQ(atLoadout, 1) << "the loadout's hook runs once, before the first drive";
     for (int i = 0; i < 45; ++i) engine_->RunFrame(0.02f);
-    EXPECT_FALSE(engine_->app().quitRequested()) << "the result screen stays up for a second";
+    EXPECT_FALSE(engine::GetApp().quitRequested()) << "the result screen stays up for a second";
     for (int i = 0; i < 10; ++i) engine_->RunFrame(0.02f);
-    EXPECT_TRUE(engine_->app().quitRequested());
+    EXPECT_TRUE(engine::GetApp().quitRequested());
 }
 
 // A death goes through the second chance and the game over, where the run is filed under the

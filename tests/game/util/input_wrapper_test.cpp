@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/engine.h"
+#include "engine/input/input.h"
 #include "game/util/InputWrapper.h"
 #include "game/util/SimulateTouchWithMouse.h"
 #include "tests/engine/core/engine_fixture.h"
@@ -25,9 +26,9 @@ class InputWrapperTest : public engine::testing_support::EngineFixture {
         AddObjects("empty", {});
         Boot();
         ASSERT_TRUE(scenes().LoadNow("empty"));
-        engine().input().SetScreenSize(1080, 1920);
+        engine::GetScreen().SetSize(1080, 1920);
     }
-    engine::Input& input() { return engine().input(); }
+    engine::Input& input() { return engine::GetInput(); }
     void MouseTo(glm::vec2 at) { input().InjectMouseMove(at); }
     void Button(bool down) { input().InjectMouseButton(engine::MouseButton::Left, down); }
 };

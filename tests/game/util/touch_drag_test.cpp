@@ -2,6 +2,7 @@
 // its delta times the gain; the rectangle is kept 100 pixels inside the screen edges.
 #include <gtest/gtest.h>
 
+#include "engine/input/input.h"
 #include "engine/ui/image.h"
 #include "game/util/TouchDrag.h"
 #include "tests/engine/ui/ui_fixture.h"
@@ -27,7 +28,7 @@ class TouchDragTest : public engine::testing_support::UiFixture {
     }
 
     void Finger(TouchPhase phase, glm::vec2 at) {
-        engine().input().InjectTouch(0, phase, at);
+        engine::GetInput().InjectTouch(0, phase, at);
         RunFrames(1);
     }
 

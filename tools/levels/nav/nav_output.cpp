@@ -13,6 +13,7 @@
 #include "engine/nav/nav_baked.h"
 #include "engine/nav/navigation_server.h"
 #include "engine/physics/physics_server.h"
+#include "engine/stack/standard_servers.h"
 #include "engine/ui/ui_server.h"
 #include "game/data/PlayerData.h"
 
@@ -48,7 +49,7 @@ bool BakeScenes(engine::Engine& engine, const std::vector<std::string>& names,
             return false;
         }
     }
-    engine::NavBakeSettings settings = engine::GetNavigation()->settings();
+    engine::NavBakeSettings settings = engine::FindNavigation()->settings();
     engine::NavGeometry geometry = engine::GatherNavGeometry(settings);
     std::vector<engine::Scene*> loaded = engine.scenes().loadedScenes();
     fs::path file = folder / engine::BakedNavFileName(loaded);
@@ -73,11 +74,10 @@ bool BakeNavigation(const fs::path& contentFolder, const std::vector<int>& level
     game::DropPlayerDataForTesting();
     engine::Engine engine({data.path(), contentFolder, true, 1});
     engine::Log::SetMinimumStderrLevel(engine::LogLevel::Error);
-    auto ui = engine::ui::UiServer::Create({}, error);
-    if (!ui) return false;
-    engine.AddServer(std::move(ui));
-    engine.AddServer(std::make_unique<engine::PhysicsServer>());
-    engine.AddServer(std::make_unique<engine::NavigationServer>()).SetKeptFolder({});
+    engine::StandardServers servers;  // the scenes as the game loads them; nothing is drawn
+    servers.audio = servers.ads = servers.rendering = false;
+    if (!engine::AddStandardServers(engine, std::move(servers), error)) return false;
+    engine::FindNavigation()->SetKeptFolder({});
     if (!engine.LoadContent(error)) return false;
     game::PlayerData::Create();
     fs::path folder = contentFolder / engine::kBakedNavFolder;

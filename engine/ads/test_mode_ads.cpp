@@ -1,4 +1,4 @@
-#include "engine/platform/test_mode_ads.h"
+#include "engine/ads/test_mode_ads.h"
 
 #include <algorithm>
 #include <cctype>

@@ -2,8 +2,8 @@
 // over the game closed through the interface, the sound held while they show, the banner.
 #include <gtest/gtest.h>
 
+#include "engine/ads/test_mode_ads.h"
 #include "engine/audio/audio_server.h"
-#include "engine/platform/test_mode_ads.h"
 #include "engine/ui/canvas.h"
 #include "tests/engine/platform/ads_listener_recorder.h"
 #include "tests/engine/ui/ui_fixture.h"
