@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 
 #include <SDL2/SDL.h>
 #include <epoxy/gl.h>
@@ -204,6 +205,16 @@ bool SaveScreenshot(SDL_Window* window, const std::filesystem::path& file) {
     return true;
 }
 
+// For the start-up benchmark (bench/startup.sh): the wall clock, in nanoseconds, when the
+// first frame was presented.
+void MarkFirstFrame() {
+    if (!std::getenv("GRIMBLE_FIRST_FRAME_MARK")) return;
+    timespec t{};
+    clock_gettime(CLOCK_REALTIME, &t);
+    std::fprintf(stderr, "first-frame %lld\n",
+                 static_cast<long long>(t.tv_sec) * 1000000000LL + t.tv_nsec);
+}
+
 }  // namespace
 
 // On Linux a window needs an X11 or Wayland display; without one SDL would try console
@@ -252,7 +263,6 @@ std::optional<RunResult> RunWindow(engine::Engine& engine, const RunOptions& opt
     engine::FindRender()->ReplaceBackend(std::move(backend));
     WindowNotices notices{engine, options.recorder, options.replay != nullptr, {}};
     notices.Screen(w.window);
-    if (auto* audio = engine.FindServer<engine::AudioServer>()) engine::UseOpenAlSpeakers(*audio);
 
     RunResult result;
     MouseTouchEmulation mouse;
@@ -274,6 +284,13 @@ std::optional<RunResult> RunWindow(engine::Engine& engine, const RunOptions& opt
             engine::GetApp().Quit(SaveScreenshot(w.window, *options.screenshot) ? 0 : 1);
         }
         SDL_GL_SwapWindow(w.window);
+        if (result.frames == 1) {
+            MarkFirstFrame();
+            // The speakers open once the first picture is up: opening the device and starting
+            // its mixing thread would delay it. The first frame's voices sound from here on.
+            if (auto* audio = engine.FindServer<engine::AudioServer>())
+                engine::UseOpenAlSpeakers(*audio);
+        }
         PaceFrame(engine, due);
     }
     engine.Shutdown();

@@ -187,10 +187,10 @@ void DontDestroyOnLoad(GameObject* object);
 
 template <class T>
 T* FindObjectOfType(bool includeInactive = false) {
-    for (GameObject* o : GetScenes().AllObjects(includeInactive)) {
-        if (T* t = o->GetComponent<T>()) return t;
-    }
-    return nullptr;
+    T* found = nullptr;
+    GetScenes().FindFirst(includeInactive,
+                          [&found](GameObject& o) { return (found = o.GetComponent<T>()); });
+    return found;
 }
 
 template <class T>

@@ -135,6 +135,10 @@ class GameObject final : public Object {
 
     Component* AttachComponent(std::unique_ptr<Component> component);
     void CollectSubtree(std::vector<GameObject*>& out, bool includeInactive);
+    // The first object of this subtree, depth first, for which pred(GameObject&) holds; an
+    // inactive object and what is under it are passed over unless includeInactive.
+    template <class Pred>
+    GameObject* FindInSubtree(bool includeInactive, const Pred& pred);
 
     std::string name_;
     std::string tag_ = "Untagged";
@@ -276,6 +280,16 @@ std::vector<T*> GameObject::GetComponents() const {
         if (auto* t = c->template As<T>()) out.push_back(t);
     }
     return out;
+}
+
+template <class Pred>
+GameObject* GameObject::FindInSubtree(bool includeInactive, const Pred& pred) {
+    if (!includeInactive && !activeSelf_) return nullptr;
+    if (pred(*this)) return this;
+    for (const auto& child : children_) {
+        if (GameObject* found = child->FindInSubtree(includeInactive, pred)) return found;
+    }
+    return nullptr;
 }
 
 template <class T>

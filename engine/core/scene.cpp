@@ -261,10 +261,8 @@ std::vector<GameObject*> SceneManager::AllObjects(bool includeInactive) const {
 }
 
 GameObject* SceneManager::FindWithTag(std::string_view tag) const {
-    for (GameObject* o : AllObjects(false)) {
-        if (o->CompareTag(tag) && !o->isMarkedForDestroy()) return o;
-    }
-    return nullptr;
+    return FindFirst(
+        false, [tag](const GameObject& o) { return o.CompareTag(tag) && !o.isMarkedForDestroy(); });
 }
 
 std::vector<GameObject*> SceneManager::FindObjectsWithTag(std::string_view tag) const {
@@ -279,17 +277,19 @@ GameObject* SceneManager::Find(std::string_view nameOrPath) const {
     size_t slash = nameOrPath.find('/');
     if (slash != std::string_view::npos) {
         std::string_view rootName = nameOrPath.substr(0, slash);
-        for (GameObject* o : AllObjects(false)) {
-            if (o->parent() || o->name() != rootName) continue;
-            GameObject* found = o->FindChild(nameOrPath.substr(slash + 1));
-            if (found && found->activeInHierarchy()) return found;
-        }
-        return nullptr;
+        GameObject* found = nullptr;
+        ForEachLoadedScene([&](Scene& scene) {
+            for (const auto& root : scene.roots_) {
+                if (!root->activeSelf() || root->name() != rootName) continue;
+                GameObject* child = root->FindChild(nameOrPath.substr(slash + 1));
+                if (child && child->activeInHierarchy()) found = child;
+                if (found) return false;
+            }
+            return true;
+        });
+        return found;
     }
-    for (GameObject* o : AllObjects(false)) {
-        if (o->name() == nameOrPath) return o;
-    }
-    return nullptr;
+    return FindFirst(false, [nameOrPath](const GameObject& o) { return o.name() == nameOrPath; });
 }
 
 void SceneManager::AttachRoot(std::unique_ptr<GameObject> object, Scene& scene) {

@@ -99,6 +99,21 @@ class SceneManager {
     std::vector<GameObject*> FindObjectsWithTag(std::string_view tag) const;
     GameObject* Find(std::string_view nameOrPath) const;  // a name, or "root/child/child"
     std::vector<GameObject*> AllObjects(bool includeInactive) const;  // depth first
+    // The first object in AllObjects' order for which pred(GameObject&) holds, found without
+    // gathering the others; null when none.
+    template <class Pred>
+    GameObject* FindFirst(bool includeInactive, const Pred& pred) const {
+        for (const auto& s : scenes_) {
+            if (s->unloading_) continue;
+            for (const auto& root : s->roots_) {
+                if (GameObject* found = root->FindInSubtree(includeInactive, pred)) return found;
+            }
+        }
+        for (const auto& root : survivors_->roots_) {
+            if (GameObject* found = root->FindInSubtree(includeInactive, pred)) return found;
+        }
+        return nullptr;
+    }
 
     // ---- For the object model -------------------------------------------------------------
     void AttachRoot(std::unique_ptr<GameObject> object, Scene& scene);

@@ -42,14 +42,9 @@ void FloatAttribute(GLuint location, GLint size, GLsizei stride, size_t offset, 
 class GlRenderBackend : public RenderBackend {
   public:
     bool Init(std::string* error) {
-        for (int i = 0; i < 4; ++i) {
-            LitVariant v{(i & 1) != 0, (i & 2) != 0};
-            if (!lit_[static_cast<size_t>(v.index())].Build(
-                    LitVertexShader(GlslDialect::Core330, v),
-                    LitFragmentShader(GlslDialect::Core330, v), error)) {
-                return false;
-            }
-        }
+        // One lit variant proves the lit shaders build; the others are built at their first
+        // use, so that a start screen drawing few kinds of surface compiles only those.
+        if (!BuildLit(LitVariant{false, false}, error)) return false;
         if (!effects_.Build(EffectVertexShader(GlslDialect::Core330),
                             EffectFragmentShader(GlslDialect::Core330), error) ||
             !overlay_.Build(OverlayVertexShader(GlslDialect::Core330),
@@ -204,12 +199,24 @@ class GlRenderBackend : public RenderBackend {
     GlProgram& UseLit(const FramePlan& plan, const CameraPass& pass, LitVariant variant) {
         auto index = static_cast<size_t>(variant.index());
         GlProgram& lit = lit_[index];
+        if (!(litBuilt_ & (1u << index))) {
+            std::string error;
+            if (!BuildLit(variant, &error)) Log::Error("a lit shader does not build: " + error);
+        }
         lit.Use();
         if (!(litReady_ & (1u << index))) {
             litReady_ |= 1u << index;
             SetPassUniforms(lit, plan, pass);
         }
         return lit;
+    }
+
+    // Marks the variant built even when it fails, so that its fault is told once.
+    bool BuildLit(LitVariant variant, std::string* error) {
+        auto index = static_cast<size_t>(variant.index());
+        litBuilt_ |= 1u << index;
+        return lit_[index].Build(LitVertexShader(GlslDialect::Core330, variant),
+                                 LitFragmentShader(GlslDialect::Core330, variant), error);
     }
 
     static void SetPassUniforms(GlProgram& lit, const FramePlan& plan, const CameraPass& pass) {
@@ -412,6 +419,7 @@ class GlRenderBackend : public RenderBackend {
 
     glm::ivec4 picture_{0};         // the game's picture this frame: x, y, w, h for GL
     std::array<GlProgram, 4> lit_;  // by LitVariant::index()
+    unsigned litBuilt_ = 0;         // the variants built (or tried), one bit each
     uint32_t litReady_ = 0;         // the variants given this pass's values
     GlProgram effects_;
     GlProgram overlay_;
