@@ -16,7 +16,7 @@ shot() {
     local name="$1" frame="$2"
     shift 2
     xvfb-run -a -s '-screen 0 1024x1024x24' "$grimble" --data-dir "$work/$name" \
-        --window 270x480 --screenshot "$out/$name.png" --at-frame "$frame" "$@" \
+        --window 270x480 --fixed-step --screenshot "$out/$name.png" --at-frame "$frame" "$@" \
         >"$work/$name.log" 2>&1 </dev/null || true
     if [ -s "$out/$name.png" ]; then echo "$out/$name.png"; else
         echo "screenshots: no $name.png; see the log:" >&2

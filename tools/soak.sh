@@ -8,7 +8,12 @@
 #     --every    seconds between samples (default 1)
 # GRIMBLE=path picks the binary (default: the release build, built first). Prints one
 # "seconds rss_mb" line a sample, then the RSS at 10 s and at the end and the growth between
-# them; exits 1 when it is 1 % or more.
+# them, and the same from the end of the first round (the level reached goes back), when the
+# run gets that far. A level's first visit loads what it needs (its scene, its sounds, the
+# letters it shows, the GL driver's shaders for what it draws), which in a window, playing in
+# real time, takes the whole first round; headless that round is over within a second or two.
+# Exits 1 when the growth after the first round, or without a second round after 10 s, is
+# 1 % or more.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 window=0 rounds=3 seconds=0 every=1
@@ -55,7 +60,7 @@ for _ in $(seq 100); do
 done
 [ -n "$pid" ] || { echo "soak: the game did not start" >&2; cat "$data/out.txt" >&2; exit 1; }
 start=$(date +%s.%N)
-at10="" rss=""
+at10="" rss="" round1="" round1At="" level=""
 while kill -0 "$pid" 2>/dev/null; do
   now=$(awk -v a="$(date +%s.%N)" -v b="$start" 'BEGIN{printf "%.0f", a-b}')
   kb=$(awk '/^VmRSS:/{print $2}' "/proc/$pid/status" 2>/dev/null || true)
@@ -63,13 +68,21 @@ while kill -0 "$pid" 2>/dev/null; do
   rss=$kb
   echo "$now $((kb / 1024))"
   [ -z "$at10" ] && [ "$now" -ge 10 ] && at10=$kb
+  reached=$(sed -n 's/.*"levelId": *\([0-9]*\).*/\1/p' "$data/prefs.json" 2>/dev/null | head -1)
+  if [ -z "$round1" ] && [ -n "$reached" ] && [ -n "$level" ] && [ "$reached" -lt "$level" ]; then
+    round1=$kb round1At=$now
+  fi
+  [ -n "$reached" ] && level=$reached
   if [ "$seconds" -gt 0 ] && [ "$now" -ge "$seconds" ]; then kill "$pid"; break; fi
   sleep "$every"
 done
 wait "$launcher" || true
 tail -1 "$data/out.txt" | grep '^{' >/dev/null && echo "bot: $(tail -1 "$data/out.txt" | head -c 300)"
 if [ -z "$at10" ]; then echo "soak: the run ended before 10 s" >&2; exit 1; fi
-awk -v a="$at10" -v b="$rss" 'BEGIN {
+awk -v a="$at10" -v b="$rss" -v r="$round1" -v at="$round1At" 'BEGIN {
   g = (b - a) * 100.0 / a
   printf "rss at 10 s %.1f MB, at the end %.1f MB, growth %.2f %%\n", a / 1024, b / 1024, g
+  if (r == "") exit (g >= 1.0)
+  g = (b - r) * 100.0 / r
+  printf "rss after the first round (%d s) %.1f MB, growth since %.2f %%\n", at, r / 1024, g
   exit (g >= 1.0) }'

@@ -11,6 +11,8 @@
 #include <functional>
 #include <vector>
 
+#include "engine/core/contract.h"
+
 namespace engine {
 
 class Object;
@@ -41,9 +43,9 @@ class Handle {
     template <class U>
     requires std::is_convertible_v<U*, T*> Handle(const Handle<U>& other) : id_(other.id()) {}
 
-    T* Get() const;  // the object, or nullptr once it was destroyed
-    T* operator->() const { return Get(); }
-    T& operator*() const { return *Get(); }
+    T* Get() const;                              // the object, or nullptr once it was destroyed
+    T* operator->() const { return Checked(); }  // the object must still exist
+    T& operator*() const { return *Checked(); }
     explicit operator bool() const { return Get() != nullptr; }
     ObjectId id() const { return id_; }
 
@@ -51,6 +53,12 @@ class Handle {
     friend bool operator==(const Handle& a, std::nullptr_t) { return a.Get() == nullptr; }
 
   private:
+    T* Checked() const {
+        T* object = Get();
+        GRIMBLE_EXPECTS(object, "a handle to a destroyed or missing object was dereferenced");
+        return object;
+    }
+
     ObjectId id_;
 };
 

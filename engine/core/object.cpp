@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core/contract.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/core/reflection.h"
@@ -139,6 +140,7 @@ void GameObject::SetParent(GameObject* parent, bool worldPositionStays) {
 }
 
 GameObject* GameObject::GetChild(int index) const {
+    GRIMBLE_EXPECTS(index >= 0 && index < childCount(), "a child index out of range");
     if (index < 0 || index >= childCount()) {
         Log::Error(fmt::format("'{}' has no child {} (it has {})", name_, index, childCount()),
                    id());

@@ -103,7 +103,8 @@ class GameObject final : public Object {
     // of another scene the object moves to that scene.
     void SetParent(GameObject* parent, bool worldPositionStays = true);
     int childCount() const { return static_cast<int>(children_.size()); }
-    GameObject* GetChild(int index) const;  // null (and an error) when out of range
+    GameObject* GetChild(int index)
+        const;  // in range; a debug build stops otherwise, a release one logs and gives null
     int siblingIndex() const;
     void SetSiblingIndex(int index);                     // clamped to the sibling range
     GameObject* FindChild(std::string_view path) const;  // "a/b/c", through inactive ones

@@ -30,8 +30,13 @@ engine::Routine ExplosiveBarrelScript::Explode() {
     co_await engine::WaitSeconds{randomTime};
     BlastSlowMotion();
     glm::vec3 at = transform().position();
-    if (destroyedBarrelTemplate)
-        engine::Instantiate(*destroyedBarrelTemplate, at, transform().rotation());
+    if (destroyedBarrelTemplate) {
+        // The remains stay in the barrel's level and go with it.
+        engine::GameObject* remains =
+            engine::Instantiate(*destroyedBarrelTemplate, at, transform().rotation());
+        if (engine::Scene* level = gameObject().scene(); remains && level)
+            engine::GetScenes().MoveGameObjectToScene(*remains, *level);
+    }
     for (engine::Collider* collider : engine::Physics::OverlapSphere(at, explosionRadius)) {
         engine::GameObject& object = collider->gameObject();
         if (object.CompareTag("Remains")) {

@@ -34,6 +34,9 @@ void FlockManager::Start() {
         engine::GameObject* fish =
             engine::Instantiate(*fishTemplate, RandomSpot(), glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
         if (!fish) break;
+        // The fish belong to the level: they go when it is unloaded, not on in the main scene.
+        if (engine::Scene* level = gameObject().scene())
+            engine::GetScenes().MoveGameObjectToScene(*fish, *level);
         if (auto* member = fish->GetComponent<Flock>()) member->myManager = this;
         allFish.push_back(fish);
     }

@@ -66,7 +66,8 @@ class Screenshot : public testing::Test {
 
 TEST_F(Screenshot, ShowsTheRedBoxInTheMiddleAndTheSkyInTheCorner) {
     std::filesystem::path png = folder_.path() / "shot.png";
-    auto run = Grimble("--window 270x480 --screenshot " + png.string() + " --at-frame 3");
+    auto run =
+        Grimble("--window 270x480 --fixed-step --screenshot " + png.string() + " --at-frame 3");
     ASSERT_EQ(run.exitCode, 0) << run.output;
 
     std::string error;
@@ -99,8 +100,8 @@ TEST_F(Screenshot, AWindowOfAnotherShapeShowsTheGameWholeAndCentredBetweenBlackB
     for (const Shape& s : shapes) {
         SCOPED_TRACE(s.window);
         std::filesystem::path png = folder_.path() / "barred.png";
-        auto run = Grimble(std::string("--window ") + s.window + " --screenshot " + png.string() +
-                           " --at-frame 3");
+        auto run = Grimble(std::string("--window ") + s.window + " --fixed-step --screenshot " +
+                           png.string() + " --at-frame 3");
         ASSERT_EQ(run.exitCode, 0) << run.output;
         std::string error;
         auto image = engine::LoadImageFile(png, &error);
