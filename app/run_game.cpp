@@ -10,6 +10,7 @@
 
 #include "app/mouse_touch.h"
 #include "app/session.h"
+#include "app/x11_window.h"
 #include "engine/audio/openal_backend.h"
 #include "engine/core/engine.h"
 #include "engine/input/input.h"
@@ -85,6 +86,19 @@ struct Window {
 };
 
 // What the window tells the game, recorded when a session is: focus, pause and the screen.
+glm::ivec2 WindowPoints(SDL_Window* window) {
+    glm::ivec2 size = X11WindowSize(window);
+    if (size.x <= 0 || size.y <= 0) SDL_GetWindowSize(window, &size.x, &size.y);
+    return size;
+}
+
+// The pixels the window really has to draw in (on X11 a point is a pixel).
+glm::ivec2 DrawnSize(SDL_Window* window) {
+    glm::ivec2 size = X11WindowSize(window);
+    if (size.x <= 0 || size.y <= 0) SDL_GL_GetDrawableSize(window, &size.x, &size.y);
+    return size;
+}
+
 // The screen is the game's picture in the window, not the window: the viewport, fitted anew
 // whenever the window's size changes and used alike for drawing and for the pointer.
 struct WindowNotices {
@@ -101,10 +115,12 @@ struct WindowNotices {
         if (recorder) recorder->Notice("pause", paused);
         engine.NotifyPause(paused);
     }
+    glm::ivec2 drawn{0};  // the window's size the viewport was fitted to
+
     void Screen(SDL_Window* window) {
-        glm::ivec2 drawable(0);
-        SDL_GL_GetDrawableSize(window, &drawable.x, &drawable.y);
+        glm::ivec2 drawable = DrawnSize(window);
         if (drawable.x <= 0 || drawable.y <= 0) return;
+        drawn = drawable;
         viewport = engine::FitGameViewport(drawable);
         if (auto* render = engine.FindServer<engine::RenderServer>()) render->SetViewport(viewport);
         // A replay keeps the recorded screen; its picture only moves in the window.
@@ -113,12 +129,6 @@ struct WindowNotices {
         engine::GetScreen().SetSize(viewport.size.x, viewport.size.y);
     }
 };
-
-glm::ivec2 WindowPoints(SDL_Window* window) {
-    glm::ivec2 size(0);
-    SDL_GetWindowSize(window, &size.x, &size.y);
-    return size;
-}
 
 // Window and application events that reach the behaviours as pause and focus notices.
 void NoticeWindowEvent(WindowNotices& notices, SDL_Window* window, const SDL_Event& event) {
@@ -195,8 +205,7 @@ void CapturePointer(SDL_Window* window) {
 }
 
 bool SaveScreenshot(SDL_Window* window, const std::filesystem::path& file) {
-    glm::ivec2 size(0);
-    SDL_GL_GetDrawableSize(window, &size.x, &size.y);
+    glm::ivec2 size = DrawnSize(window);
     std::string error;
     if (!engine::WritePng(file, engine::ReadFramebuffer(size), &error)) {
         std::fprintf(stderr, "grimble: %s\n", error.c_str());
@@ -273,6 +282,8 @@ std::optional<RunResult> RunWindow(engine::Engine& engine, const RunOptions& opt
            (!options.frames || result.frames < *options.frames)) {
         if (!PumpEvents(w.window, mouse, notices, options.replay != nullptr))
             engine::GetApp().Quit(0);
+        // A switch to or from full screen lands when the window manager has done it, if ever.
+        if (DrawnSize(w.window) != notices.drawn) notices.Screen(w.window);
         Uint64 now = SDL_GetPerformanceCounter();
         auto delta =
             static_cast<float>(static_cast<double>(now - last) / static_cast<double>(frequency));

@@ -6,13 +6,13 @@ set -euo pipefail
 PACKAGES=(
   build-essential cmake ninja-build pkg-config git
   clang-14 libclang-rt-14-dev clang-format-14 clang-tidy-14
-  libsdl2-dev libepoxy-dev libgl1 libglx-mesa0 libgl1-mesa-dri
+  libsdl2-dev libx11-dev libepoxy-dev libgl1 libglx-mesa0 libgl1-mesa-dri
   libbullet-dev librecast-dev
   libopenal-dev
   libstb-dev libfreetype-dev libvorbis-dev fonts-dejavu-core
   libglm-dev nlohmann-json3-dev libsimdjson-dev libfmt-dev libcli11-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth
+  xvfb xauth xdotool
 )
 
 missing=()

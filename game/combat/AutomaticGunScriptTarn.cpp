@@ -49,13 +49,7 @@ void AutomaticGunScriptTarn::Update() {
     const Aim aim = CrosshairRay();
     isStarted = engine::GetPrefs().GetInt("IsStart") == 1;
     if (isStarted) Aiming();
-    if (randomMuzzleflash) {
-        randomMuzzleflashValue = engine::GetRandom().Range(minRandomValue, maxRandomValue);
-    }
-    TimescaleKeys();
-    Show(currentAmmoText, std::to_string(currentAmmo));
-    ReadAnimationState();
-    KnifeAndGrenadeKeys();
+    FrameKeys();
     Magazine();
     if (isStarted) {
         if (engine::ui::Button* button = reloadGrenade.Get()) button->gameObject().SetActive(true);
@@ -65,13 +59,7 @@ void AutomaticGunScriptTarn::Update() {
             Fire(aim);
         }
     }
-    const engine::Input& input = engine::GetInput();
-    if (input.GetKeyDown(engine::Key::T)) {
-        if (engine::Animator* animator = anim.Get()) animator->SetTrigger("Inspect");
-    }
-    HolsterKey();
-    if (input.GetKeyDown(engine::Key::R) && !isReloading && !isInspecting) Reload();
-    WalkAndRun();
+    FrameEnd();
 }
 
 AutomaticGunScriptTarn::Aim AutomaticGunScriptTarn::CrosshairRay() {

@@ -10,8 +10,7 @@ namespace game {
 GRIMBLE_COMPONENT(DroneTargetScript)
 
 void DroneTargetScript::Reflect(engine::ClassBuilder<DroneTargetScript>& c) {
-    c.Field("minTime", &DroneTargetScript::minTime)
-        .Field("maxTime", &DroneTargetScript::maxTime)
+    c.Inherit<HitState>()
         .Field("upSound", &DroneTargetScript::upSound)
         .Field("downSound", &DroneTargetScript::downSound)
         .Field("audioSource", &DroneTargetScript::audioSource)
@@ -19,8 +18,7 @@ void DroneTargetScript::Reflect(engine::ClassBuilder<DroneTargetScript>& c) {
 }
 
 void DroneTargetScript::Update() {
-    randomTime = engine::GetRandom().Range(minTime, maxTime);
-    if (isHit && !routineStarted) Fall();
+    if (ReactNow(isHit)) Fall();
 }
 
 void DroneTargetScript::Fall() {

@@ -6,18 +6,15 @@
 #include "engine/anim/animator.h"
 #include "engine/audio/audio_source.h"
 #include "engine/core/reflection.h"
+#include "game/combat/HitState.h"
 
 namespace game {
 
-class DroneTargetScript : public engine::Behaviour {
+class DroneTargetScript : public HitState {
   public:
     static void Reflect(engine::ClassBuilder<DroneTargetScript>& c);
 
-    float randomTime = 0.0f;  // how long it stays down, drawn every frame
-    bool routineStarted = false;
-    bool isHit = false;  // set by the weapons
-    float minTime = 0.0f;
-    float maxTime = 0.0f;
+    bool isHit = false;  // set by the weapons; randomTime is how long it stays down
     engine::AssetRef<engine::AudioClip> upSound;
     engine::AssetRef<engine::AudioClip> downSound;
     engine::Handle<engine::AudioSource> audioSource;

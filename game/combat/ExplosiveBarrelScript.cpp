@@ -10,17 +10,20 @@ namespace game {
 GRIMBLE_COMPONENT(ExplosiveBarrelScript)
 
 void ExplosiveBarrelScript::Reflect(engine::ClassBuilder<ExplosiveBarrelScript>& c) {
-    c.Field("explosionTemplate", &ExplosiveBarrelScript::explosionTemplate)
+    c.Inherit<HitState>()
+        .Field("explosionTemplate", &ExplosiveBarrelScript::explosionTemplate)
         .Field("destroyedBarrelTemplate", &ExplosiveBarrelScript::destroyedBarrelTemplate)
-        .Field("minTime", &ExplosiveBarrelScript::minTime)
-        .Field("maxTime", &ExplosiveBarrelScript::maxTime)
         .Field("explosionRadius", &ExplosiveBarrelScript::explosionRadius)
         .Field("explosionForce", &ExplosiveBarrelScript::explosionForce);
 }
 
+ExplosiveBarrelScript::ExplosiveBarrelScript() {
+    minTime = 0.05f;
+    maxTime = 0.25f;
+}
+
 void ExplosiveBarrelScript::Update() {
-    randomTime = engine::GetRandom().Range(minTime, maxTime);
-    if (explode && !routineStarted) {
+    if (ReactNow(explode)) {
         StartRoutine(Explode());
         routineStarted = true;
     }

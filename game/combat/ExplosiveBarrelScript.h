@@ -5,20 +5,18 @@
 
 #include "engine/core/assets.h"
 #include "engine/core/reflection.h"
+#include "game/combat/HitState.h"
 
 namespace game {
 
-class ExplosiveBarrelScript : public engine::Behaviour {
+class ExplosiveBarrelScript : public HitState {
   public:
     static void Reflect(engine::ClassBuilder<ExplosiveBarrelScript>& c);
+    ExplosiveBarrelScript();
 
-    float randomTime = 0.0f;  // the delay before the blast, drawn every frame
-    bool routineStarted = false;
-    bool explode = false;  // set by a shot, a grenade or another barrel
+    bool explode = false;  // set by a shot, a grenade or another barrel; then randomTime to go
     engine::AssetRef<engine::Template> explosionTemplate;
     engine::AssetRef<engine::Template> destroyedBarrelTemplate;
-    float minTime = 0.05f;
-    float maxTime = 0.25f;
     float explosionRadius = 12.5f;
     float explosionForce = 4000.0f;  // the push is 50 times this
 

@@ -83,6 +83,28 @@ void GunScriptTarn::LateUpdate() {
     transform().SetLocalPosition(glm::mix(transform().localPosition(), rest, t));
 }
 
+void GunScriptTarn::FrameKeys() {
+    if (randomMuzzleflash) {
+        randomMuzzleflashValue = engine::GetRandom().Range(minRandomValue, maxRandomValue);
+    }
+    TimescaleKeys();
+    Show(currentAmmoText, std::to_string(currentAmmo));
+    ReadAnimationState();
+    KnifeAndGrenadeKeys();
+}
+
+bool GunScriptTarn::FrameEnd() {
+    const engine::Input& input = engine::GetInput();
+    if (input.GetKeyDown(engine::Key::T)) {
+        if (engine::Animator* animator = anim.Get()) animator->SetTrigger("Inspect");
+    }
+    HolsterKey();
+    bool reload = input.GetKeyDown(engine::Key::R) && !isReloading && !isInspecting;
+    if (reload) Reload();
+    WalkAndRun();
+    return reload;
+}
+
 void GunScriptTarn::ReadAnimationState() {
     engine::Animator* animator = anim.Get();
     const std::string state = animator ? animator->CurrentStateName(0) : std::string();

@@ -1,8 +1,10 @@
 // What the player's two weapons share: the first-person model with its animator, the gun
 // camera that zooms when aiming, the magazine, the muzzle effects, the sounds, the texts of
 // the combat display, and the keys that act whatever the level's state (knife attacks, the
-// grenade key, inspect, holster, reload, walk and run, the time scale). Each weapon writes its
-// own frame step in its own order from these pieces; the sway after all updates is common.
+// grenade key, inspect, holster, reload, walk and run, the time scale). Each weapon's frame step
+// is its own aiming, then the shared keys and display (FrameKeys), its own magazine and firing,
+// then the shared inspect, holster, reload and walking (FrameEnd); the sway after all updates
+// is common.
 #pragma once
 
 #include <string>
@@ -125,6 +127,12 @@ class GunScriptTarn : public engine::Behaviour {
     void OnEnable() override;    // a weapon taken out again shows its own magazine size
     void LateUpdate() override;  // the sway
 
+    // The random flash value, the time-scale keys, the ammo text, the animation state, the
+    // knife and grenade keys: the weapons' frame steps between aiming and the magazine.
+    void FrameKeys();
+    // Inspect (T), holster (E), reload (R, unless reloading or inspecting), then walking and
+    // running: the end of both frame steps. True when it reloaded.
+    bool FrameEnd();
     void ReadAnimationState();   // isReloading and isInspecting from layer 0
     void TimescaleKeys();        // 1 to 5
     void KnifeAndGrenadeKeys();  // Q, F, G, when not inspecting

@@ -39,13 +39,7 @@ void HandgunScriptTarn::Update() {
         PlayOn(mainAudioSource, SoundClips.aimSound);
         soundHasPlayed = true;
     }
-    if (randomMuzzleflash) {
-        randomMuzzleflashValue = engine::GetRandom().Range(minRandomValue, maxRandomValue);
-    }
-    TimescaleKeys();
-    Show(currentAmmoText, std::to_string(currentAmmo));
-    ReadAnimationState();
-    KnifeAndGrenadeKeys();
+    FrameKeys();
     engine::Animator* animator = anim.Get();
     if (currentAmmo != 0) {
         Show(currentWeaponText, storedWeaponName);
@@ -58,17 +52,10 @@ void HandgunScriptTarn::Update() {
         nextFire = static_cast<float>(now) + fireRate;
         Fire();
     }
-    const engine::Input& input = engine::GetInput();
-    if (input.GetKeyDown(engine::Key::T) && animator) animator->SetTrigger("Inspect");
-    HolsterKey();
-    if (input.GetKeyDown(engine::Key::R) && !isReloading && !isInspecting) {
-        Reload();
-        if (!hasStartedSliderBack) {
-            hasStartedSliderBack = true;
-            StartRoutine(HandgunSliderBackDelay());
-        }
+    if (FrameEnd() && !hasStartedSliderBack) {
+        hasStartedSliderBack = true;
+        StartRoutine(HandgunSliderBackDelay());
     }
-    WalkAndRun();
     if (animator) animator->SetBool("Run", isRunning);
 }
 

@@ -11,8 +11,7 @@ namespace game {
 GRIMBLE_COMPONENT(TargetScript)
 
 void TargetScript::Reflect(engine::ClassBuilder<TargetScript>& c) {
-    c.Field("minTime", &TargetScript::minTime)
-        .Field("maxTime", &TargetScript::maxTime)
+    c.Inherit<HitState>()
         .Field("downSound", &TargetScript::downSound)
         .Field("audioSource", &TargetScript::audioSource)
         .Field("BloodParticle", &TargetScript::BloodParticle);
@@ -25,8 +24,7 @@ void TargetScript::Start() {
 }
 
 void TargetScript::Update() {
-    randomTime = engine::GetRandom().Range(minTime, maxTime);
-    if (isHit && !routineStarted) DeathStart();
+    if (ReactNow(isHit)) DeathStart();
 }
 
 void TargetScript::DeathStart() {

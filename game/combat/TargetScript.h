@@ -9,21 +9,18 @@
 #include "engine/core/reflection.h"
 #include "engine/nav/nav_mesh_agent.h"
 #include "game/combat/AIController.h"
+#include "game/combat/HitState.h"
 
 namespace game {
 
-class TargetScript : public engine::Behaviour {
+class TargetScript : public HitState {
   public:
     static void Reflect(engine::ClassBuilder<TargetScript>& c);
 
     // Deaths begun since the game started, whoever shot; the built-in player reports them.
     static inline long downCount = 0;
 
-    float randomTime = 0.0f;  // how long the body stays, drawn every frame
-    bool routineStarted = false;
-    bool isHit = false;  // set by the weapons
-    float minTime = 0.0f;
-    float maxTime = 0.0f;
+    bool isHit = false;  // set by the weapons; randomTime is how long the body stays
     engine::AssetRef<engine::AudioClip> downSound;
     engine::Handle<engine::AudioSource> audioSource;
     engine::Handle<engine::GameObject> BloodParticle;

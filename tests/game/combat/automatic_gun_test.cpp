@@ -2,9 +2,6 @@
 // crosshair in the middle of the screen, a target and a metal plate ahead through the real
 // physics. Fire timing at the edge of the interval, the magazine, both reloads, the grenade
 // button's limit, the keys that work before the level starts, and what a shot marks.
-#include <fstream>
-#include <sstream>
-
 #include <gtest/gtest.h>
 
 #include "engine/core/engine.h"
@@ -15,6 +12,7 @@
 #include "game/combat/ObjectPool.h"
 #include "game/combat/TargetScript.h"
 #include "tests/engine/core/engine_fixture.h"
+#include "tests/game/combat/combat_pieces.h"
 
 namespace game {
 namespace {
@@ -22,18 +20,11 @@ namespace {
 using engine::GameObject;
 using engine::Key;
 
-std::string ContentText(const std::string& relative) {
-    std::ifstream in(std::string(GRIMBLE_CONTENT_DIR) + "/" + relative, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 class AutomaticGun : public engine::testing_support::EngineFixture {
   protected:
     void SetUp() override {
         EngineFixture::SetUp();
-        WriteContentFile("animators/gun.json", ContentText("animators/gun.json"));
+        WriteContentFile("animators/gun.json", testing_support::ShippedText("animators/gun.json"));
         AddAsset("animator_gun", "animator", "animators/gun.json");
         AddTemplate("Grenade", {{"name", "Grenade"}, {"tag", "TestGrenade"}});
         AddTemplate("Mark", {{"name", "Mark"}});
@@ -48,26 +39,11 @@ class AutomaticGun : public engine::testing_support::EngineFixture {
         crossHair = cross->AddComponent<engine::ui::RectTransform>();
         crossHair->anchoredPosition = {270.0f, 480.0f};  // the middle of 540 x 960
 
-        GameObject* holder = engine::CreateObject("Holder");
-        holder->SetActive(false);  // the gun wakes once its fields are set, as from a file
-        GameObject* model = engine::CreateObject("Gun", holder);
-        for (const char* part : {"Model", "Model/Magazine", "Model/Slide"}) {
-            std::string path = part;
-            size_t slash = path.rfind('/');
-            GameObject* parent =
-                slash == std::string::npos ? model : model->FindChild(path.substr(0, slash));
-            engine::CreateObject(path.substr(slash + 1), parent);
-        }
-        auto* animator = model->AddComponent<engine::Animator>();
-        std::string error;
-        auto controller =
-            engine::GetAssets().Load<engine::AnimatorController>("animator_gun", &error);
-        ASSERT_TRUE(controller) << error;
-        animator->SetController(
-            engine::AssetRef<engine::AnimatorController>("animator_gun", controller));
-        gunCamera = engine::CreateObject("GunCamera")->AddComponent<engine::Camera>();
+        testing_support::GunModel rifle = testing_support::MakeGunModel("Gun", "animator_gun");
+        ASSERT_NE(rifle.model->GetComponent<engine::Animator>(), nullptr);
+        gunCamera = rifle.camera;
         gunCamera->fieldOfView = 40.0f;
-        gun = model->AddComponent<AutomaticGunScriptTarn>();
+        gun = rifle.model->AddComponent<AutomaticGunScriptTarn>();
         gun->fireRate = 8.0f;  // a shot every 0.125 s, exact in binary
         gun->ammo = 3;
         gun->weaponName = "RIFLE";
@@ -80,16 +56,10 @@ class AutomaticGun : public engine::testing_support::EngineFixture {
         GameObject* button = engine::CreateObject("GrenadeButton");
         button->SetActive(false);
         gun->reloadGrenade = button->AddComponent<engine::ui::Button>();
-        gun->templates.grenadeTemplate = Template("Grenade");
+        gun->templates.grenadeTemplate = testing_support::TemplateRef("Grenade");
         gun->Spawnpoints.grenadeSpawnPoint = engine::CreateObject("GrenadePoint");
         gun->HitPosition = engine::CreateObject("HitPosition");
-        holder->SetActive(true);
-    }
-
-    static engine::AssetRef<engine::Template> Template(const std::string& key) {
-        std::string error;
-        return engine::AssetRef<engine::Template>(
-            key, engine::GetAssets().Load<engine::Template>(key, &error));
+        rifle.holder->SetActive(true);
     }
 
     static engine::Handle<engine::ui::Text> Label(const char* name) {
@@ -284,7 +254,7 @@ TEST_F(AutomaticGun, MetalTakesAnImpactMarkAndAMissLeavesTheMarkerFarAlongTheRay
     GameObject* poolObject = engine::CreateObject("Impacts", d);
     poolObject->SetActive(false);
     auto* pool = poolObject->AddComponent<ObjectPool>();
-    pool->objectToPool = Template("Mark");
+    pool->objectToPool = testing_support::TemplateRef("Mark");
     pool->amountToPool = 1;
     poolObject->SetActive(true);
     gun->ImpactobjectPool = pool;

@@ -4,11 +4,9 @@
 // piece, and an explosion. Scenes of a test's own are added before the boot.
 #pragma once
 
-#include <fstream>
-#include <sstream>
-
 #include "engine/nav/navigation_server.h"
 #include "game/combat/ObjectPool2.h"
+#include "tests/game/combat/combat_pieces.h"
 #include "tests/game/runner/runner_fixture.h"
 
 namespace game::testing_support {
@@ -93,10 +91,7 @@ class CombatFixture : public RunnerFixture {
     virtual void AddCombatContent() {}
 
     void AddRepoAsset(const std::string& key, const std::string& kind, const std::string& file) {
-        std::ifstream in(std::string(GRIMBLE_CONTENT_DIR) + "/" + file, std::ios::binary);
-        std::stringstream text;
-        text << in.rdbuf();
-        WriteContentFile(file, text.str());
+        WriteContentFile(file, ShippedText(file));
         AddAsset(key, kind, file);
     }
 

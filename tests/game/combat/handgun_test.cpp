@@ -2,9 +2,6 @@
 // nextFire, a real bullet flying at bulletForce and a cartridge case per shot (both gone after
 // their lifetimes, as they belong to no pool), a magazine that firing never empties, and the
 // slider routine after a reload.
-#include <fstream>
-#include <sstream>
-
 #include <gtest/gtest.h>
 
 #include "engine/core/engine.h"
@@ -13,6 +10,7 @@
 #include "engine/physics/rigidbody.h"
 #include "game/combat/HandgunScriptTarn.h"
 #include "tests/engine/core/engine_fixture.h"
+#include "tests/game/combat/combat_pieces.h"
 
 namespace game {
 namespace {
@@ -23,10 +21,8 @@ class Handgun : public engine::testing_support::EngineFixture {
   protected:
     void SetUp() override {
         EngineFixture::SetUp();
-        std::ifstream in(std::string(GRIMBLE_CONTENT_DIR) + "/animators/handgun.json");
-        std::stringstream text;
-        text << in.rdbuf();
-        WriteContentFile("animators/handgun.json", text.str());
+        WriteContentFile("animators/handgun.json",
+                         testing_support::ShippedText("animators/handgun.json"));
         AddAsset("animator_handgun", "animator", "animators/handgun.json");
         AddTemplate("Bullet", {{"name", "Bullet"},
                                {"tag", "TestBullet"},
@@ -36,35 +32,20 @@ class Handgun : public engine::testing_support::EngineFixture {
         Boot();
         engine().AddServer(std::make_unique<engine::PhysicsServer>());
 
-        GameObject* holder = engine::CreateObject("Holder");
-        holder->SetActive(false);
-        GameObject* model = engine::CreateObject("Pistol", holder);
-        GameObject* parts = engine::CreateObject("Model", model);
-        engine::CreateObject("Magazine", parts);
-        engine::CreateObject("Slide", parts);
-        std::string error;
-        auto controller =
-            engine::GetAssets().Load<engine::AnimatorController>("animator_handgun", &error);
-        ASSERT_TRUE(controller) << error;
-        model->AddComponent<engine::Animator>()->SetController(
-            engine::AssetRef<engine::AnimatorController>("animator_handgun", controller));
-        gunCamera = engine::CreateObject("GunCamera")->AddComponent<engine::Camera>();
-        gun = model->AddComponent<HandgunScriptTarn>();
+        testing_support::GunModel pistol =
+            testing_support::MakeGunModel("Pistol", "animator_handgun");
+        ASSERT_NE(pistol.model->GetComponent<engine::Animator>(), nullptr);
+        gunCamera = pistol.camera;
+        gun = pistol.model->AddComponent<HandgunScriptTarn>();
         gun->gunCamera = gunCamera;
         gun->ammo = 12;
-        gun->templates.bulletTemplate = Load("Bullet");
-        gun->templates.casingTemplate = Load("Casing");
+        gun->templates.bulletTemplate = testing_support::TemplateRef("Bullet");
+        gun->templates.casingTemplate = testing_support::TemplateRef("Casing");
         GameObject* muzzle = engine::CreateObject("Muzzle");
         muzzle->transform().SetRotation(engine::EulerToQuat({0.0f, 90.0f, 0.0f}));  // along +x
         gun->Spawnpoints.bulletSpawnPoint = muzzle;
         gun->Spawnpoints.casingSpawnPoint = engine::CreateObject("Port");
-        holder->SetActive(true);
-    }
-
-    static engine::AssetRef<engine::Template> Load(const std::string& key) {
-        std::string error;
-        return engine::AssetRef<engine::Template>(
-            key, engine::GetAssets().Load<engine::Template>(key, &error));
+        pistol.holder->SetActive(true);
     }
 
     static size_t Tagged(const char* tag) { return engine::FindObjectsWithTag(tag).size(); }

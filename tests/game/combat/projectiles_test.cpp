@@ -1,10 +1,12 @@
 // Grenades and barrels through the real physics: the reach of each blast at its edge, a chain's
 // delays, what a blast pushes, the explosion on the ground and normal speed coming back with or
-// without one; the pooled tracer and impact mark going back; debris clinking above 50.
+// without one; the pooled tracer and impact mark going back; a casing's flight, spin, clink and
+// end; debris clinking above 50.
 #include <gtest/gtest.h>
 
 #include "engine/core/engine.h"
 #include "game/combat/BulletScript.h"
+#include "game/combat/CasingScript.h"
 #include "game/combat/DebrisScript.h"
 #include "game/combat/ExplosionScript.h"
 #include "game/combat/ExplosiveBarrelScript.h"
@@ -181,6 +183,47 @@ TEST_F(Projectiles, TracersAndImpactMarksGoBackToTheirPoolOnTime) {
     tracer->SetActive(true);  // taken again: a new lifetime
     Seconds(0.4f);
     EXPECT_TRUE(tracer->activeSelf());
+}
+
+// A handgun's case: pushed off along its own x, spun by speed degrees a physics step about its
+// right and down axes, one clink 0.25 to 0.85 s after it appears, gone after despawnTime.
+TEST_F(Projectiles, ACasingFliesSpinsClinksOnceAndGoesAfterItsTime) {
+    Play("arena");
+    std::string error;
+    auto clip = engine::GetAssets().Load<engine::AudioClip>("clink", &error);
+    ASSERT_TRUE(clip) << error;
+    GameObject* casing = engine::CreateObject("Casing");
+    casing->SetActive(false);
+    casing->transform().SetPosition({0, 5, 0});
+    casing->AddComponent<engine::BoxCollider>()->SetSize(glm::vec3(0.05f));
+    auto* body = casing->AddComponent<engine::Rigidbody>();
+    body->SetUseGravity(false);
+    auto* source = casing->AddComponent<engine::AudioSource>();
+    auto* script = casing->AddComponent<CasingScript>();
+    script->minimumXForce = script->maximumXForce = 50.0f;
+    script->despawnTime = 1.0f;
+    script->casingSounds.push_back(engine::AssetRef<engine::AudioClip>("clink", clip));
+    script->audioSource = source;
+    casing->SetActive(true);
+    glm::quat before = casing->transform().rotation();
+    Step();
+    glm::quat turned = glm::inverse(before) * casing->transform().rotation();
+    float step = glm::radians(script->speed * 0.02f);
+    glm::quat expected =
+        glm::angleAxis(step, glm::vec3(1, 0, 0)) * glm::angleAxis(step, glm::vec3(0, -1, 0));
+    auto turn = [](glm::quat q) { return 2.0f * std::acos(std::min(1.0f, std::abs(q.w))); };
+    EXPECT_NEAR(turn(turned), turn(expected), 1e-3f);
+    glm::vec3 velocity = body->velocity();
+    EXPECT_GT(velocity.x, 0.0f);
+    EXPECT_NEAR(velocity.y, 0.0f, 1e-4f);
+    EXPECT_NEAR(velocity.z, 0.0f, 1e-4f);
+    Seconds(0.22f);  // 0.24 s in
+    EXPECT_TRUE(source->voices().empty());
+    Seconds(0.62f);  // 0.86 s in
+    EXPECT_EQ(source->voices().size(), 1u);
+    EXPECT_TRUE(casing->activeSelf());
+    Seconds(0.16f);
+    EXPECT_FALSE(casing->activeSelf());
 }
 
 class Strike : public DebrisScript {

@@ -1,6 +1,6 @@
 // Shot targets and drones: one death for two hits in a frame, the body back in its pool, a door
-// blasted once, a drone that drops and rises on every hit and pays its coins once, and the
-// flock's rules at their exact distances.
+// blasted once, a drone that drops and rises on every hit and pays its coins once, the range's
+// target standing up again, and the flock's rules at their exact distances.
 #include <gtest/gtest.h>
 
 #include "engine/anim/animator.h"
@@ -51,6 +51,19 @@ class Targets : public testing_support::CombatFixture {
                                                   {"rotationSpeed", 2.0f}})});
         AddObjects("arena", {Block("Ground", {0, -0.5f, 0}, {30, 1, 30}),
                              EnemyPool("Pool", {0, 0, 0}, 1), door, flock});
+        AddRepoAsset("animator_target", "animator", "animators/target.json");
+        json hazard = Thing(
+            "Hazard", {0, 0.45f, 0},
+            {Comp("BoxCollider", {{"size", Vec3({1.0f, 0.9f, 0.5f})}}), Comp("DeadPlatform")});
+        hazard["layer"] = 9;
+        json stand = Thing("Stand", {4, 0, 8},
+                           {Comp("BoxCollider", {{"size", Vec3({1.3f, 1.3f, 0.2f})}}),
+                            Comp("TargetScript", {{"minTime", 0.5f}, {"maxTime", 0.5f}}),
+                            Comp("Animator", {{"controller", {{"asset", "animator_target"}}}})},
+                           {hazard});
+        stand["tag"] = "Target";
+        AddObjects("range", {stand, Thing("Restock", {0, 0, 0},
+                                          {Comp("TargetRestock", {{"respawnTime", 1.0f}})})});
     }
 
     GameObject* Enemy() { return Find<ObjectPool2>("Pool")->pooledObjects[0].Get(); }
@@ -118,6 +131,33 @@ TEST_F(Targets, ADroneHitTwiceDropsAndRisesEachTimeFliesNoMoreAndPaysOnce) {
         EXPECT_FALSE(drone->GetComponent<Flock>()->enabled()) << hit;
         EXPECT_EQ(controller->coins(), coins + 3) << hit;
     }
+}
+
+// The range's fixed target comes back upright and dangerous a while after it vanished; an
+// enemy, which its pool gives back, stays down.
+TEST_F(Targets, TheRangeStandsAShotTargetUpAgainAfterItsTime) {
+    Play("arena");
+    Play("range");
+    GameObject* stand = engine::FindObject("Stand");
+    GameObject* enemy = Enemy();
+    enemy->SetActive(true);
+    Step();
+    stand->GetComponent<TargetScript>()->isHit = true;
+    enemy->GetComponent<TargetScript>()->isHit = true;
+    Step();
+    EXPECT_FALSE(stand->FindChild("Hazard")->GetComponent<engine::BoxCollider>()->enabled());
+    Seconds(0.6f);
+    ASSERT_FALSE(stand->activeSelf());
+    Seconds(0.8f);
+    EXPECT_FALSE(stand->activeSelf()) << "back before its time";
+    Seconds(0.4f);
+    ASSERT_TRUE(stand->activeSelf());
+    EXPECT_FALSE(enemy->activeSelf());
+    EXPECT_TRUE(stand->FindChild("Hazard")->GetComponent<engine::BoxCollider>()->enabled());
+    EXPECT_EQ(stand->GetComponent<engine::Animator>()->CurrentStateName(0), "Up");
+    stand->GetComponent<TargetScript>()->isHit = true;  // and it can be shot again
+    Step(2);
+    EXPECT_EQ(stand->GetComponent<engine::Animator>()->CurrentStateName(0).rfind("Death", 0), 0u);
 }
 
 struct RuleCase {
