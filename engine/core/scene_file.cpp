@@ -1,6 +1,5 @@
 #include "engine/core/scene_file.h"
 
-#include <algorithm>
 #include <unordered_map>
 
 #include "engine/core/assets.h"
@@ -24,49 +23,79 @@ bool ReadVec3(JsonValue v, glm::vec3& out) {
     return FieldCodec<glm::vec3>::Decode(v, out, ctx);
 }
 
-using KeySlots = std::initializer_list<std::pair<std::string_view, JsonValue*>>;
-
-// Puts each member of j into the slot of its name, in one pass over j; the first name without
-// a slot, or nullopt when every name has one.
-std::optional<std::string_view> SortMembers(JsonValue j, KeySlots slots) {
-    for (JsonValue v : j) {
-        auto slot = std::find_if(slots.begin(), slots.end(),
-                                 [key = v.key()](const auto& s) { return s.first == key; });
-        if (slot == slots.end()) return v.key();
-        *slot->second = v;
-    }
-    return std::nullopt;
-}
-
-// The keys an object may have.
+// The keys an object may have, found in one pass over the object.
 struct ObjectKeys {
-    JsonValue name, id, tag, layer, active, position, rotation, scale, components, children,
-        templateKey;
+    JsonValue name;
+    JsonValue id;
+    JsonValue tag;
+    JsonValue layer;
+    JsonValue active;
+    JsonValue position;
+    JsonValue rotation;
+    JsonValue scale;
+    JsonValue components;
+    JsonValue children;
+    JsonValue templateKey;
 
-    std::optional<std::string_view> Read(JsonValue j) {  // the unknown key, if any
-        return SortMembers(j, {{"name", &name},
-                               {"id", &id},
-                               {"tag", &tag},
-                               {"layer", &layer},
-                               {"active", &active},
-                               {"position", &position},
-                               {"rotation", &rotation},
-                               {"scale", &scale},
-                               {"components", &components},
-                               {"children", &children},
-                               {"template", &templateKey}});
+    // The unknown key, or nullopt when every key is known.
+    std::optional<std::string_view> Read(JsonValue j) {
+        using namespace std::string_view_literals;
+        for (JsonValue v : j) {
+            std::string_view k = v.key();
+            if (k == "name"sv)
+                name = v;
+            else if (k == "id"sv)
+                id = v;
+            else if (k == "tag"sv)
+                tag = v;
+            else if (k == "layer"sv)
+                layer = v;
+            else if (k == "active"sv)
+                active = v;
+            else if (k == "position"sv)
+                position = v;
+            else if (k == "rotation"sv)
+                rotation = v;
+            else if (k == "scale"sv)
+                scale = v;
+            else if (k == "components"sv)
+                components = v;
+            else if (k == "children"sv)
+                children = v;
+            else if (k == "template"sv)
+                templateKey = v;
+            else
+                return k;
+        }
+        return std::nullopt;
     }
 };
 
 struct ComponentKeys {
-    JsonValue type, id, enabled, executionOrder, fields;
+    JsonValue type;
+    JsonValue id;
+    JsonValue enabled;
+    JsonValue executionOrder;
+    JsonValue fields;
 
     std::optional<std::string_view> Read(JsonValue j) {
-        return SortMembers(j, {{"type", &type},
-                               {"id", &id},
-                               {"enabled", &enabled},
-                               {"executionOrder", &executionOrder},
-                               {"fields", &fields}});
+        using namespace std::string_view_literals;
+        for (JsonValue v : j) {
+            std::string_view k = v.key();
+            if (k == "type"sv)
+                type = v;
+            else if (k == "id"sv)
+                id = v;
+            else if (k == "enabled"sv)
+                enabled = v;
+            else if (k == "executionOrder"sv)
+                executionOrder = v;
+            else if (k == "fields"sv)
+                fields = v;
+            else
+                return k;
+        }
+        return std::nullopt;
     }
 };
 
