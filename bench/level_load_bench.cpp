@@ -35,10 +35,12 @@
 #include "game/shell/GameEvents.h"
 #include "game/shell/StartUp.h"
 #include "game/util/Bot.h"
+#include "stats.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using bench::Median;
 
 constexpr int kLevels = 11;
 
@@ -47,12 +49,6 @@ struct Round {
     int loads = 0, kept = 0;
     bool complete = false;
 };
-
-double Median(std::vector<double> v) {
-    if (v.empty()) return 0.0;
-    std::nth_element(v.begin(), v.begin() + static_cast<long>(v.size() / 2), v.end());
-    return v[v.size() / 2];
-}
 
 double ThreadMs() {
     timespec t{};

@@ -48,23 +48,16 @@
 #include "game/util/Bot.h"
 #include "game/util/MeshCombiner.h"
 #include "gl_window.h"
+#include "stats.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using bench::Median;
+using bench::Seconds;
 using Clock = std::chrono::steady_clock;
 
 constexpr int kTurns = 240;  // of the three frames each
-
-double Seconds(Clock::duration d) {
-    return std::chrono::duration<double>(d).count();
-}
-
-double Median(std::vector<double> values) {
-    if (values.empty()) return 0.0;
-    std::nth_element(values.begin(), values.begin() + values.size() / 2, values.end());
-    return values[values.size() / 2];
-}
 
 // The OpenGL backend with a stopwatch on its drawing.
 class TimedBackend : public engine::RenderBackend {

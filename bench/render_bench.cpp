@@ -23,10 +23,13 @@
 #include "engine/render/render_server.h"
 #include "engine/render/renderers.h"
 #include "gl_window.h"
+#include "stats.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using bench::Median;
+using bench::Seconds;
 
 using bench::GlWindow;
 using bench::kHeight;
@@ -34,16 +37,6 @@ using bench::kWidth;
 constexpr int kPieces = 2000;
 
 using Clock = std::chrono::steady_clock;
-
-double Seconds(Clock::duration d) {
-    return std::chrono::duration<double>(d).count();
-}
-
-double Median(std::vector<double> values) {
-    if (values.empty()) return 0.0;
-    std::nth_element(values.begin(), values.begin() + values.size() / 2, values.end());
-    return values[values.size() / 2];
-}
 
 // Rows of pieces ahead of a camera that sees all of them, in four paints: boxes, cylinders
 // and spheres, or boxes only (the platform pieces of a level).
