@@ -93,8 +93,8 @@ INSTANTIATE_TEST_SUITE_P(Outcomes, BotTest,
                          testing::Values(BotCase{"BridgesTheGap", -1, 6000, "complete"},
                                          BotCase{"FallsWithoutPieces", 0, 6000, "dead"},
                                          BotCase{"RunsOutOfFrames", -1, 100, "timeout"}),
-                         [](const testing::TestParamInfo<BotCase>& info) {
-                             return std::string(info.param.name);
+                         [](const testing::TestParamInfo<BotCase>& p) {
+                             return std::string(p.param.name);
                          });
 
 TEST_F(BotLaunch, DrivesFromTheLoadoutAndLingersOnTheResult) {
@@ -174,8 +174,8 @@ std::vector<int> LevelsPlayed() {
 }
 
 INSTANTIATE_TEST_SUITE_P(Level, BotCompletesTheLevel, testing::ValuesIn(LevelsPlayed()),
-                         [](const testing::TestParamInfo<int>& info) {
-                             return std::to_string(info.param);
+                         [](const testing::TestParamInfo<int>& p) {
+                             return std::to_string(p.param);
                          });
 
 // The last two levels in order through the level-complete screen's "Next", and after the last
