@@ -135,7 +135,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadDesign{"UnknownKey", kCases[7].c_str(), "level 4: piece 1: unknown key \"ramp\""},
         BadDesign{"ItemOffItsPiece", kCases[8].c_str(),
                   "level 4: piece 1 (road) coins: lies outside its piece"}),
-    [](const testing::TestParamInfo<BadDesign>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<BadDesign>& p) { return std::string(p.param.name); });
 
 // Shooting sections on the first road (its start is 0 along the course), each broken one way.
 std::string Shooting(const char* road, const char* shooting) {
@@ -178,7 +178,7 @@ INSTANTIATE_TEST_SUITE_P(
                   "level 4: piece 2 (gap) at 40.0: 3.0 wide, it lies past a no-build zone"},
         BadDesign{"DoorOnNoSide", kShootingCases[6].c_str(),
                   "level 4: piece 1 (road) door 1: \"side\" is \"left\" or \"right\""}),
-    [](const testing::TestParamInfo<BadDesign>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<BadDesign>& p) { return std::string(p.param.name); });
 
 TEST(LevelsTool, ASectionThatEndsInAResumeMayBeFollowedByAGap) {
     ::testing_support::TempFolder folder;

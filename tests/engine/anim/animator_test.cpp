@@ -6,6 +6,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "support/case_names.h"
 #include "tests/engine/core/engine_fixture.h"
 
 namespace engine {
@@ -163,8 +164,10 @@ TEST_P(JumpExitTest, ExitTimeWaitsForTheClipAtItsParameterSpeed) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Speeds, JumpExitTest,
-                         testing::Values(ExitCase{1.0f, 19}, ExitCase{2.0f, 9},
-                                         ExitCase{0.5f, 39}));
+                         testing::Values(ExitCase{1.0f, 19}, ExitCase{2.0f, 9}, ExitCase{0.5f, 39}),
+                         [](const testing::TestParamInfo<ExitCase>& p) {
+                             return "Speed" + ::testing_support::CaseNumber(p.param.jumpSpeed);
+                         });
 
 TEST_F(AnimatorTest, ALoopingStateOffersItsExitTimeOncePerPass) {
     Steps(12);  // 0.6 of the first idle pass: the middle went by without a dance
@@ -348,7 +351,11 @@ INSTANTIATE_TEST_SUITE_P(
                        {"behaviours", {{{"type", "NoteState"}, {"fields", {{"labl", 1}}}}}}}}),
             "field 'labl': no such field"},
         BadControllerCase{OneLayer({{{"name", 7}}}),
-                          "\"name\": expected a string, found the number 7"}));
+                          "\"name\": expected a string, found the number 7"}),
+    // Named by the refusal each one expects.
+    [](const testing::TestParamInfo<BadControllerCase>& p) {
+        return ::testing_support::CaseWords(p.param.message);
+    });
 
 }  // namespace
 }  // namespace engine
