@@ -49,13 +49,20 @@ struct ClosestHit : btCollisionWorld::RayResultCallback {
     btVector3 normal{0, 0, 0};
 };
 
+// A ray starting this close to a box does not meet it, as with Bullet's own ray test: a probe
+// cast down from an object standing on the road, or out of its own box, looks past it.
+constexpr btScalar kRayStartClearance = 0.01f;
+
 // Where a ray from + t * along (t in [0, 1]) enters a box placed at placement: t and the face's
-// normal in the world, or false when it misses, leaves it before reaching it, or starts inside.
+// normal in the world, or false when it misses, starts inside or within the clearance.
 bool RayEntersBox(const btVector3& from, const btVector3& along, const btBoxShape& box,
                   const btTransform& placement, btScalar* t, btVector3* normal) {
     btVector3 origin = placement.invXform(from);
-    btVector3 direction = along * placement.getBasis();  // the basis' transpose times along
     btVector3 half = box.getHalfExtentsWithMargin();
+    btVector3 outside = (origin.absolute() - half);
+    outside.setMax(btVector3(0, 0, 0));
+    if (outside.length2() <= kRayStartClearance * kRayStartClearance) return false;
+    btVector3 direction = along * placement.getBasis();  // the basis' transpose times along
     btScalar enter = -BT_LARGE_FLOAT;
     btScalar leave = BT_LARGE_FLOAT;
     int face = -1;

@@ -37,7 +37,8 @@ TEST_F(PhysicsQueriesTest, RayFindsTheClosestHitWithinItsReach) {
     EXPECT_FALSE(Physics::Raycast({0, 0, 0}, {1, 0, 0}, &hit, 19.0f));
 }
 
-// Boxes are met exactly: a turned face, a body's box of several, and no box from inside.
+// Boxes are met exactly: a turned face, a body's box of several; not from inside nor from
+// within a centimetre of a face.
 TEST_F(PhysicsQueriesTest, RayMeetsBoxesExactlyWhereverTheyStand) {
     GameObject* turned = Box("Turned", {0, 0, 20});
     turned->transform().SetRotation(glm::angleAxis(glm::radians(30.0f), glm::vec3(0, 1, 0)));
@@ -66,6 +67,11 @@ TEST_F(PhysicsQueriesTest, RayMeetsBoxesExactlyWhereverTheyStand) {
     ASSERT_TRUE(Physics::Raycast({20, 0.4f, 0}, {1, 0, 0}, &hit));  // from inside Near
     EXPECT_EQ(hit.collider, far_);
     EXPECT_NEAR(hit.distance, 9.5f, 1e-4f);
+    ASSERT_TRUE(Physics::Raycast({19.495f, 0, 0}, {1, 0, 0}, &hit));
+    EXPECT_EQ(hit.collider, far_);
+    ASSERT_TRUE(Physics::Raycast({19.48f, 0, 0}, {1, 0, 0}, &hit));
+    EXPECT_EQ(hit.collider, near_);
+    EXPECT_NEAR(hit.distance, 0.02f, 1e-4f);
     EXPECT_FALSE(Physics::Raycast({0, 0.6f, 0}, {1, 0, 0}, &hit));  // just over both
 }
 
