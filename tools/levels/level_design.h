@@ -13,6 +13,8 @@
 // (lists of [at, side], crates an invincible runner smashes) and "invincibility" (a list).
 #pragma once
 
+#include <cstdio>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -21,6 +23,21 @@
 #include <nlohmann/json.hpp>
 
 namespace levels {
+
+// Along the course and to its right, for a heading (0 along +z, 1 along -x after the left turn).
+inline glm::vec3 Forward(int heading) {
+    return heading == 0 ? glm::vec3(0, 0, 1) : glm::vec3(-1, 0, 0);
+}
+inline glm::vec3 Right(int heading) {
+    return heading == 0 ? glm::vec3(1, 0, 0) : glm::vec3(0, 0, 1);
+}
+
+// A length or a time in a message, to a tenth.
+inline std::string Fixed(float value) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.1f", static_cast<double>(value));
+    return text;
+}
 
 constexpr float kFastestSpeed = 5.6f;        // the start speed of the fastest character
 constexpr float kSlowestSpeed = 4.5f;        // and of the slowest
@@ -169,6 +186,10 @@ std::vector<std::string> CheckSections(const Level& level);
 nlohmann::ordered_json SectionObjects(const Section& section, int index);
 // A fault when the scene makes the gun's pools after the builder's forward pool; empty if none.
 std::string PoolOrderFault(const nlohmann::ordered_json& scene, int number);
+// The curve table of the designs' README (a Markdown table, one row a level, header first).
+std::string CurveTable(const std::map<int, Level>& levels);
+// readme with the text between its curve markers replaced by table; nullopt without them.
+std::optional<std::string> WithCurveTable(const std::string& readme, const std::string& table);
 // A person's hold over a gap `width` wide, the near lip at 0: they mean to press as the first
 // piece would land on the near lip and to let go as the bridge reaches the far lip, and do
 // each a reaction time late. Built one piece per interval as the builder does, from `stock`.
