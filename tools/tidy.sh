@@ -3,7 +3,7 @@
 # (clang) and fails on any finding. Headers of our own folders are checked where they are
 # included. Needs only the build configured (cmake --preset asan), not built.
 #   tools/tidy.sh                 everything
-#   tools/tidy.sh FILE...         only these sources (as the build names them)
+#   tools/tidy.sh FILE...         only these sources (one in a unity batch: its whole batch)
 # TIDY_BUILD picks another clang build folder, TIDY_JOBS how many files are parsed at once (2).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -23,7 +23,21 @@ fi
 
 cmake -DBUILD="$build" -P tools/tidy_sources.cmake
 if [ $# -gt 0 ]; then
-  printf '%s\n' "$@" >"$build/tidy/chosen.txt"
+  # A source compiled inside a unity batch is checked through its batch.
+  mapfile -t batches < <(grep '/Unity/' "$build/tidy/sources.txt" || true)
+  for file in "$@"; do
+    file=$(realpath -m "$file")
+    if grep -qxF "$file" "$build/tidy/sources.txt"; then
+      echo "$file"
+      continue
+    fi
+    batch=$(grep -lF "#include \"$file\"" "${batches[@]}" /dev/null | head -1 || true)
+    if [ -z "$batch" ]; then
+      echo "tidy: $build compiles no $file" >&2
+      exit 1
+    fi
+    echo "$batch"
+  done | sort -u >"$build/tidy/chosen.txt"
 else
   cp "$build/tidy/sources.txt" "$build/tidy/chosen.txt"
 fi
@@ -43,9 +57,9 @@ findings=$(grep -cE '^[^ ].*: (warning|error): ' "$out" || true)
 if [ "$status" -ne 0 ] || [ "$findings" -ne 0 ]; then
   # The same header finding comes from every file that includes it: print each once.
   grep -E '^[^ ].*: (warning|error): ' "$out" | sort -u | sed "s|^${root}/||" >&2 || true
-  echo "tidy: $(grep -E '^[^ ].*: (warning|error): ' "$out" | sort -u | wc -l) findings" \
+  echo "tidy: $(grep -E '^[^ ].*: (warning|error): ' "$out" | sort -u | wc -l) finding(s)" \
     "(full output in $out)" >&2
   [ "$status" -ne 0 ] && [ "$findings" -eq 0 ] && cat "$build/tidy/log.txt" >&2
   exit 1
 fi
-echo "tidy: $(wc -l <"$build/tidy/chosen.txt") files, no findings"
+echo "tidy: no findings in $(wc -l <"$build/tidy/chosen.txt") parsed file(s)"
