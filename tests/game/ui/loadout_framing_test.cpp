@@ -13,8 +13,8 @@
 #include "engine/ui/rect_transform.h"
 #include "game/content/Character.h"
 #include "game/shell/GameManager.h"
-#include "game/ui/ShopItemListItem.h"
 #include "game/ui/LoadoutState.h"
+#include "game/ui/ShopItemListItem.h"
 #include "support/played_game.h"
 #include "support/temp_folder.h"
 
