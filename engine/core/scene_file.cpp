@@ -265,7 +265,7 @@ bool SceneBuilderImpl::AddComponents(JsonValue list, GameObject& o) {
         }
         std::unique_ptr<Component> component = info->create();
         Component* raw = component.get();
-        raw->owner_ = &o;
+        raw->JoinOwner(o);
         raw->classInfo_ = info;
         if (Behaviour* b = raw->AsBehaviour()) {
             b->executionOrder_ = info->executionOrder;

@@ -131,7 +131,7 @@ bool BotGunner::Park() {
     return false;
 }
 
-bool BotGunner::Fight(const engine::GameObject* vehicle) {
+bool BotGunner::Fight(const engine::GameObject* vehicle, ControlPresser& hands) {
     AutomaticGunScriptTarn* gun = Gun();
     engine::Camera* view = engine::Camera::main();
     engine::PreferenceStore& prefs = engine::GetPrefs();
@@ -141,7 +141,7 @@ bool BotGunner::Fight(const engine::GameObject* vehicle) {
         return false;
     }
     glm::vec3 from = vehicle->transform().position();
-    MaybeGrenade(*gun, from);
+    MaybeGrenade(*gun, from, hands);
     target_ = Choose(*view, from);
     engine::GameObject* target = target_.Get();
     if (!target) {
@@ -173,18 +173,21 @@ void BotGunner::Aim(const AutomaticGunScriptTarn& gun, glm::vec2 point) {
     input.InjectTouch(kFinger, engine::TouchPhase::Moved, finger_);
 }
 
-void BotGunner::MaybeGrenade(AutomaticGunScriptTarn& gun, glm::vec3 from) {
+// A tap through the injected input, so that a recorded session holds the throw.
+void BotGunner::MaybeGrenade(AutomaticGunScriptTarn& gun, glm::vec3 from, ControlPresser& hands) {
     engine::ui::Button* button = gun.reloadGrenade.Get();
     double now = engine::GetTime().time();
     if (!button || !button->interactable || !button->gameObject().activeInHierarchy() ||
         now - lastGrenade_ < kGrenadeGap || EnemiesNear(from, kClose) < 3)
         return;
-    lastGrenade_ = now;
-    button->onClick.Invoke();
+    if (hands.Tap(*button)) lastGrenade_ = now;
 }
 
 // A shot is a new firing time; it hit when the crosshair's ray meets something that can be shot.
 void BotGunner::Count(const AutomaticGunScriptTarn& gun, const engine::Camera& view) {
+    // A new level's gun starts again from none.
+    if (gun.CurrentGranade > thrown_) tally_.grenades += gun.CurrentGranade - thrown_;
+    thrown_ = gun.CurrentGranade;
     if (gun.lastFired == lastFired_) return;
     lastFired_ = gun.lastFired;
     ++tally_.shots;
