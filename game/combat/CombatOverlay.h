@@ -37,7 +37,7 @@ class CombatOverlay : public engine::Behaviour {
     void Show(bool shown);
 
     engine::Handle<GameState> run_;  // the run's state, with its pause menu
-    glm::vec2 screen_{0.0f};  // the screen's size when last seen
+    glm::vec2 screen_{0.0f};         // the screen's size when last seen
 };
 
 }  // namespace game

@@ -17,7 +17,7 @@ namespace game {
 
 namespace {
 
-constexpr int kFinger = 0;
+constexpr int kGunFinger = 0;
 constexpr float kReach = 60.0f;        // threats farther than this wait
 constexpr float kEdge = 110.0f;        // the crosshair stays 100 pixels inside the screen
 constexpr float kStep = 30.0f;         // pixels a frame: the finger stays on the crosshair it drags
@@ -161,7 +161,7 @@ void BotGunner::Aim(const AutomaticGunScriptTarn& gun, glm::vec2 point) {
     if (down_ && glm::distance(finger_, cross) > kLostFinger + kStep) Release();
     if (!down_) {
         finger_ = cross;
-        input.InjectTouch(kFinger, engine::TouchPhase::Began, finger_);
+        input.InjectTouch(kGunFinger, engine::TouchPhase::Began, finger_);
         down_ = true;
         return;
     }
@@ -170,7 +170,7 @@ void BotGunner::Aim(const AutomaticGunScriptTarn& gun, glm::vec2 point) {
     if (length < 0.5f) return;
     if (length > kStep) move *= kStep / length;
     finger_ += move;
-    input.InjectTouch(kFinger, engine::TouchPhase::Moved, finger_);
+    input.InjectTouch(kGunFinger, engine::TouchPhase::Moved, finger_);
 }
 
 // A tap through the injected input, so that a recorded session holds the throw.
@@ -205,7 +205,7 @@ void BotGunner::Count(const AutomaticGunScriptTarn& gun, const engine::Camera& v
 
 bool BotGunner::Release() {
     if (!down_) return false;
-    engine::GetInput().InjectTouch(kFinger, engine::TouchPhase::Ended, finger_);
+    engine::GetInput().InjectTouch(kGunFinger, engine::TouchPhase::Ended, finger_);
     down_ = false;
     return true;
 }

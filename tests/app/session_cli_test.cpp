@@ -15,6 +15,7 @@
 
 #include "engine/core/durable_file.h"
 #include "support/command.h"
+#include "support/sanitized.h"
 #include "support/temp_folder.h"
 #include "support/xvfb.h"
 
@@ -50,13 +51,7 @@ class StoredSessions : public testing::TestWithParam<StoredSession> {};
 // Floating point differs between compilers, so a session replays to its exact states only on
 // the build that recorded it (the debug build, which records them). The sanitizer build plays
 // each session again from its start with the built-in player, and replays that recording.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kOtherBuild = true;
-#elif defined(__has_feature)
-constexpr bool kOtherBuild = __has_feature(address_sanitizer);
-#else
-constexpr bool kOtherBuild = false;
-#endif
+constexpr bool kOtherBuild = ::testing_support::kSanitized;
 
 std::string SessionForThisBuild(const std::string& stored, const testing_support::TempFolder& at) {
     if (!kOtherBuild) return stored;
