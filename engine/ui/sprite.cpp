@@ -11,13 +11,14 @@ namespace engine::ui {
 namespace {
 
 // Atlas images stay shared while any sprite of theirs lives.
-std::map<std::filesystem::path, std::weak_ptr<const Image>>& AtlasImages() {
-    static std::map<std::filesystem::path, std::weak_ptr<const Image>> images;
+std::map<std::filesystem::path, std::weak_ptr<const engine::Image>>& AtlasImages() {
+    static std::map<std::filesystem::path, std::weak_ptr<const engine::Image>> images;
     return images;
 }
 
-std::shared_ptr<const Image> AtlasImage(const std::filesystem::path& file, std::string* error) {
-    std::shared_ptr<const Image> image = AtlasImages()[file].lock();
+std::shared_ptr<const engine::Image> AtlasImage(const std::filesystem::path& file,
+                                                std::string* error) {
+    std::shared_ptr<const engine::Image> image = AtlasImages()[file].lock();
     if (!image) {
         image = LoadImageFileLazily(file, error);  // decoded when first drawn
         if (image) AtlasImages()[file] = image;
@@ -50,7 +51,7 @@ std::shared_ptr<const Sprite> FromAtlas(const AssetEntry& entry, std::string* er
     std::optional<std::filesystem::path> file =
         ResolveContentPath(entry.file.parent_path(), doc["image"].get<std::string_view>(), &why);
     if (!file) return fail(why);
-    std::shared_ptr<const Image> image = AtlasImage(*file, error);
+    std::shared_ptr<const engine::Image> image = AtlasImage(*file, error);
     if (!image) return nullptr;
     auto sprite = std::make_shared<Sprite>();
     sprite->name = name;
@@ -84,12 +85,13 @@ glm::vec2 Sprite::uvMax() const {
 
 std::shared_ptr<const Sprite> LoadSpriteAsset(const AssetEntry& entry, std::string* error) {
     if (entry.file.extension() == ".json") return FromAtlas(entry, error);
-    std::shared_ptr<const Image> image = AtlasImage(entry.file, error);
+    std::shared_ptr<const engine::Image> image = AtlasImage(entry.file, error);
     if (!image) return nullptr;
     return MakeSprite(image, entry.key);
 }
 
-std::shared_ptr<const Sprite> MakeSprite(std::shared_ptr<const Image> image, std::string name) {
+std::shared_ptr<const Sprite> MakeSprite(std::shared_ptr<const engine::Image> image,
+                                         std::string name) {
     auto sprite = std::make_shared<Sprite>();
     sprite->name = std::move(name);
     sprite->rect = glm::ivec4(0, 0, image ? image->width : 0, image ? image->height : 0);
