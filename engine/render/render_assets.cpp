@@ -281,6 +281,24 @@ std::shared_ptr<const Model> ModelFromJson(const json& v, std::string* error) {
     return model;
 }
 
+namespace {
+
+// Whether a PNG's first image data chunk is empty. stb copies each chunk into a buffer it
+// makes at the first chunk with bytes in it, so an empty first one is copied to no buffer at
+// all; such a file is refused before it is decoded.
+bool ImageDataStartsEmpty(std::string_view png) {
+    for (size_t at = 8; at + 8 <= png.size();) {  // past the signature: length, type, data, CRC
+        auto byte = [&](size_t i) { return static_cast<uint32_t>(static_cast<uint8_t>(png[i])); };
+        uint32_t length = byte(at) << 24 | byte(at + 1) << 16 | byte(at + 2) << 8 | byte(at + 3);
+        if (png.substr(at + 4, 4) == "IDAT") return length == 0;
+        if (length > png.size() - at - 8) return false;
+        at += 12 + static_cast<size_t>(length);
+    }
+    return false;
+}
+
+}  // namespace
+
 std::shared_ptr<const Image> DecodeImage(std::string_view bytes, std::string* error) {
     int w = 0;
     int h = 0;
@@ -295,6 +313,10 @@ std::shared_ptr<const Image> DecodeImage(std::string_view bytes, std::string* er
     if (w > kMaxTextureSide || h > kMaxTextureSide) {
         Fail(error,
              fmt::format("a {} x {} image is larger than {} pixels a side", w, h, kMaxTextureSide));
+        return nullptr;
+    }
+    if (ImageDataStartsEmpty(bytes)) {
+        Fail(error, "not a readable image (its image data begins with an empty chunk)");
         return nullptr;
     }
     stbi_uc* pixels = stbi_load_from_memory(data, size, &w, &h, &channels, 4);

@@ -154,5 +154,31 @@ TEST(ImageDecodeTest, AnImageTooLargeIsRefusedFromItsHeader) {
     EXPECT_NE(error.find("not a readable image"), std::string::npos);
 }
 
+// The pictures are PNGs, and nothing else is decoded: a JPEG whose code table counts more
+// than 256 codes (9 bytes) wrote past the decoder's tables; a plain 1 x 1 TGA is refused too.
+TEST(ImageDecodeTest, OnlyPngIsRead) {
+    const std::string jpeg("\xff\xd8\xff\xc4\xff\xd9\x00\xff\xd9", 9);
+    const std::string tga = std::string("\0\0\x02", 3) + std::string(9, '\0') +
+                            std::string("\x01\0\x01\0\x20\x08", 6) + std::string(4, '\xff');
+    for (const std::string& bytes : {jpeg, tga}) {
+        std::string error;
+        EXPECT_FALSE(DecodeImage(bytes, &error));
+        EXPECT_EQ(error, "not a readable image (unknown image type)");
+    }
+}
+
+// A PNG whose first image data chunk is empty (41 bytes): the decoder would copy it to a
+// buffer it has not made yet.
+TEST(ImageDecodeTest, AnEmptyFirstImageDataChunkIsRefused) {
+    std::string png("\x89PNG\r\n\x1a\n", 8);
+    png += std::string("\0\0\0\x0dIHDR", 8);
+    png += std::string("\0\0\0\x10\0\0\0\x10\x08\x02\0\0\0", 13);  // 16 x 16 RGB, 8 bit
+    png += std::string("\x90\x91\x68\x36", 4);                     // its CRC
+    png += std::string("\0\0\0\0IDAT", 8);
+    std::string error;
+    EXPECT_FALSE(DecodeImage(png, &error));
+    EXPECT_EQ(error, "not a readable image (its image data begins with an empty chunk)");
+}
+
 }  // namespace
 }  // namespace engine::testing_support
