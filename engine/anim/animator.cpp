@@ -47,6 +47,7 @@ PoseValue CurrentValue(const GameObject& target, TrackProperty property) {
 
 void Animator::Reflect(ClassBuilder<Animator>& c) {
     c.Field("controller", &Animator::controller_)
+        .Field("overrides", &Animator::overrides_)
         .Operation("SetTrigger", &Animator::SetTrigger)
         .Operation("Play", static_cast<void (Animator::*)(std::string)>(&Animator::Play))
         .ExecutionOrder(10000);  // after the game's updates: the parameters they set count now
@@ -67,13 +68,23 @@ void Animator::SetController(AssetRef<AnimatorController> controller) {
     Build();
 }
 
+const AnimationClip* Animator::StateClip(int layer, std::string_view state) const {
+    const AnimatorController* c = controller_.Get();
+    int index = c ? c->FindState(layer, state) : -1;
+    if (index < 0) return nullptr;
+    int clip = c->layers()[layer].states[index].clip;
+    return clip >= 0 ? clips_[clip] : nullptr;
+}
+
 void Animator::Build() {
     layers_.clear();
     values_.clear();
     bindings_.clear();
     trackBindings_.clear();
+    clips_.clear();
     const AnimatorController* c = controller_.Get();
     if (!c) return;
+    PickClips(*c);
     for (const AnimParameter& p : c->parameters()) values_.push_back(p.defaultValue);
     for (const AnimLayer& layer : c->layers()) {
         LayerRun run;
@@ -90,9 +101,9 @@ void Animator::Build() {
         }
         layers_.push_back(std::move(run));
     }
-    for (const AnimationClip& clip : c->clips()) {
+    for (const AnimationClip* clip : clips_) {
         std::vector<int>& tracks = trackBindings_.emplace_back();
-        for (const AnimationTrack& track : clip.tracks()) {
+        for (const AnimationTrack& track : clip->tracks()) {
             auto found = std::find_if(bindings_.begin(), bindings_.end(),
                                       [&](const Binding& b) { return b.path == track.path; });
             if (found == bindings_.end()) {
@@ -107,6 +118,24 @@ void Animator::Build() {
             }
             tracks.push_back(static_cast<int>(found - bindings_.begin()));
         }
+    }
+}
+
+// The controller's clips, each replaced by the override of its name; an override that names
+// no clip of the controller is a slip in the content, told rather than dropped in silence.
+void Animator::PickClips(const AnimatorController& c) {
+    const AnimationClipSet* overrides = overrides_.Get();
+    for (size_t i = 0; i < c.clips().size(); ++i) {
+        const AnimationClip* own = overrides ? overrides->Find(c.clipNames()[i]) : nullptr;
+        clips_.push_back(own ? own : &c.clips()[i]);
+    }
+    if (!overrides) return;
+    for (const auto& [clipName, clip] : overrides->clips()) {
+        const std::vector<std::string>& names = c.clipNames();
+        if (std::find(names.begin(), names.end(), clipName) != names.end()) continue;
+        Log::Warning(fmt::format("Animator on {}: the controller has no clip \"{}\" to override",
+                                 name(), clipName),
+                     gameObject().id());
     }
 }
 
@@ -225,7 +254,7 @@ void Animator::Advance(int layer, Playing& playing, float seconds) const {
     const AnimState& state = controller_->layers()[layer].states[playing.state];
     float speed = state.speed;
     if (state.speedParameter >= 0) speed *= values_[state.speedParameter];
-    float length = state.clip >= 0 ? controller_->clips()[state.clip].length() : 1.0f;
+    float length = state.clip >= 0 ? clips_[state.clip]->length() : 1.0f;
     playing.normalized += seconds * speed / length;
 }
 
@@ -335,7 +364,7 @@ void Animator::Sample(int layer, const Playing& playing, std::vector<PoseEntry>&
     out.clear();
     const AnimState& state = controller_->layers()[layer].states[playing.state];
     if (state.clip < 0) return;
-    const AnimationClip& clip = controller_->clips()[state.clip];
+    const AnimationClip& clip = *clips_[state.clip];
     float n = state.loop ? playing.normalized - std::floor(playing.normalized)
                          : std::clamp(playing.normalized, 0.0f, 1.0f);
     for (size_t i = 0; i < clip.tracks().size(); ++i) {

@@ -4,6 +4,9 @@
 // conditions hold (any-state ones first), cross-fades, and the layers' poses are written to
 // the animated transforms: each layer above the first blends over those below by its weight.
 //
+// An animator may be given a clip set (field "overrides"): its clips stand in for the
+// controller's clips of the same names on this animator alone, the others are shared.
+//
 // State behaviours hear OnStateEnter and OnStateExit. A timed transition enters its target
 // when it begins and leaves its source when it ends; an instant one leaves, then enters. A
 // trigger stays set until a transition it allows is taken, which resets it.
@@ -14,6 +17,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/anim/animation_clip_set.h"
 #include "engine/anim/animator_controller.h"
 #include "engine/anim/state_behaviour.h"
 #include "engine/core/assets.h"
@@ -29,6 +33,8 @@ class Animator : public Behaviour {
     // ---- Controller -----------------------------------------------------------------------
     void SetController(AssetRef<AnimatorController> controller);  // starts over, in the defaults
     const AnimatorController* controller() const { return controller_.Get(); }  // null: none
+    // The clip a state plays here (its override if any); null for none or an unknown state.
+    const AnimationClip* StateClip(int layer, std::string_view state) const;
 
     // ---- Parameters (an unknown name or a wrong type is warned about and changes nothing) ---
     void SetTrigger(std::string name);
@@ -82,6 +88,7 @@ class Animator : public Behaviour {
     };
 
     void Build();
+    void PickClips(const AnimatorController& c);
     int Parameter(std::string_view name, AnimParamType type) const;
     void StepLayer(int layer, float seconds);
     void Advance(int layer, Playing& playing, float seconds) const;
@@ -94,7 +101,9 @@ class Animator : public Behaviour {
     void ApplyPose();
 
     AssetRef<AnimatorController> controller_;
-    std::vector<float> values_;  // by parameter
+    AssetRef<AnimationClipSet> overrides_;
+    std::vector<const AnimationClip*> clips_;  // by the controller's clip: what plays here
+    std::vector<float> values_;                // by parameter
     std::vector<LayerRun> layers_;
     std::vector<Binding> bindings_;
     std::vector<std::vector<int>> trackBindings_;  // by clip, by track

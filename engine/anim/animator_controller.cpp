@@ -54,19 +54,18 @@ bool IsObject(JsonValue v, const char* what, std::string* error) {
 std::shared_ptr<const AnimatorController> AnimatorController::Parse(JsonValue doc,
                                                                     std::string* error) {
     auto controller = std::make_shared<AnimatorController>();
-    std::vector<std::string> clipNames;
     error->clear();
     if (!doc.is_object()) {
         *error = "a controller must be a JSON object";
         return nullptr;
     }
     JsonValue layers;
-    if (!controller->ParseParameters(doc, error) ||
-        !controller->ParseClips(doc, clipNames, error) || !ListAt(doc, "layers", layers, error)) {
+    if (!controller->ParseParameters(doc, error) || !controller->ParseClips(doc, error) ||
+        !ListAt(doc, "layers", layers, error)) {
         return nullptr;
     }
     for (JsonValue layer : layers) {
-        if (!controller->ParseLayer(layer, clipNames, error)) return nullptr;
+        if (!controller->ParseLayer(layer, error)) return nullptr;
     }
     if (controller->layers_.empty()) {
         *error = "a controller needs at least one layer";
@@ -110,8 +109,7 @@ bool AnimatorController::ParseParameters(JsonValue doc, std::string* error) {
     return true;
 }
 
-bool AnimatorController::ParseClips(JsonValue doc, std::vector<std::string>& names,
-                                    std::string* error) {
+bool AnimatorController::ParseClips(JsonValue doc, std::string* error) {
     JsonValue clips = doc["clips"];
     if (!clips.exists()) return true;
     if (!clips.is_object()) {
@@ -122,7 +120,7 @@ bool AnimatorController::ParseClips(JsonValue doc, std::vector<std::string>& nam
         std::string name(body.key());
         AnimationClip clip;
         std::string why;
-        if (std::find(names.begin(), names.end(), name) != names.end()) {
+        if (std::find(clipNames_.begin(), clipNames_.end(), name) != clipNames_.end()) {
             why = "is given twice";
         } else {
             AnimationClip::Parse(body, clip, &why);
@@ -131,14 +129,13 @@ bool AnimatorController::ParseClips(JsonValue doc, std::vector<std::string>& nam
             *error = fmt::format("clip \"{}\": {}", name, why);
             return false;
         }
-        names.push_back(name);
+        clipNames_.push_back(name);
         clips_.push_back(std::move(clip));
     }
     return true;
 }
 
-bool AnimatorController::ParseState(JsonValue s, const std::vector<std::string>& clipNames,
-                                    AnimState& out, std::string* error) const {
+bool AnimatorController::ParseState(JsonValue s, AnimState& out, std::string* error) const {
     if (!IsObject(s, "state", error)) return false;
     std::string clip;
     std::string speedParameter;
@@ -150,12 +147,12 @@ bool AnimatorController::ParseState(JsonValue s, const std::vector<std::string>&
         return false;
     }
     if (s.contains("clip")) {
-        auto found = std::find(clipNames.begin(), clipNames.end(), clip);
-        if (found == clipNames.end()) {
+        auto found = std::find(clipNames_.begin(), clipNames_.end(), clip);
+        if (found == clipNames_.end()) {
             *error = fmt::format("state \"{}\": no clip \"{}\"", out.name, clip);
             return false;
         }
-        out.clip = static_cast<int>(found - clipNames.begin());
+        out.clip = static_cast<int>(found - clipNames_.begin());
     }
     if (s.contains("speedParameter")) {
         out.speedParameter = FindParameter(speedParameter);
@@ -253,8 +250,7 @@ bool AnimatorController::ParseTransition(JsonValue t, const AnimLayer& layer, An
     return true;
 }
 
-bool AnimatorController::ParseLayer(JsonValue l, const std::vector<std::string>& clipNames,
-                                    std::string* error) {
+bool AnimatorController::ParseLayer(JsonValue l, std::string* error) {
     AnimLayer layer;
     std::string why;
     JsonValue states;
@@ -262,7 +258,7 @@ bool AnimatorController::ParseLayer(JsonValue l, const std::vector<std::string>&
         ReadField(l, "weight", layer.weight, &why) && ListAt(l, "states", states, &why)) {
         for (JsonValue s : states) {
             AnimState state;
-            if (!ParseState(s, clipNames, state, &why)) break;
+            if (!ParseState(s, state, &why)) break;
             for (const AnimState& other : layer.states) {
                 if (other.name == state.name) why = fmt::format("state \"{}\" twice", state.name);
             }

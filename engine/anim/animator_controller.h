@@ -85,23 +85,24 @@ class AnimatorController {
                                                               std::string* error);
 
     const std::vector<AnimParameter>& parameters() const { return parameters_; }  // file order
-    const std::vector<AnimationClip>& clips() const { return clips_; }  // by AnimState::clip
-    const std::vector<AnimLayer>& layers() const { return layers_; }    // the first is the base
-    int FindParameter(std::string_view name) const;                     // -1 when none
-    int FindState(int layer, std::string_view name) const;              // -1 when none
+    const std::vector<AnimationClip>& clips() const { return clips_; }        // by AnimState::clip
+    const std::vector<std::string>& clipNames() const { return clipNames_; }  // as clips()
+    const std::vector<AnimLayer>& layers() const { return layers_; }  // the first is the base
+    int FindParameter(std::string_view name) const;                   // -1 when none
+    int FindState(int layer, std::string_view name) const;            // -1 when none
 
   private:
     bool ParseParameters(JsonValue doc, std::string* error);
-    bool ParseClips(JsonValue doc, std::vector<std::string>& names, std::string* error);
-    bool ParseLayer(JsonValue doc, const std::vector<std::string>& clipNames, std::string* error);
-    bool ParseState(JsonValue doc, const std::vector<std::string>& clipNames, AnimState& out,
-                    std::string* error) const;
+    bool ParseClips(JsonValue doc, std::string* error);
+    bool ParseLayer(JsonValue doc, std::string* error);
+    bool ParseState(JsonValue doc, AnimState& out, std::string* error) const;
     bool ParseTransition(JsonValue doc, const AnimLayer& layer, AnimTransition& out,
                          std::string* error) const;
     bool ParseCondition(JsonValue doc, AnimCondition& out, std::string* error) const;
 
     std::vector<AnimParameter> parameters_;
     std::vector<AnimationClip> clips_;
+    std::vector<std::string> clipNames_;
     std::vector<AnimLayer> layers_;
 };
 

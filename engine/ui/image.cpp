@@ -34,16 +34,16 @@ void Image::SetSpriteKey(std::string key) {
 }
 
 void Image::Draw(DrawContext& context, const UiFrame& frame) {
-    glm::vec4 color = ToVec4(drawnColor());
-    if (color.a <= 0.0f) return;
+    glm::vec4 drawn = ToVec4(drawnColor());
+    if (drawn.a <= 0.0f) return;
     ScreenRect r = frame.screen();
     if (!sprite || !sprite->texture) {
-        context.list.AddQuad(r.min, r.max, glm::vec2(0.0f), glm::vec2(1.0f), color, nullptr,
+        context.list.AddQuad(r.min, r.max, glm::vec2(0.0f), glm::vec2(1.0f), drawn, nullptr,
                              context.clip);
         return;
     }
     if (type == ImageType::Sliced) {
-        DrawSliced(context, frame, color);
+        DrawSliced(context, frame, drawn);
         return;
     }
     if (preserveAspect && sprite->rect.z > 0 && sprite->rect.w > 0) {
@@ -54,13 +54,13 @@ void Image::Draw(DrawContext& context, const UiFrame& frame) {
         glm::vec2 center = r.center();
         r = {center - fitted * 0.5f, center + fitted * 0.5f};
     }
-    context.list.AddQuad(r.min, r.max, sprite->uvMin(), sprite->uvMax(), color, sprite->texture,
+    context.list.AddQuad(r.min, r.max, sprite->uvMin(), sprite->uvMax(), drawn, sprite->texture,
                          context.clip);
 }
 
 // Nine quads: the corners keep the border's size (shrunk along an axis where the rectangle is
 // too small for both), the edges stretch one way, the middle both.
-void Image::DrawSliced(DrawContext& context, const UiFrame& frame, glm::vec4 color) {
+void Image::DrawSliced(DrawContext& context, const UiFrame& frame, glm::vec4 drawn) {
     ScreenRect r = frame.screen();
     const Sprite& s = *sprite;
     glm::vec2 scale = glm::abs(frame.scale);
@@ -83,7 +83,7 @@ void Image::DrawSliced(DrawContext& context, const UiFrame& frame, glm::vec4 col
             glm::vec2 uvMin(us[col] / texSize.x, vs[row + 1] / texSize.y);
             glm::vec2 uvMax(us[col + 1] / texSize.x, vs[row] / texSize.y);
             context.list.AddQuad({xs[col], ys[row]}, {xs[col + 1], ys[row + 1]}, uvMin, uvMax,
-                                 color, s.texture, context.clip);
+                                 drawn, s.texture, context.clip);
         }
     }
 }

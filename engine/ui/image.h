@@ -30,7 +30,7 @@ class Image : public Graphic {
     void Draw(DrawContext& context, const UiFrame& frame) override;  // one quad, or nine
 
   private:
-    void DrawSliced(DrawContext& context, const UiFrame& frame, glm::vec4 color);
+    void DrawSliced(DrawContext& context, const UiFrame& frame, glm::vec4 drawn);
 };
 
 }  // namespace engine::ui

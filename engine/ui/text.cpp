@@ -71,8 +71,8 @@ void Text::Draw(DrawContext& context, const UiFrame& frame) {
     const Shaped& shaped = Shape(font, frame);
     const std::vector<uint32_t>& cps = shaped.codepoints;
     const TextLayout& layout = shaped.layout;
-    glm::vec4 color = ToVec4(drawnColor());
-    for (size_t l = 0; l < layout.lines.size() && color.a > 0.0f; ++l) {
+    glm::vec4 drawn = ToVec4(drawnColor());
+    for (size_t l = 0; l < layout.lines.size() && drawn.a > 0.0f; ++l) {
         const TextLine& line = layout.lines[l];
         glm::vec2 start = LineStart(layout, l, rect, alignment, verticalAlignment);
         for (size_t i = line.begin; i < line.end; ++i) {
@@ -86,7 +86,7 @@ void Text::Draw(DrawContext& context, const UiFrame& frame) {
             glm::vec2 atlasSize(atlas->width, atlas->height);
             glm::vec2 uvMin = glm::vec2(g.atlasPosition) / atlasSize;
             glm::vec2 uvMax = glm::vec2(g.atlasPosition + g.size) / atlasSize;
-            context.list.AddQuad(min, max, uvMin, uvMax, color, atlas, context.clip);
+            context.list.AddQuad(min, max, uvMin, uvMax, drawn, atlas, context.clip);
         }
     }
     if (caret_ >= 0) DrawCaret(context, layout, rect);

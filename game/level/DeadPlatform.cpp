@@ -26,10 +26,9 @@ void DeadPlatform::Start() {
 
 void DeadPlatform::OnCollisionEnter(const engine::Collision& collision) {
     if (!collision.gameObject || !collision.gameObject->CompareTag("Player1")) return;
-    if (CompareTag("Destructible") && RunnerInvincible()) {
-        if (engine::AudioSource* sound = audioSource.Get(); haveAudio && sound) sound->Play();
-        engine::GameObject* obstacle = gameObject().parent();
-        engine::Destroy(obstacle ? obstacle : &gameObject());
+    bool destructible = CompareTag("Destructible");
+    if (destructible && RunnerInvincible()) {
+        Smash();
         return;
     }
     if (Check) return;
@@ -45,6 +44,15 @@ void DeadPlatform::OnCollisionEnter(const engine::Collision& collision) {
     Check = true;
     // A gap's floor or a hazard block sounds the hit on its own source (the fall, the knock).
     if (auto* own = GetComponent<engine::AudioSource>()) own->Play();
+    // A crate lies across the lane: left standing, it would hold the vehicle against it for
+    // good once its one hit is counted. The crash breaks it, and the vehicle drives on.
+    if (destructible) Smash();
+}
+
+void DeadPlatform::Smash() {
+    if (engine::AudioSource* sound = audioSource.Get(); haveAudio && sound) sound->Play();
+    engine::GameObject* obstacle = gameObject().parent();
+    engine::Destroy(obstacle ? obstacle : &gameObject());
 }
 
 // The runner rides the vehicle as its child; its collider knows whether it is invincible.

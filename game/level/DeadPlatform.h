@@ -1,5 +1,6 @@
 // A course hazard: the vehicle that runs into it is thrown back and takes one hit, once in
-// the hazard's life. A destructible one is smashed instead while the runner is invincible.
+// the hazard's life. A destructible one is smashed instead while the runner is invincible,
+// and smashed by the crash too otherwise, so that it never blocks the lane.
 #pragma once
 
 #include "engine/audio/audio_source.h"
@@ -31,6 +32,7 @@ class DeadPlatform : public engine::Behaviour {
 
   private:
     bool RunnerInvincible() const;
+    void Smash();  // the whole obstacle goes
 };
 
 }  // namespace game

@@ -122,8 +122,8 @@ INSTANTIATE_TEST_SUITE_P(
                           EXPECT_LT(end["player"]["coins"].get<int>(), 500);
                           EXPECT_EQ(end["player"]["levelId"], 2);
                       }}),
-    [](const testing::TestParamInfo<StoredSession>& info) {
-        std::string name = info.param.file;
+    [](const testing::TestParamInfo<StoredSession>& p) {
+        std::string name = p.param.file;
         name = name.substr(0, name.find('.'));
         std::erase(name, '_');
         return name;

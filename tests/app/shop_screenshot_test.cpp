@@ -70,6 +70,11 @@ TEST_P(ShopScreenshot, ShowsThePowerUpRowsAndWhatThePlayerCanAfford) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Records, ShopScreenshot,
-                         testing::Values(ShopCase{0, false, false}, ShopCase{5000, true, false}));
+                         testing::Values(ShopCase{0, false, false}, ShopCase{5000, true, false}),
+                         [](const testing::TestParamInfo<ShopCase>& p) {
+                             return std::to_string(p.param.coins) + "Coins" +
+                                    (p.param.magnetLive ? "MagnetLive" : "") +
+                                    (p.param.lifeLive ? "LifeLive" : "");
+                         });
 
 }  // namespace

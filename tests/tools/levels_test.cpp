@@ -135,7 +135,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadDesign{"UnknownKey", kCases[7].c_str(), "level 4: piece 1: unknown key \"ramp\""},
         BadDesign{"ItemOffItsPiece", kCases[8].c_str(),
                   "level 4: piece 1 (road) coins: lies outside its piece"}),
-    [](const testing::TestParamInfo<BadDesign>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<BadDesign>& p) { return std::string(p.param.name); });
 
 // Shooting sections on the first road (its start is 0 along the course), each broken one way.
 std::string Shooting(const char* road, const char* shooting) {
@@ -178,7 +178,7 @@ INSTANTIATE_TEST_SUITE_P(
                   "level 4: piece 2 (gap) at 40.0: 3.0 wide, it lies past a no-build zone"},
         BadDesign{"DoorOnNoSide", kShootingCases[6].c_str(),
                   "level 4: piece 1 (road) door 1: \"side\" is \"left\" or \"right\""}),
-    [](const testing::TestParamInfo<BadDesign>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<BadDesign>& p) { return std::string(p.param.name); });
 
 TEST(LevelsTool, ASectionThatEndsInAResumeMayBeFollowedByAGap) {
     ::testing_support::TempFolder folder;
@@ -189,6 +189,41 @@ TEST(LevelsTool, ASectionThatEndsInAResumeMayBeFollowedByAGap) {
                         "targets": [[30, 0]], "resume": 36}}, {"gap": 3)");
     ToolRun run = Levels("check " + folder.path().string(), folder.path() / "stderr");
     EXPECT_EQ(run.exitCode, 0) << run.err;
+}
+
+// The designs' README carries the curve table between its markers: check refuses one that
+// no longer says what the designs hold, and table writes it again.
+TEST(LevelsTool, TheCurveTableOfTheReadmeIsWhatTheDesignsHold) {
+    auto shipped =
+        engine::ReadWholeFile(fs::path(GRIMBLE_CONTENT_DIR) / "levels" / "README.md", nullptr);
+    ASSERT_TRUE(shipped);
+    EXPECT_NE(std::string(shipped->begin(), shipped->end()).find("<!-- curve: "), std::string::npos)
+        << "the shipped README lost its curve table's markers";
+
+    ::testing_support::TempFolder folder;
+    CopyKit(folder.path());
+    std::ofstream(folder.path() / "level1.json")
+        << R"({"stock": 12, "maximumBlocks": 12, "course": [{"road": 20, "coins": [5, 6],
+              "hazards": [[8, 2.5]]}, {"gap": 3}, {"road": 10}, {"finish": 2}]})";
+    std::ofstream(folder.path() / "README.md")
+        << "# Designs\n\n<!-- curve: written by grimble_levels table -->\n\n| 1 | stale |\n\n"
+           "<!-- /curve -->\n\nAfter the table.\n";
+    ToolRun check = Levels("check " + folder.path().string(), folder.path() / "stderr");
+    EXPECT_EQ(check.exitCode, 1);
+    EXPECT_NE(check.err.find("README.md: the curve table is not what the designs hold"),
+              std::string::npos)
+        << check.err;
+    ToolRun table = Levels("table " + folder.path().string(), folder.path() / "stderr");
+    ASSERT_EQ(table.exitCode, 0) << table.err;
+    auto written = engine::ReadWholeFile(folder.path() / "README.md", nullptr);
+    ASSERT_TRUE(written);
+    std::string text(written->begin(), written->end());
+    EXPECT_NE(text.find("| 1 | 1: 3 | 12/12 |  |  |  |  | 1 |  |  | 1 | x2 | 2/0 |\n"),
+              std::string::npos)
+        << text;
+    EXPECT_EQ(text.find("stale"), std::string::npos) << text;
+    EXPECT_NE(text.find("<!-- /curve -->\n\nAfter the table.\n"), std::string::npos) << text;
+    EXPECT_EQ(Levels("check " + folder.path().string(), folder.path() / "stderr").exitCode, 0);
 }
 
 TEST(LevelsTool, ADamagedDesignIsNamedAndNothingIsWritten) {

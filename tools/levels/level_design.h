@@ -13,6 +13,7 @@
 // (lists of [at, side], crates an invincible runner smashes) and "invincibility" (a list).
 #pragma once
 
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -169,6 +170,10 @@ std::vector<std::string> CheckSections(const Level& level);
 nlohmann::ordered_json SectionObjects(const Section& section, int index);
 // A fault when the scene makes the gun's pools after the builder's forward pool; empty if none.
 std::string PoolOrderFault(const nlohmann::ordered_json& scene, int number);
+// The curve table of the designs' README (a Markdown table, one row a level, header first).
+std::string CurveTable(const std::map<int, Level>& levels);
+// readme with the text between its curve markers replaced by table; nullopt without them.
+std::optional<std::string> WithCurveTable(const std::string& readme, const std::string& table);
 // A person's hold over a gap `width` wide, the near lip at 0: they mean to press as the first
 // piece would land on the near lip and to let go as the bridge reaches the far lip, and do
 // each a reaction time late. Built one piece per interval as the builder does, from `stock`.

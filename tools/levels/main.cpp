@@ -5,6 +5,8 @@
 //                                         SCENES is a content folder's, the navigation meshes
 //                                         are baked into its nav/ as well
 //   grimble_levels build --combine ...    the same, each static course drawn combined
+//   grimble_levels table DESIGNS          the curve table of DESIGNS/README.md written again
+// check and build refuse a README whose curve table is not what the designs hold.
 // DESIGNS holds levelN.json designs and kit.json, the objects every level shares.
 #include <unistd.h>
 
@@ -163,8 +165,13 @@ std::optional<std::map<int, levels::Level>> LoadAll(const fs::path& folder,
     return laid;
 }
 
-// Every level's scene, made with the kit; nullopt after one line a fault.
-std::optional<std::map<int, nlohmann::ordered_json>> MakeScenes(const fs::path& folder) {
+struct Designed {
+    nlohmann::ordered_json kit;
+    std::map<int, levels::Level> levels;
+};
+
+// The kit and every level laid out and checked; nullopt after one line a fault.
+std::optional<Designed> LoadChecked(const fs::path& folder) {
     std::string error;
     std::optional<nlohmann::ordered_json> kit = ReadJson(folder / "kit.json", "kit", &error);
     if (kit && !levels::KitFault(*kit).empty()) {
@@ -175,13 +182,49 @@ std::optional<std::map<int, nlohmann::ordered_json>> MakeScenes(const fs::path& 
     if (kit) rig = levels::ReadRig(*kit, &error);
     if (!rig) std::fprintf(stderr, "%s\n", error.c_str());
     auto laid = LoadAll(folder, rig ? &*rig : nullptr);
-    if (!rig) return std::nullopt;
-    if (!kit || !laid) return std::nullopt;
+    if (!rig || !kit || !laid) return std::nullopt;
+    return Designed{std::move(*kit), std::move(*laid)};
+}
+
+std::optional<std::string> ReadText(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) return std::nullopt;
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// The designs' README, when it carries the curve table, with the table the levels make.
+std::optional<std::string> CurrentReadme(const fs::path& folder,
+                                         const std::map<int, levels::Level>& laid,
+                                         std::string* old) {
+    std::optional<std::string> readme = ReadText(folder / "README.md");
+    if (!readme) return std::nullopt;
+    *old = *readme;
+    return levels::WithCurveTable(*readme, levels::CurveTable(laid));
+}
+
+// Every level's scene, made with the kit; nullopt after one line a fault. A README whose curve
+// table is not what the designs hold is one too.
+std::optional<std::map<int, nlohmann::ordered_json>> MakeScenes(const fs::path& folder) {
+    std::optional<Designed> designed = LoadChecked(folder);
+    if (!designed) return std::nullopt;
+    const nlohmann::ordered_json& kit = designed->kit;
+    const std::map<int, levels::Level>& laid = designed->levels;
+    std::string old;
+    if (std::optional<std::string> readme = CurrentReadme(folder, laid, &old);
+        readme && *readme != old) {
+        std::fprintf(stderr,
+                     "README.md: the curve table is not what the designs hold: run grimble_levels "
+                     "table %s\n",
+                     folder.string().c_str());
+        return std::nullopt;
+    }
     std::map<int, nlohmann::ordered_json> scenes;
     bool sound = true;
-    for (const auto& [number, level] : *laid) {
+    for (const auto& [number, level] : laid) {
         try {
-            nlohmann::ordered_json scene = levels::Scene(level, *kit);
+            nlohmann::ordered_json scene = levels::Scene(level, kit);
             std::string fault = levels::PoolOrderFault(scene, number);
             if (fault.empty()) {
                 scenes.emplace(number, std::move(scene));
@@ -215,6 +258,26 @@ bool WriteReplacing(const fs::path& file, const std::string& text) {
     fs::rename(tmp, file, ec);
     if (ec) fs::remove(tmp, ec);
     return !ec;
+}
+
+// Writes the curve table into the designs' README, between its markers.
+int Table(const fs::path& folder) {
+    std::optional<Designed> designed = LoadChecked(folder);
+    if (!designed) return 1;
+    std::string old;
+    std::optional<std::string> readme = CurrentReadme(folder, designed->levels, &old);
+    if (!readme) {
+        std::fprintf(stderr, "grimble_levels: %s has no curve table markers\n",
+                     (folder / "README.md").string().c_str());
+        return 1;
+    }
+    if (*readme != old && !WriteReplacing(folder / "README.md", *readme)) {
+        std::fprintf(stderr, "grimble_levels: cannot write %s\n",
+                     (folder / "README.md").string().c_str());
+        return 1;
+    }
+    std::printf("the curve table holds %zu levels\n", designed->levels.size());
+    return 0;
 }
 
 int Build(const fs::path& folder, const fs::path& scenesFolder, bool combine) {
@@ -255,10 +318,12 @@ int main(int argc, char** argv) {
         if (scenes) std::printf("%zu levels are sound\n", scenes->size());
         return scenes ? 0 : 1;
     }
+    if (command == "table" && argc == 3) return Table(argv[2]);
     if (command == "build" && argc == 4) return Build(argv[2], argv[3], false);
     if (command == "build" && argc == 5 && std::string(argv[2]) == "--combine")
         return Build(argv[3], argv[4], true);
     std::fprintf(stderr,
-                 "usage: grimble_levels check DESIGNS | build [--combine] DESIGNS SCENES\n");
+                 "usage: grimble_levels check DESIGNS | table DESIGNS | build [--combine] DESIGNS "
+                 "SCENES\n");
     return 2;
 }

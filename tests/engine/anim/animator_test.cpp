@@ -6,6 +6,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "support/case_names.h"
 #include "tests/engine/core/engine_fixture.h"
 
 namespace engine {
@@ -163,8 +164,10 @@ TEST_P(JumpExitTest, ExitTimeWaitsForTheClipAtItsParameterSpeed) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Speeds, JumpExitTest,
-                         testing::Values(ExitCase{1.0f, 19}, ExitCase{2.0f, 9},
-                                         ExitCase{0.5f, 39}));
+                         testing::Values(ExitCase{1.0f, 19}, ExitCase{2.0f, 9}, ExitCase{0.5f, 39}),
+                         [](const testing::TestParamInfo<ExitCase>& p) {
+                             return "Speed" + ::testing_support::CaseNumber(p.param.jumpSpeed);
+                         });
 
 TEST_F(AnimatorTest, ALoopingStateOffersItsExitTimeOncePerPass) {
     Steps(12);  // 0.6 of the first idle pass: the middle went by without a dance
@@ -300,6 +303,54 @@ TEST_F(AnimatorFileTest, SceneAnimatorPlaysItsControllerAssetEveryFrame) {
     EXPECT_NE(error.find("broken.json: is not valid JSON"), std::string::npos) << error;
 }
 
+// Two runners on one controller, the second with clips of its own: its "Up" stands in for the
+// controller's, its "Down" overrides nothing and is told, and the first keeps the shared clip.
+TEST_F(AnimatorFileTest, AnAnimatorsOwnClipsStandInForTheControllersOfTheSameName) {
+    Json controller = {
+        {"parameters", {{{"name", "Go"}, {"type", "trigger"}}}},
+        {"clips", {{"Up", Hold("position", {0, 4, 0})}, {"Turn", Hold("rotation", {0, 90, 0})}}},
+        {"layers",
+         {{{"name", "Base"},
+           {"states", {{{"name", "A"}, {"clip", "Turn"}}, {{"name", "B"}, {"clip", "Up"}}}},
+           {"transitions",
+            {{{"from", "A"}, {"to", "B"}, {"conditions", {{{"parameter", "Go"}}}}}}}}}}};
+    Json own = {{"Up", {{"length", 2}, {"tracks", Hold("position", {0, 7, 0})["tracks"]}}},
+                {"Down", Hold("position", {0, -1, 0})}};
+    WriteContentFile("anim/runner.json", controller.dump());
+    WriteContentFile("anim/tall.json", own.dump());
+    WriteContentFile("anim/broken.json", R"({"Up": {"length": 1, "tracks": [{"path": "Body"}]}})");
+    WriteContentFile("manifest.json", R"({
+        "scenes": [{"name": "s", "file": "s.json"}],
+        "assets": [{"key": "Runner", "kind": "animator", "file": "anim/runner.json"},
+                   {"key": "Tall", "kind": "clips", "file": "anim/tall.json"},
+                   {"key": "Broken", "kind": "clips", "file": "anim/broken.json"}]})");
+    WriteContentFile("s.json", R"({"objects": [
+        {"name": "Plain", "children": [{"name": "Body"}],
+         "components": [{"type": "Animator", "fields": {"controller": {"asset": "Runner"}}}]},
+        {"name": "Tall", "children": [{"name": "Body"}],
+         "components": [{"type": "Animator", "fields": {"controller": {"asset": "Runner"},
+                                                        "overrides": {"asset": "Tall"}}}]}]})");
+    engine_ = std::make_unique<Engine>(EngineConfig{data_, content_, true, 1});
+    std::string error;
+    ASSERT_TRUE(engine_->LoadContent(&error)) << error;
+    ASSERT_TRUE(scenes().LoadNow("s"));
+    EXPECT_TRUE(log_.Contains(LogLevel::Warning, "no clip \"Down\" to override"));
+    GameObject* plain = FindObject("Plain");
+    GameObject* tall = FindObject("Tall");
+    EXPECT_EQ(tall->GetComponent<Animator>()->StateClip(0, "B")->length(), 2.0f);
+    RunFrames(1);
+    EXPECT_NEAR(tall->FindChild("Body")->transform().localEulerAngles().y, 90.0f, 1e-3f)
+        << "the shared clip did not pose the runner with clips of its own";
+    for (GameObject* runner : {plain, tall}) runner->GetComponent<Animator>()->SetTrigger("Go");
+    RunFrames(1);
+    EXPECT_NEAR(plain->FindChild("Body")->transform().localPosition().y, 4.0f, 1e-5f);
+    EXPECT_NEAR(tall->FindChild("Body")->transform().localPosition().y, 7.0f, 1e-5f);
+    EXPECT_FALSE(GetAssets().Load<AnimationClipSet>("Broken", &error));
+    EXPECT_NE(error.find("broken.json: clip \"Up\": track \"Body\": \"property\" must be"),
+              std::string::npos)
+        << error;
+}
+
 struct BadControllerCase {
     Json doc;
     std::string message;
@@ -348,7 +399,11 @@ INSTANTIATE_TEST_SUITE_P(
                        {"behaviours", {{{"type", "NoteState"}, {"fields", {{"labl", 1}}}}}}}}),
             "field 'labl': no such field"},
         BadControllerCase{OneLayer({{{"name", 7}}}),
-                          "\"name\": expected a string, found the number 7"}));
+                          "\"name\": expected a string, found the number 7"}),
+    // Named by the refusal each one expects.
+    [](const testing::TestParamInfo<BadControllerCase>& p) {
+        return ::testing_support::CaseWords(p.param.message);
+    });
 
 }  // namespace
 }  // namespace engine

@@ -11,6 +11,7 @@
 
 #include "engine/audio/audio_source.h"
 #include "engine/core/durable_file.h"
+#include "support/case_names.h"
 #include "support/temp_folder.h"
 #include "tests/engine/core/engine_fixture.h"
 
@@ -70,7 +71,13 @@ INSTANTIATE_TEST_SUITE_P(
                     WavCase{1, 1, 8000, 24, std::string("\x00\x00\x80", 3), 1, -32768},
                     WavCase{3, 1, 8000, 32, std::string("\x00\x00\x80\xBF", 4), 1, -32767},
                     // A trailing half frame is dropped, not read past the end.
-                    WavCase{1, 2, 8000, 16, std::string("\x01\x00\x02\x00\x03", 5), 1, 1}));
+                    WavCase{1, 2, 8000, 16, std::string("\x01\x00\x02\x00\x03", 5), 1, 1}),
+    [](const testing::TestParamInfo<WavCase>& p) {
+        const WavCase& c = p.param;
+        const char* layout = c.channels == 1 ? "Mono" : c.channels == 2 ? "Stereo" : "Channels";
+        return std::string(c.format == 3 ? "Float" : "Pcm") + std::to_string(c.bits) + layout +
+               std::to_string(c.data.size()) + "Bytes";
+    });
 
 TEST(AudioClipTest, LengthIsFramesOverRate) {
     AudioClip clip("tone", 22050, 2, std::vector<int16_t>(22050 * 2 * 3 / 2));
@@ -87,6 +94,7 @@ TEST(AudioClipTest, EncodedWavDecodesToTheSameClip) {
 }
 
 struct BadFileCase {
+    const char* name;
     std::string bytes;
     std::string message;
 };
@@ -101,12 +109,14 @@ TEST_P(BadWavTest, IsRefusedWithAReason) {
 
 INSTANTIATE_TEST_SUITE_P(
     Faults, BadWavTest,
-    testing::Values(BadFileCase{"", "no RIFF/WAVE header"},
-                    BadFileCase{"RIFF\x04\x00\x00\x00WAVX", "no RIFF/WAVE header"},
-                    BadFileCase{MakeWav(1, 1, 8000, 16, "").substr(0, 12), "no format chunk"},
-                    BadFileCase{MakeWav(1, 1, 8000, 16, "").substr(0, 36), "no data chunk"},
-                    BadFileCase{MakeWav(2, 1, 8000, 4, "ab"), "unsupported WAV encoding"},
-                    BadFileCase{MakeWav(1, 6, 8000, 16, "ab"), "unsupported WAV layout"}));
+    testing::Values(
+        BadFileCase{"Empty", "", "no RIFF/WAVE header"},
+        BadFileCase{"NotWave", "RIFF\x04\x00\x00\x00WAVX", "no RIFF/WAVE header"},
+        BadFileCase{"NoFormatChunk", MakeWav(1, 1, 8000, 16, "").substr(0, 12), "no format chunk"},
+        BadFileCase{"NoDataChunk", MakeWav(1, 1, 8000, 16, "").substr(0, 36), "no data chunk"},
+        BadFileCase{"FourBitAdpcm", MakeWav(2, 1, 8000, 4, "ab"), "unsupported WAV encoding"},
+        BadFileCase{"SixChannels", MakeWav(1, 6, 8000, 16, "ab"), "unsupported WAV layout"}),
+    ::testing_support::CaseNameField());
 
 TEST(AudioClipTest, GarbageIsNotAnOggFile) {
     std::string error;

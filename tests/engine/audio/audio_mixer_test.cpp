@@ -1,4 +1,5 @@
 #include "engine/audio/audio_mixer.h"
+#include "support/case_names.h"
 
 #include <gtest/gtest.h>
 
@@ -26,9 +27,14 @@ INSTANTIATE_TEST_SUITE_P(
     Settings, MixerGainTest,
     testing::Values(GainCase{0, 0, 0, 1.0f, 1.0f}, GainCase{-20, 0, 0, 0.1f, 0.1f},
                     GainCase{-6.0206f, -6.0206f, 0, 0.25f, 0.5f},
-                    GainCase{0, -80, 0, 0.0f, 1.0f},       // -80 dB is silence, not 1e-4
-                    GainCase{-80, 0, 0, 0.0f, 0.0f},       // master silences its children
-                    GainCase{0, 40, -200, 10.0f, 0.0f}));  // clamped to +20 and -80 dB
+                    GainCase{0, -80, 0, 0.0f, 1.0f},      // -80 dB is silence, not 1e-4
+                    GainCase{-80, 0, 0, 0.0f, 0.0f},      // master silences its children
+                    GainCase{0, 40, -200, 10.0f, 0.0f}),  // clamped to +20 and -80 dB
+    [](const testing::TestParamInfo<GainCase>& p) {
+        using ::testing_support::CaseNumber;
+        return "Master" + CaseNumber(p.param.masterDb) + "Music" + CaseNumber(p.param.musicDb) +
+               "Sfx" + CaseNumber(p.param.sfxDb);
+    });
 
 TEST(AudioMixerTest, ExposedValuesReadBackClampedAndUnknownNamesFail) {
     AudioMixer mixer = AudioMixer::MakeGameMixer();

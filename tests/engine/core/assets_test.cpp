@@ -156,8 +156,8 @@ TEST_P(InstantiateAsyncTest, CompletesInALaterFrame) {
 
 INSTANTIATE_TEST_SUITE_P(Phases, InstantiateAsyncTest,
                          testing::Values(AskCase{"FixedUpdate", true}, AskCase{"Update", false}),
-                         [](const testing::TestParamInfo<AskCase>& info) {
-                             return std::string(info.param.where);
+                         [](const testing::TestParamInfo<AskCase>& p) {
+                             return std::string(p.param.where);
                          });
 
 TEST_F(AssetsTest, InstantiateAsyncNeverCompletesInsideTheCall) {

@@ -159,7 +159,11 @@ TEST_P(StartTest, StartComesOnceBeforeTheFirstStepOrFrame) {
 
 INSTANTIATE_TEST_SUITE_P(StepOrFrame, StartTest,
                          testing::Values(FirstFrame{0.01f, "P.Update"},
-                                         FirstFrame{0.05f, "P.FixedUpdate"}));
+                                         FirstFrame{0.05f, "P.FixedUpdate"}),
+                         [](const testing::TestParamInfo<FirstFrame>& p) {
+                             std::string hook = p.param.firstHook;
+                             return hook.substr(hook.find('.') + 1) + "First";
+                         });
 
 TEST_F(LifecycleTest, ObjectSwitchedOnInAStepWakesThenAndStartsBeforeItsOwnFirstStep) {
     AddObjects(

@@ -223,7 +223,7 @@ INSTANTIATE_TEST_SUITE_P(
                     R"({"format": 1, "ints": {"levelId": 2147483648}, "floats": {}})"},
         DamagedCase{"FloatTooLarge", R"({"format": 1, "ints": {}, "floats": {"z": 1e39}})"},
         DamagedCase{"BothTypes", R"({"format": 1, "ints": {"z": 1}, "floats": {"z": 1.0}})"}),
-    [](const testing::TestParamInfo<DamagedCase>& info) { return info.param.name; });
+    [](const testing::TestParamInfo<DamagedCase>& p) { return p.param.name; });
 
 TEST_F(PreferenceStoreTest, DamagedFileNeverReplacesAnEarlierOne) {
     ASSERT_TRUE(WriteFileDurably(dir_ / "prefs.json.damaged-1", "earlier", nullptr));

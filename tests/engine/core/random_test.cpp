@@ -1,4 +1,5 @@
 #include "engine/core/random.h"
+#include "support/case_names.h"
 
 #include <climits>
 #include <cstdint>
@@ -61,7 +62,12 @@ TEST_P(IntRangeTest, IntRangeExcludesItsMax) {
 INSTANTIATE_TEST_SUITE_P(Ranges, IntRangeTest,
                          testing::Values(IntCase{0, 3, {0, 1, 2}}, IntCase{-2, 1, {-2, -1, 0}},
                                          IntCase{5, 6, {5}}, IntCase{5, 5, {5}},
-                                         IntCase{9, 2, {9}}));
+                                         IntCase{9, 2, {9}}),
+                         [](const testing::TestParamInfo<IntCase>& p) {
+                             using ::testing_support::CaseNumber;
+                             return "From" + CaseNumber(p.param.min) + "To" +
+                                    CaseNumber(p.param.max);
+                         });
 
 TEST(RandomTest, WidestIntRangeStaysInside) {
     Random random(11);

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/engine.h"
+#include "support/case_names.h"
 #include "tests/engine/core/engine_fixture.h"
 
 namespace engine {
@@ -99,7 +100,10 @@ TEST_P(WaitSecondsTest, WaitSecondsRunsOnScaledGameTime) {
 
 INSTANTIATE_TEST_SUITE_P(Scales, WaitSecondsTest,
                          testing::Values(ScaleCase{1.0f, 29, true}, ScaleCase{0.5f, 59, true},
-                                         ScaleCase{0.0f, 600, false}));
+                                         ScaleCase{0.0f, 600, false}),
+                         [](const testing::TestParamInfo<ScaleCase>& p) {
+                             return "Scale" + ::testing_support::CaseNumber(p.param.scale);
+                         });
 
 TEST_F(RoutineTest, NextFrameResumesAfterTheNextUpdateAndEndOfFrameAfterLateUpdate) {
     Make<RoutineStepProbe>()->label = "R";
@@ -192,7 +196,18 @@ TEST_P(OwnerTest, RoutineEndsWithItsOwnersObject) {
 INSTANTIATE_TEST_SUITE_P(Changes, OwnerTest,
                          testing::Values(OwnerCase{OwnerChange::DeactivateParent, false},
                                          OwnerCase{OwnerChange::Destroy, false},
-                                         OwnerCase{OwnerChange::Disable, true}));
+                                         OwnerCase{OwnerChange::Disable, true}),
+                         [](const testing::TestParamInfo<OwnerCase>& p) -> std::string {
+                             switch (p.param.change) {
+                                 case OwnerChange::DeactivateParent:
+                                     return "DeactivateParent";
+                                 case OwnerChange::Destroy:
+                                     return "Destroy";
+                                 case OwnerChange::Disable:
+                                     return "Disable";
+                             }
+                             return "Unknown";
+                         });
 
 TEST_F(RoutineTest, InvokeRepeatingKeepsToItsSchedule) {
     auto* probe = Make<RoutineProbe>();

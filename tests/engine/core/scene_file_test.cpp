@@ -257,7 +257,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"DeepInARecord",
                 FileWith({{"stems", {{{"clip", "a"}}, {{"volume", "loud"}}}}}).dump(),
                 {"Broken", "stems", "[1]", "volume"}}),
-    [](const testing::TestParamInfo<BadCase>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<BadCase>& p) { return std::string(p.param.name); });
 
 }  // namespace
 }  // namespace engine

@@ -5,6 +5,7 @@
 #include <tuple>
 
 #include "engine/core/log.h"
+#include "support/case_names.h"
 
 namespace engine {
 namespace {
@@ -37,7 +38,12 @@ INSTANTIATE_TEST_SUITE_P(
                     StepCase{1.0f / 60.0f, 600, 1.0f, 500},  // no drift over ten
                     StepCase{1.0f / 60.0f, 60, 0.5f, 25}, StepCase{1.0f / 60.0f, 60, 0.0f, 0},
                     StepCase{0.02f, 50, 1.0f, 50},
-                    StepCase{1.0f, 1, 1.0f, 16}));  // a stall is capped at a third of a second
+                    StepCase{1.0f, 1, 1.0f, 16}),  // a stall is capped at a third of a second
+    [](const testing::TestParamInfo<StepCase>& p) {
+        const StepCase& c = p.param;
+        return "At" + std::to_string(std::lround(1.0f / c.frameLength)) + "HzFor" +
+               std::to_string(c.frames) + "FramesScale" + ::testing_support::CaseNumber(c.scale);
+    });
 
 TEST(TimeTest, TimeScaleZeroStopsGameTimeButNotUnscaledTime) {
     Time time;
@@ -88,7 +94,12 @@ INSTANTIATE_TEST_SUITE_P(Dates, DateTest,
                                          DateCase{2024, 3, 1, 12, 0, 0, 61, -1},
                                          DateCase{2023, 3, 1, 0, 0, 0, 60, -1},
                                          DateCase{2100, 3, 1, 0, 0, 0, 60, -1},  // not a leap year
-                                         DateCase{2024, 12, 31, 23, 59, 59, 366, -1}));
+                                         DateCase{2024, 12, 31, 23, 59, 59, 366, -1}),
+                         [](const testing::TestParamInfo<DateCase>& p) {
+                             const DateCase& c = p.param;
+                             return fmt::format("{:04}_{:02}_{:02}_{:02}{:02}{:02}", c.year,
+                                                c.month, c.day, c.hour, c.minute, c.second);
+                         });
 
 TEST(TimeTest, NowReadsTheTestClockOrTheLocalDate) {
     Time time;

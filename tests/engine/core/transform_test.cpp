@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/engine.h"
+#include "support/case_names.h"
 #include "tests/engine/core/engine_fixture.h"
 
 namespace engine {
@@ -40,8 +41,11 @@ INSTANTIATE_TEST_SUITE_P(
                     TurnCase{{0, 90, 0}, {0, 0, 1}, {1, 0, 0}},
                     TurnCase{{-90, 0, 0}, {0, 0, 1}, {0, 1, 0}},  // pitching up
                     TurnCase{{0, 0, 90}, {1, 0, 0}, {0, 1, 0}},
-                    TurnCase{{90, 0, 90}, {1, 0, 0}, {0, 0, 1}},     // z before x
-                    TurnCase{{90, 90, 0}, {0, 0, 1}, {0, -1, 0}}));  // x before y
+                    TurnCase{{90, 0, 90}, {1, 0, 0}, {0, 0, 1}},    // z before x
+                    TurnCase{{90, 90, 0}, {0, 0, 1}, {0, -1, 0}}),  // x before y
+    [](const testing::TestParamInfo<TurnCase>& p) {
+        return "Euler" + ::testing_support::CaseNumbers(p.param.euler);
+    });
 
 struct ReadBackCase {
     glm::vec3 set;
@@ -59,7 +63,10 @@ INSTANTIATE_TEST_SUITE_P(Angles, EulerReadBackTest,
                                          ReadBackCase{{0, -90, 0}, {0, 270, 0}},
                                          ReadBackCase{{-30, 45, 200}, {330, 45, 200}},
                                          ReadBackCase{{370, 0, -0.00001f}, {10, 0, 0}},
-                                         ReadBackCase{{90, 30, 0}, {90, 30, 0}}));
+                                         ReadBackCase{{90, 30, 0}, {90, 30, 0}}),
+                         [](const testing::TestParamInfo<ReadBackCase>& p) {
+                             return "Set" + ::testing_support::CaseNumbers(p.param.set);
+                         });
 
 class TransformTest : public EngineFixture {
   protected:

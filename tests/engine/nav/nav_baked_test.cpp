@@ -107,7 +107,7 @@ INSTANTIATE_TEST_SUITE_P(
         Spoiled{"NotAMesh", [](std::string& b) { b.replace(0, 4, "JSON"); }, "damaged (not a"},
         Spoiled{"OlderFormat", [](std::string& b) { b[8] = 0; }, "stale (written in format 0"},
         Spoiled{"OtherGeometry", [](std::string& b) { b[16] ^= 1; }, "stale (baked from other"}),
-    [](const testing::TestParamInfo<Spoiled>& info) { return info.param.name; });
+    [](const testing::TestParamInfo<Spoiled>& p) { return p.param.name; });
 
 TEST_F(NavBakedTest, ChangedLevelMakesTheKeptMeshStale) {
     StartWithKeptMesh();

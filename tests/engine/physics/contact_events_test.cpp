@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "support/case_names.h"
 #include "tests/engine/physics/physics_fixture.h"
 
 namespace engine {
@@ -142,7 +143,8 @@ TEST_P(MidDispatchTest, ObjectRemovedDuringDispatchGetsNothingMore) {
     EXPECT_EQ(ballEntries, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(DestroyOrDeactivate, MidDispatchTest, testing::Bool());
+INSTANTIATE_TEST_SUITE_P(DestroyOrDeactivate, MidDispatchTest, testing::Bool(),
+                         ::testing_support::CaseBool("Destroyed", "Deactivated"));
 
 TEST_F(ContactEventsTest, IgnoredLayersPassThroughEachOther) {
     Ground()->SetLayer(9);

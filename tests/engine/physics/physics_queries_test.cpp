@@ -143,7 +143,7 @@ INSTANTIATE_TEST_SUITE_P(
                           {{-1, -1, -1}, {-1, 1, -1}, {-1, 1, 1}, {-1, -1, 1}}, {0, 1, 2, 0, 2, 3});
                   },
                   8.0f}),
-    [](const testing::TestParamInfo<ShapeCase>& info) { return info.param.name; });
+    [](const testing::TestParamInfo<ShapeCase>& p) { return p.param.name; });
 
 using MeshColliderTest = PhysicsFixture;
 

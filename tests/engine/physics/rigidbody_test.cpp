@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/case_names.h"
 #include "tests/engine/physics/physics_fixture.h"
 
 namespace engine {
@@ -90,7 +91,16 @@ INSTANTIATE_TEST_SUITE_P(
         ConstraintCase{Constraints::kFreezeRotationX | Constraints::kFreezeRotationZ,
                        {false, false, false},
                        {true, false, true}},
-        ConstraintCase{Constraints::kFreezeAll, {true, true, true}, {true, true, true}}));
+        ConstraintCase{Constraints::kFreezeAll, {true, true, true}, {true, true, true}}),
+    [](const testing::TestParamInfo<ConstraintCase>& p) {
+        auto axes = [](glm::bvec3 frozen) {
+            return std::string(frozen.x ? "X" : "") + (frozen.y ? "Y" : "") + (frozen.z ? "Z" : "");
+        };
+        std::string position = axes(p.param.positionFrozen);
+        std::string rotation = axes(p.param.rotationFrozen);
+        return "Frozen" + (position.empty() ? "" : "Position" + position) +
+               (rotation.empty() ? "" : "Rotation" + rotation);
+    });
 
 struct ForceCase {
     ForceMode mode;
@@ -114,7 +124,20 @@ INSTANTIATE_TEST_SUITE_P(Modes, ForceModeTest,
                          testing::Values(ForceCase{ForceMode::Impulse, 5.0f},
                                          ForceCase{ForceMode::VelocityChange, 10.0f},
                                          ForceCase{ForceMode::Force, 10.0f / 2.0f * 0.02f},
-                                         ForceCase{ForceMode::Acceleration, 10.0f * 0.02f}));
+                                         ForceCase{ForceMode::Acceleration, 10.0f * 0.02f}),
+                         [](const testing::TestParamInfo<ForceCase>& p) -> std::string {
+                             switch (p.param.mode) {
+                                 case ForceMode::Force:
+                                     return "Force";
+                                 case ForceMode::Impulse:
+                                     return "Impulse";
+                                 case ForceMode::VelocityChange:
+                                     return "VelocityChange";
+                                 case ForceMode::Acceleration:
+                                     return "Acceleration";
+                             }
+                             return "Unknown";
+                         });
 
 TEST_F(RigidbodyTest, ImpulseInOwnAxesFollowsTheBodysTurn) {
     GameObject* box = Box("Crate", {0, 0, 0});
@@ -151,7 +174,12 @@ INSTANTIATE_TEST_SUITE_P(
         ExplosionCase{10, 0, {10, 0, 0}, {0, 0, 0}}, ExplosionCase{10, 0, {12, 0, 0}, {0, 0, 0}},
         ExplosionCase{0, 0, {40, 0, 0}, {100, 0, 0}},
         ExplosionCase{10, 5, {5, 0, 0}, {50 / std::sqrt(2.0f), 50 / std::sqrt(2.0f), 0}},
-        ExplosionCase{10, 0, {0, 0, 0}, {0, 100, 0}}));
+        ExplosionCase{10, 0, {0, 0, 0}, {0, 100, 0}}),
+    [](const testing::TestParamInfo<ExplosionCase>& p) {
+        using ::testing_support::CaseNumber;
+        return "Radius" + CaseNumber(p.param.radius) + "Upwards" + CaseNumber(p.param.upwards) +
+               "BodyAt" + ::testing_support::CaseNumbers(p.param.body);
+    });
 
 TEST_F(RigidbodyTest, ExplosionImpulseMovesABodyInsideItsRadiusOnly) {
     auto make = [&](const char* name, glm::vec3 at) {
@@ -181,7 +209,8 @@ TEST_P(ContinuousCollisionTest, FastSmallBodyStopsAtAThinWallOnlyWhenSwept) {
     EXPECT_EQ(grenade->transform().position().x < 5.0f, swept);
 }
 
-INSTANTIATE_TEST_SUITE_P(SweptOrNot, ContinuousCollisionTest, testing::Bool());
+INSTANTIATE_TEST_SUITE_P(SweptOrNot, ContinuousCollisionTest, testing::Bool(),
+                         ::testing_support::CaseBool("Swept", "Discrete"));
 
 TEST_F(RigidbodyTest, TeleportedDynamicBodyKeepsItsVelocity) {
     GameObject* box = Box("Vehicle", {0, 0, 0});

@@ -104,7 +104,7 @@ INSTANTIATE_TEST_SUITE_P(
                       "params": {"action_id": "build_tap"}})"},
         EventCase{"CustomWithoutParams", [](Analytics& a) { a.CustomEvent("tutorial_skipped"); },
                   R"({"time": 12.5, "event": "tutorial_skipped", "params": {}})"}),
-    [](const testing::TestParamInfo<EventCase>& info) { return info.param.name; });
+    [](const testing::TestParamInfo<EventCase>& p) { return p.param.name; });
 
 TEST_F(AnalyticsTest, KeepsEventsInMemoryOnlyWhenAsked) {
     analytics_.LevelUp(1);

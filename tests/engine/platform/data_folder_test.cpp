@@ -71,7 +71,7 @@ INSTANTIATE_TEST_SUITE_P(
                                "home/.local/share/grimble"},
                     FolderCase{"XdgEmptyIgnored", "", false, "home/.local/share/grimble"},
                     FolderCase{"XdgUnset", nullptr, false, "home/.local/share/grimble"}),
-    [](const testing::TestParamInfo<FolderCase>& info) { return info.param.name; });
+    [](const testing::TestParamInfo<FolderCase>& p) { return p.param.name; });
 
 TEST_F(DataFolderTest, OverrideWinsAndIsCreatedWithItsParents) {
     ScopedEnv xdg("XDG_DATA_HOME", (dir_ / "xdg").c_str());

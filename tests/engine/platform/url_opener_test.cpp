@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/log.h"
+#include "support/case_names.h"
 #include "support/temp_folder.h"
 
 namespace engine {
@@ -41,6 +42,7 @@ class UrlOpenerTest : public testing::Test {
 };
 
 struct AddressCase {
+    const char* name;
     std::string url;
     bool accepted;
 };
@@ -61,20 +63,28 @@ TEST_P(UrlAddressTest, OpensOnlyWebAddressesAndPassesThemVerbatim) {
 
 INSTANTIATE_TEST_SUITE_P(
     Addresses, UrlAddressTest,
-    testing::Values(
-        AddressCase{"http://example.com", true},
-        AddressCase{"https://example.com/a/b?q=1&r=2#top", true},
-        AddressCase{"HTTPS://Example.COM/", true}, AddressCase{"http://x.y/$(reboot)", true},
-        AddressCase{"https://user@host.example:8443/path", true},
-        AddressCase{"http://[::1]:8080/", true}, AddressCase{"", false},
-        AddressCase{"javascript:alert(1)", false}, AddressCase{"file:///etc/passwd", false},
-        AddressCase{"ftp://example.com/", false}, AddressCase{"mailto:someone@example.com", false},
-        AddressCase{"http:example.com", false}, AddressCase{"http://", false},
-        AddressCase{"http:///etc/passwd", false}, AddressCase{"http://:80/", false},
-        AddressCase{"http:// spaced", false}, AddressCase{"https://example.com/two words", false},
-        AddressCase{"https://example.com/\nline", false},
-        AddressCase{"https://example.com/\x7f", false}, AddressCase{"https://ex;ample.com/", false},
-        AddressCase{"-http://example.com", false}));
+    testing::Values(AddressCase{"Http", "http://example.com", true},
+                    AddressCase{"HttpsWithQuery", "https://example.com/a/b?q=1&r=2#top", true},
+                    AddressCase{"CapitalScheme", "HTTPS://Example.COM/", true},
+                    AddressCase{"ShellSyntaxInPath", "http://x.y/$(reboot)", true},
+                    AddressCase{"UserAndPort", "https://user@host.example:8443/path", true},
+                    AddressCase{"Ipv6Host", "http://[::1]:8080/", true},
+                    AddressCase{"Empty", "", false},
+                    AddressCase{"Javascript", "javascript:alert(1)", false},
+                    AddressCase{"File", "file:///etc/passwd", false},
+                    AddressCase{"Ftp", "ftp://example.com/", false},
+                    AddressCase{"Mailto", "mailto:someone@example.com", false},
+                    AddressCase{"NoSlashes", "http:example.com", false},
+                    AddressCase{"NoHost", "http://", false},
+                    AddressCase{"NoHostButAPath", "http:///etc/passwd", false},
+                    AddressCase{"PortWithoutHost", "http://:80/", false},
+                    AddressCase{"SpaceInHost", "http:// spaced", false},
+                    AddressCase{"SpaceInPath", "https://example.com/two words", false},
+                    AddressCase{"NewLine", "https://example.com/\nline", false},
+                    AddressCase{"DeleteCharacter", "https://example.com/\x7f", false},
+                    AddressCase{"SemicolonInHost", "https://ex;ample.com/", false},
+                    AddressCase{"LeadingDash", "-http://example.com", false}),
+    ::testing_support::CaseNameField());
 
 TEST_F(UrlOpenerTest, FailedLaunchIsReported) {
     SetUrlLauncherForTesting([](const std::string&) { return false; });

@@ -5,6 +5,7 @@
 #include <glm/gtc/epsilon.hpp>
 
 #include "engine/render/camera.h"
+#include "support/case_names.h"
 #include "support/glm_expect.h"
 #include "tests/engine/core/engine_fixture.h"
 
@@ -77,7 +78,12 @@ INSTANTIATE_TEST_SUITE_P(Placements, CameraRoundTrip,
                                          Placement{
                                              {15, 4, 22}, {15, -172.6f, 0}, 60.0f, {540, 960}},
                                          Placement{{-3, 10, 5}, {80, 45, 10}, 35.0f, {1920, 1080}},
-                                         Placement{{0, 1, -2}, {-20, 300, 0}, 100.0f, {64, 64}}));
+                                         Placement{{0, 1, -2}, {-20, 300, 0}, 100.0f, {64, 64}}),
+                         [](const testing::TestParamInfo<Placement>& p) {
+                             return "Fov" + ::testing_support::CaseNumber(p.param.fov) + "On" +
+                                    ::testing_support::CaseSize(p.param.screen) + "At" +
+                                    ::testing_support::CaseNumbers(p.param.position);
+                         });
 
 TEST_F(CameraTest, ABadlySetUpCameraStillGivesFiniteAnswers) {
     Camera& c = MakeCamera({0, 0, 0}, {0, 0, 0}, 0.0f, {540, 960});

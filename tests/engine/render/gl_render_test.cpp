@@ -19,6 +19,7 @@
 #include "engine/render/renderers.h"
 #include "engine/render/screenshot.h"
 #include "engine/render/shader_globals.h"
+#include "support/case_names.h"
 #include "support/xvfb.h"
 #include "tests/engine/core/engine_fixture.h"
 
@@ -177,7 +178,10 @@ TEST_P(GlWindowCurve, TheBendPutsThingsWhereTheCpuSays) {
 INSTANTIATE_TEST_SUITE_P(Cases, GlWindowCurve,
                          testing::Values(CurveCase{0.0f, {0, 0, 30}}, CurveCase{0.003f, {0, 2, 30}},
                                          CurveCase{0.004f, {3, 3, 20}},
-                                         CurveCase{-0.002f, {-2, -1, 25}}));
+                                         CurveCase{-0.002f, {-2, -1, 25}}),
+                         [](const testing::TestParamInfo<CurveCase>& p) {
+                             return "Strength" + ::testing_support::CaseNumber(p.param.strength);
+                         });
 
 TEST_F(GlWindowTest, ACameraClearingOnlyDepthDrawsItsLayerOverTheOneBelow) {
     int ui = 5;
@@ -284,7 +288,10 @@ INSTANTIATE_TEST_SUITE_P(Cases, GlWindowLight,
                          testing::Values(LightCase{"sun", false, false, {102, 102, 102}},
                                          LightCase{"point", true, false, {102, 184, 102}},
                                          LightCase{"texture", false, true, {102, 51, 0}},
-                                         LightCase{"both", true, true, {102, 92, 0}}));
+                                         LightCase{"both", true, true, {102, 92, 0}}),
+                         [](const testing::TestParamInfo<LightCase>& p) {
+                             return ::testing_support::CaseWords(p.param.what);
+                         });
 
 TEST(GlWindowEs, TheShadersBuildAsGlslEs300) {
     if (!InsideXvfbRun()) GTEST_SKIP() << "runs on a virtual display, from GlUnderXvfb";

@@ -56,7 +56,26 @@ INSTANTIATE_TEST_SUITE_P(
                     ShapeCase{PrimitiveShape::Cylinder, {-0.5f, -1, -0.5f}, {0.5f, 1, 0.5f}},
                     ShapeCase{PrimitiveShape::Capsule, {-0.5f, -1, -0.5f}, {0.5f, 1, 0.5f}},
                     ShapeCase{PrimitiveShape::Plane, {-5, 0, -5}, {5, 0, 5}},
-                    ShapeCase{PrimitiveShape::Cone, {-0.5f, -0.5f, -0.5f}, {0.5f, 0.5f, 0.5f}}));
+                    ShapeCase{PrimitiveShape::Cone, {-0.5f, -0.5f, -0.5f}, {0.5f, 0.5f, 0.5f}}),
+    [](const testing::TestParamInfo<ShapeCase>& p) -> std::string {
+        switch (p.param.shape) {
+            case PrimitiveShape::None:
+                return "None";
+            case PrimitiveShape::Box:
+                return "Box";
+            case PrimitiveShape::Sphere:
+                return "Sphere";
+            case PrimitiveShape::Cylinder:
+                return "Cylinder";
+            case PrimitiveShape::Capsule:
+                return "Capsule";
+            case PrimitiveShape::Plane:
+                return "Plane";
+            case PrimitiveShape::Cone:
+                return "Cone";
+        }
+        return "Unknown";
+    });
 
 // Every triangle costs the software rasteriser its set-up: a flat cap of n corners takes n - 2.
 TEST(MeshBudget, CapsTakeTwoTrianglesFewerThanTheirCorners) {

@@ -5,6 +5,7 @@
 #include "engine/render/model.h"
 #include "engine/render/render_assets.h"
 #include "engine/render/renderers.h"
+#include "support/case_names.h"
 #include "tests/engine/core/engine_fixture.h"
 
 namespace engine {
@@ -69,6 +70,7 @@ TEST_F(RenderAssetsTest, AModelGathersItsPartsWithTheirMeshesPlacesAndMaterials)
 }
 
 struct BadModel {
+    const char* name;
     json doc;
     std::string says;
 };
@@ -87,15 +89,25 @@ TEST_P(BadModels, FailWithAReason) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, BadModels,
     testing::Values(
-        BadModel{json::object(), "at least one part"},
-        BadModel{{{"parts", {{{"mesh", "Teapot"}}}}}, "no primitive mesh is called \"Teapot\""},
-        BadModel{{{"parts", {{{"position", {0, 0, 0}}}}}}, "needs a \"mesh\""},
-        BadModel{{{"parts", {{{"mesh", "Box"}, {"colour", "#fff"}}}}}, "unknown key \"colour\""},
-        BadModel{{{"parts", {{{"mesh", {{"asset", "Nothing"}}}}}}}, "Nothing"},
-        BadModel{{{"parts", {{{"mesh", {{"positions", {0, 0, 0}}, {"indices", {0, 1, 2}}}}}}}},
+        BadModel{"NoParts", json::object(), "at least one part"},
+        BadModel{"UnknownPrimitive",
+                 {{"parts", {{{"mesh", "Teapot"}}}}},
+                 "no primitive mesh is called \"Teapot\""},
+        BadModel{"PartWithoutMesh", {{"parts", {{{"position", {0, 0, 0}}}}}}, "needs a \"mesh\""},
+        BadModel{"UnknownPartKey",
+                 {{"parts", {{{"mesh", "Box"}, {"colour", "#fff"}}}}},
+                 "unknown key \"colour\""},
+        BadModel{"MissingMeshAsset", {{"parts", {{{"mesh", {{"asset", "Nothing"}}}}}}}, "Nothing"},
+        BadModel{"IndexPastTheVertices",
+                 {{"parts", {{{"mesh", {{"positions", {0, 0, 0}}, {"indices", {0, 1, 2}}}}}}}},
                  "past the"},
-        BadModel{{{"parts", {{{"mesh", "Box"}, {"material", {{"color", "red"}}}}}}}, "color"},
-        BadModel{{{"parts", {{{"mesh", {{"shape", "Sphere"}, {"radius", -1}}}}}}}, "positive"}));
+        BadModel{"UnknownMaterialKey",
+                 {{"parts", {{{"mesh", "Box"}, {"material", {{"color", "red"}}}}}}},
+                 "color"},
+        BadModel{"NegativeRadius",
+                 {{"parts", {{{"mesh", {{"shape", "Sphere"}, {"radius", -1}}}}}}},
+                 "positive"}),
+    ::testing_support::CaseNameField());
 
 TEST_F(RenderAssetsTest, ADamagedFileSaysWhichFile) {
     WriteContentFile("assets/Bad.json", "{\"parts\": [");

@@ -7,6 +7,7 @@
 #include "engine/ui/scroll_rect.h"
 #include "engine/ui/slider.h"
 #include "engine/ui/text_input.h"
+#include "support/case_names.h"
 #include "tests/engine/ui/ui_fixture.h"
 #include "tests/support/overlay_raster.h"
 
@@ -86,7 +87,10 @@ TEST_P(UiDemoScreens, ShowsTheWidgetsWhereTheyBelong) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Portrait, UiDemoScreens,
-                         ::testing::Values(glm::ivec2(540, 960), glm::ivec2(1080, 1920)));
+                         ::testing::Values(glm::ivec2(540, 960), glm::ivec2(1080, 1920)),
+                         [](const testing::TestParamInfo<glm::ivec2>& p) {
+                             return ::testing_support::CaseSize(p.param);
+                         });
 
 TEST_F(UiDemoTest, ItsControlsWork) {
     Start({540, 960});

@@ -11,6 +11,7 @@
 #include "game/combat/RemainingSpawnEnemy.h"
 #include "game/combat/TargetScript.h"
 #include "game/level/DeadPlatform.h"
+#include "support/case_names.h"
 #include "tests/game/combat/combat_fixture.h"
 
 namespace game {
@@ -198,7 +199,8 @@ TEST_P(EnemyInTheLane, CostsALifeUnlessItWasShot) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(ShotOrNot, EnemyInTheLane, testing::Bool());
+INSTANTIATE_TEST_SUITE_P(ShotOrNot, EnemyInTheLane, testing::Bool(),
+                         ::testing_support::CaseBool("Shot", "NotShot"));
 
 TEST_F(Enemies, TheRunnerEnteringTheTriggersLetsTheEnemiesOut) {
     Play("arena");

@@ -13,6 +13,7 @@
 #include "game/combat/GrenadeScript.h"
 #include "game/combat/ImpactScript.h"
 #include "game/combat/TargetScript.h"
+#include "support/case_names.h"
 #include "tests/game/combat/combat_fixture.h"
 
 namespace game {
@@ -88,7 +89,12 @@ INSTANTIATE_TEST_SUITE_P(Edges, BlastReach,
                                          Reach{"Grenade", 25.0f, true},
                                          Reach{"Grenade", 30.0f, false},
                                          Reach{"Barrel", 10.0f, true}, Reach{"Barrel", 12.5f, true},
-                                         Reach{"Barrel", 13.0f, false}));
+                                         Reach{"Barrel", 13.0f, false}),
+                         [](const testing::TestParamInfo<Reach>& p) {
+                             return std::string(p.param.blast) + "At" +
+                                    ::testing_support::CaseNumber(p.param.distance) +
+                                    (p.param.reached ? "Reaches" : "Misses");
+                         });
 
 TEST_F(Projectiles, AChainGoesOffBarrelByBarrelEachAfterItsOwnShortDelay) {
     Play("arena");

@@ -10,6 +10,7 @@
 #include "game/combat/FlockManager.h"
 #include "game/combat/TargetScript.h"
 #include "game/content/Coin.h"
+#include "support/case_names.h"
 #include "tests/game/combat/combat_fixture.h"
 
 namespace game {
@@ -193,7 +194,10 @@ TEST_P(FlockRules, NeighboursCountUpToTheirDistanceAndAreAvoidedBelowOneUnit) {
 INSTANTIATE_TEST_SUITE_P(Distances, FlockRules,
                          testing::Values(RuleCase{3.0f, true, 4.01f}, RuleCase{3.01f, false, 1.5f},
                                          RuleCase{1.0f, true, 4.01f},
-                                         RuleCase{0.999f, false, 4.01f}));
+                                         RuleCase{0.999f, false, 4.01f}),
+                         [](const testing::TestParamInfo<RuleCase>& p) {
+                             return "NeighbourAt" + ::testing_support::CaseNumber(p.param.distance);
+                         });
 
 }  // namespace
 }  // namespace game

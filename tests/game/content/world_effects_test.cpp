@@ -51,10 +51,10 @@ class WorldEffectsTest : public testing_support::RunnerFixture {
     engine::Animator* MakeAnimator(int variants) {
         auto* animator = engine::CreateObject("Character")->AddComponent<engine::Animator>();
         std::string error;
-        auto controller =
+        auto loaded =
             engine::AnimatorController::FromText(RunnerController(variants).dump(), &error);
-        EXPECT_TRUE(controller) << error;
-        animator->SetController(engine::AssetRef<engine::AnimatorController>("runner", controller));
+        EXPECT_TRUE(loaded) << error;
+        animator->SetController(engine::AssetRef<engine::AnimatorController>("runner", loaded));
         return animator;
     }
 };

@@ -58,7 +58,8 @@ TEST_P(DriverTest, TheRunnerRidesUprightInTheLevel) {
     EXPECT_EQ(crooked, 0) << first;
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryLevel, DriverTest, testing::Range(1, 12));
+INSTANTIATE_TEST_SUITE_P(EveryLevel, DriverTest, testing::Range(1, 12),
+                         testing::PrintToStringParamName());
 
 TEST(Driver, AfterRunAgainTheRunnerRidesAgain) {
     ::testing_support::TempFolder data;

@@ -164,9 +164,9 @@ INSTANTIATE_TEST_SUITE_P(ReactionTimes, LatePerson,
                          testing::Values(Person{0.15f, levels::kSlowestSpeed},
                                          Person{0.4f, levels::kSlowestSpeed},
                                          Person{0.4f, levels::kFastestSpeed}),
-                         [](const testing::TestParamInfo<Person>& info) {
-                             return "Late" + std::to_string(std::lround(info.param.late * 100)) +
-                                    "At" + std::to_string(std::lround(info.param.speed * 10));
+                         [](const testing::TestParamInfo<Person>& p) {
+                             return "Late" + std::to_string(std::lround(p.param.late * 100)) +
+                                    "At" + std::to_string(std::lround(p.param.speed * 10));
                          });
 
 TEST_F(LevelOneTest, WithoutABridgeTheVehicleFallsAndDies) {

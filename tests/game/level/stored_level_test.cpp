@@ -7,6 +7,7 @@
 #include "engine/core/log.h"
 #include "game/level/Menu.h"
 #include "game/util/Bot.h"
+#include "support/case_names.h"
 #include "support/played_game.h"
 #include "support/temp_folder.h"
 
@@ -50,7 +51,12 @@ TEST_P(StoredLevelTest, ALaunchPlaysALevelWithOneMainScene) {
 
 INSTANTIATE_TEST_SUITE_P(PastTheLastAndBelowTheFirst, StoredLevelTest,
                          testing::Values(StoredLevelCase{31, 20}, StoredLevelCase{40, 20},
-                                         StoredLevelCase{0, 1}, StoredLevelCase{-3, 1}));
+                                         StoredLevelCase{0, 1}, StoredLevelCase{-3, 1}),
+                         [](const testing::TestParamInfo<StoredLevelCase>& p) {
+                             using ::testing_support::CaseNumber;
+                             return "Stored" + CaseNumber(p.param.stored) + "Plays" +
+                                    CaseNumber(p.param.played);
+                         });
 
 // Completing the last level stores the one after it; the retry the game's restart event asks
 // for from the level-complete screen goes on to the wrapped level, not to a scene that is none.

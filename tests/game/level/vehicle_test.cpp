@@ -106,6 +106,19 @@ TEST_F(VehicleTest, AnInvincibleRunnerSmashesOnlyDestructibleHazards) {
     EXPECT_EQ(engine().prefs().GetInt("Deads"), 1);
 }
 
+TEST_F(VehicleTest, ACrateCrashedIntoCostsAHitAndBreaksSoTheVehicleDrivesOn) {
+    car->maxLives = 5;
+    BeginAndRun();
+    DeadPlatform* crate = Hazard({0.0f, 0.5f, 3.0f}, "Destructible");
+    engine::Handle<engine::GameObject> obstacle(crate->gameObject().parent());
+    Drive(1.0f);
+    EXPECT_EQ(engine().prefs().GetInt("Deads"), 1);
+    EXPECT_EQ(obstacle.Get(), nullptr);
+    Drive(2.5f);  // thrown back, then on past where the crate stood
+    EXPECT_GT(vehicle->transform().position().z, 6.0f) << "held back at the crate";
+    EXPECT_EQ(engine().prefs().GetInt("Deads"), 1);
+}
+
 TEST_F(VehicleTest, StockPickUpAddsUpToItsCap) {
     const std::pair<int, int> cases[] = {{7, 10}, {12, 10}, {2, 7}};
     float z = 3.0f;

@@ -2,7 +2,9 @@
 // and through the run driver, the controller and the collider the run plays "Run" while it
 // moves, a survived hit stops it until the stumble ends, and a dead runner stays down; in the
 // shipped main scene the run's runner is the chosen character alone, and its pick-ups are heard.
+#include <algorithm>
 #include <fstream>
+#include <limits>
 #include <sstream>
 #include <string>
 
@@ -71,6 +73,118 @@ TEST(RunnerRig, EveryCharacterHasTheJointsTheRunnerClipsMove) {
         glm::vec3 leaned = head->transform().position();
         EXPECT_GT(leaned.z - neck.z, 0.05f) << key;
         EXPECT_LT(glm::distance(leaned, neck), 0.3f) << key;
+    }
+    EXPECT_EQ(log.Count(engine::LogLevel::Warning), 0);
+}
+
+// A model's meshes (every accessory too) and its rest pose. Its origin is where it stands: on
+// the road in the menus, on the vehicle's floor while it rides.
+class PoseProbe {
+  public:
+    explicit PoseProbe(engine::GameObject& model) : model_(model) {
+        for (const auto* filter : model.GetComponentsInChildren<engine::MeshFilter>(true)) {
+            if (const engine::Mesh* mesh = filter->sharedMesh())
+                meshes_.push_back({&filter->transform(), mesh});
+        }
+        Remember(model);
+    }
+
+    void Rest() {  // as the template made it
+        for (const Placement& p : rest_) {
+            p.transform->SetLocalPosition(p.position);
+            p.transform->SetLocalRotation(p.rotation);
+            p.transform->SetLocalScale(p.scale);
+        }
+    }
+
+    struct Point {
+        float y = std::numeric_limits<float>::infinity();
+        const engine::GameObject* part = nullptr;
+    };
+    Point Lowest() const {  // the lowest point of the meshes in the model's frame
+        glm::mat4 toModel = glm::inverse(model_.transform().localToWorld());
+        Point lowest;
+        for (const auto& [transform, mesh] : meshes_) {
+            glm::mat4 m = toModel * transform->localToWorld();
+            for (const glm::vec3& p : mesh->positions) {
+                float y = m[0][1] * p.x + m[1][1] * p.y + m[2][1] * p.z + m[3][1];
+                if (y < lowest.y) lowest = {y, &transform->gameObject()};
+            }
+        }
+        return lowest;
+    }
+
+  private:
+    struct Placement {
+        engine::Transform* transform;
+        glm::vec3 position;
+        glm::quat rotation;
+        glm::vec3 scale;
+    };
+    void Remember(engine::GameObject& object) {
+        engine::Transform& t = object.transform();
+        rest_.push_back({&t, t.localPosition(), t.localRotation(), t.localScale()});
+        for (int i = 0; i < object.childCount(); ++i) Remember(*object.GetChild(i));
+    }
+
+    engine::GameObject& model_;
+    std::vector<std::pair<const engine::Transform*, const engine::Mesh*>> meshes_;
+    std::vector<Placement> rest_;
+};
+
+struct Dip {
+    PoseProbe::Point lowest;
+    float at = 0.0f;  // normalized time of the clip
+};
+
+Dip LowestThrough(engine::Animator& animator, const PoseProbe& probe, const std::string& state) {
+    constexpr int kSamples = 16;
+    Dip dip;
+    for (int i = 0; i <= kSamples; ++i) {
+        float at = static_cast<float>(i) / kSamples;
+        animator.Play(state, 0, at);
+        animator.Step(0.0f);
+        if (PoseProbe::Point low = probe.Lowest(); low.y < dip.lowest.y) dip = {low, at};
+    }
+    return dip;
+}
+
+// Every state the runner's animator plays, through the whole of its clip (the character's own
+// or the shared one), for every shipped character, after the lowest pose of every state (a
+// clip leaves alone what it does not animate): no part goes below where the runner stands.
+TEST(RunnerRig, NoClipOfAnyCharacterSinksIntoTheRoadOrTheVehicle) {
+    constexpr float kTolerance = 0.02f;
+    ::testing_support::TempFolder folder;
+    engine::Engine engine{{folder.path(), GRIMBLE_CONTENT_DIR, true, 1}};
+    engine::LogCapture log;
+    std::string error;
+    ASSERT_TRUE(engine.LoadContent(&error)) << error;
+    std::vector<const engine::AssetEntry*> characters = engine::GetAssets().WithLabel("characters");
+    ASSERT_GE(characters.size(), 4u);
+    for (const engine::AssetEntry* entry : characters) {
+        auto tmpl = engine::GetAssets().Load<engine::Template>(entry->key, &error);
+        ASSERT_TRUE(tmpl) << error;
+        engine::GameObject* model = engine::Instantiate(*tmpl);
+        auto* animator = model->GetComponent<engine::Animator>();
+        ASSERT_TRUE(animator && animator->controller()) << entry->key;
+        PoseProbe probe(*model);
+        std::vector<std::pair<std::string, float>> lowestPoses;  // each state's, from rest
+        for (const engine::AnimState& state : animator->controller()->layers()[0].states) {
+            probe.Rest();
+            lowestPoses.emplace_back(state.name, LowestThrough(*animator, probe, state.name).at);
+        }
+        for (const engine::AnimState& state : animator->controller()->layers()[0].states) {
+            for (const auto& [before, beforeAt] : lowestPoses) {
+                probe.Rest();
+                animator->Play(before, 0, beforeAt);
+                animator->Step(0.0f);
+                Dip dip = LowestThrough(*animator, probe, state.name);
+                EXPECT_GE(dip.lowest.y, -kTolerance)
+                    << entry->key << " sinks " << -dip.lowest.y << " in \"" << state.name
+                    << "\" at " << dip.at << " of its clip, after \"" << before << "\", its "
+                    << dip.lowest.part->name() << " lowest";
+            }
+        }
     }
     EXPECT_EQ(log.Count(engine::LogLevel::Warning), 0);
 }

@@ -219,7 +219,10 @@ TEST_P(GameManagerQuitTest, QuitReportsTheSessionEndAndWhetherARunWasCutShort) {
 
 INSTANTIATE_TEST_SUITE_P(TopStates, GameManagerQuitTest,
                          testing::Values(QuitCase{"GameState", true}, QuitCase{"TestState", false},
-                                         QuitCase{"TutorialState", false}));
+                                         QuitCase{"TutorialState", false}),
+                         [](const testing::TestParamInfo<QuitCase>& p) {
+                             return std::string(p.param.topClass);
+                         });
 
 TEST_F(GameManagerTest, QuitWithAnEmptyStackSendsNothing) {
     Start({});

@@ -109,13 +109,13 @@ class GameOverStateTest : public testing_support::RunnerFixture {
                           {"children", {Board("mini", true), Board("full", false)}}}}}};
         Json states = {{"name", "States"},
                        {"components", {peer("loadout", "Loadout"), peer("game", "Game")}}};
-        Json manager = {
+        Json managerObject = {
             {"name", "GameManager"},
             {"components",
              {{{"type", "GameManager"},
                {"fields",
                 {{"states", {{{"ref", "loadout"}}, {{"ref", "game"}}, {{"ref", "gameOver"}}}}}}}}}};
-        AddObjects("main", {states, screen, manager});
+        AddObjects("main", {states, screen, managerObject});
         AddObjects("shop", {Json{{"name", "Shop"}}});
     }
 

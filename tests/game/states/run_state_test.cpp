@@ -79,7 +79,10 @@ TEST_P(SecondChanceTest, PremiumButtonNeedsThreePremium) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Balances, SecondChanceTest,
-                         testing::Values(SecondChanceCase{2, false}, SecondChanceCase{3, true}));
+                         testing::Values(SecondChanceCase{2, false}, SecondChanceCase{3, true}),
+                         [](const testing::TestParamInfo<SecondChanceCase>& p) {
+                             return std::to_string(p.param.premiumBefore) + "Premium";
+                         });
 
 TEST_F(RunStateTest, SecondChanceTakesThreePremiumOnceAndTheNextDeathEndsTheRun) {
     PlayerData::instance()->premium = 1;

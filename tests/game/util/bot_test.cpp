@@ -91,8 +91,8 @@ INSTANTIATE_TEST_SUITE_P(Outcomes, BotTest,
                          testing::Values(BotCase{"BridgesTheGap", -1, 6000, "complete"},
                                          BotCase{"FallsWithoutPieces", 0, 6000, "dead"},
                                          BotCase{"RunsOutOfFrames", -1, 100, "timeout"}),
-                         [](const testing::TestParamInfo<BotCase>& info) {
-                             return std::string(info.param.name);
+                         [](const testing::TestParamInfo<BotCase>& p) {
+                             return std::string(p.param.name);
                          });
 
 TEST_F(BotLaunch, DrivesFromTheLoadoutAndLingersOnTheResult) {
@@ -178,8 +178,8 @@ const auto kLevelsPlayed = testing::Range(1, kLastLevel + 1);
 #endif
 
 INSTANTIATE_TEST_SUITE_P(Level, BotCompletesTheLevel, kLevelsPlayed,
-                         [](const testing::TestParamInfo<int>& info) {
-                             return std::to_string(info.param);
+                         [](const testing::TestParamInfo<int>& p) {
+                             return std::to_string(p.param);
                          });
 
 // The last two levels in order through the level-complete screen's "Next", and after the last

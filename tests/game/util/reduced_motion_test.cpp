@@ -94,8 +94,8 @@ TEST_P(ReducedMotionTest, TheSwitchFlipsThePreferenceAndSaysSo) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Motion, ReducedMotionTest, testing::Values(false, true),
-                         [](const testing::TestParamInfo<bool>& info) {
-                             return info.param ? "Reduced" : "Full";
+                         [](const testing::TestParamInfo<bool>& p) {
+                             return p.param ? "Reduced" : "Full";
                          });
 
 }  // namespace
