@@ -283,18 +283,25 @@ std::shared_ptr<const Model> ModelFromJson(const json& v, std::string* error) {
 
 namespace {
 
-// Whether a PNG's first image data chunk is empty. stb copies each chunk into a buffer it
-// makes at the first chunk with bytes in it, so an empty first one is copied to no buffer at
-// all; such a file is refused before it is decoded.
-bool ImageDataStartsEmpty(std::string_view png) {
+// What is wrong with a PNG's chunks, or nullptr: stb sizes its buffer for the image data by
+// what a chunk's header claims before reading it (a 200-byte file asked for 2 GB), and copies
+// an empty first image data chunk to a buffer it has not made yet. stb cannot read a file of
+// the first kind anyway; no writer makes the second.
+const char* PngChunkFault(std::string_view png) {
+    auto byte = [&](size_t i) { return static_cast<uint32_t>(static_cast<uint8_t>(png[i])); };
+    bool imageData = false;
     for (size_t at = 8; at + 8 <= png.size();) {  // past the signature: length, type, data, CRC
-        auto byte = [&](size_t i) { return static_cast<uint32_t>(static_cast<uint8_t>(png[i])); };
         uint32_t length = byte(at) << 24 | byte(at + 1) << 16 | byte(at + 2) << 8 | byte(at + 3);
-        if (png.substr(at + 4, 4) == "IDAT") return length == 0;
-        if (length > png.size() - at - 8) return false;
+        std::string_view type = png.substr(at + 4, 4);
+        if (length > png.size() - at - 8) return "a chunk runs past the end of the file";
+        if (type == "IDAT" && !imageData && length == 0) {
+            return "its image data begins with an empty chunk";
+        }
+        if (type == "IDAT") imageData = true;
+        if (type == "IEND") break;
         at += 12 + static_cast<size_t>(length);
     }
-    return false;
+    return nullptr;
 }
 
 }  // namespace
@@ -315,8 +322,8 @@ std::shared_ptr<const Image> DecodeImage(std::string_view bytes, std::string* er
              fmt::format("a {} x {} image is larger than {} pixels a side", w, h, kMaxTextureSide));
         return nullptr;
     }
-    if (ImageDataStartsEmpty(bytes)) {
-        Fail(error, "not a readable image (its image data begins with an empty chunk)");
+    if (const char* fault = PngChunkFault(bytes)) {
+        Fail(error, fmt::format("not a readable image ({})", fault));
         return nullptr;
     }
     stbi_uc* pixels = stbi_load_from_memory(data, size, &w, &h, &channels, 4);

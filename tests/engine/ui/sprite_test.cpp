@@ -1,6 +1,7 @@
 // The asset kind "sprite": whole pictures, atlas regions, and what a damaged atlas says.
 #include <fstream>
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include "engine/render/render_assets.h"
@@ -167,17 +168,22 @@ TEST(ImageDecodeTest, OnlyPngIsRead) {
     }
 }
 
-// A PNG whose first image data chunk is empty (41 bytes): the decoder would copy it to a
-// buffer it has not made yet.
-TEST(ImageDecodeTest, AnEmptyFirstImageDataChunkIsRefused) {
-    std::string png("\x89PNG\r\n\x1a\n", 8);
-    png += std::string("\0\0\0\x0dIHDR", 8);
-    png += std::string("\0\0\0\x10\0\0\0\x10\x08\x02\0\0\0", 13);  // 16 x 16 RGB, 8 bit
-    png += std::string("\x90\x91\x68\x36", 4);                     // its CRC
-    png += std::string("\0\0\0\0IDAT", 8);
-    std::string error;
-    EXPECT_FALSE(DecodeImage(png, &error));
-    EXPECT_EQ(error, "not a readable image (its image data begins with an empty chunk)");
+// PNGs whose chunks the decoder would mishandle, refused before it sees them: an empty first
+// image data chunk (copied to a buffer not made yet) and one that claims 2 GB (asked for).
+TEST(ImageDecodeTest, ImageDataChunksThatCannotBeReadAreRefused) {
+    std::string header("\x89PNG\r\n\x1a\n", 8);
+    header += std::string("\0\0\0\x0dIHDR", 8);
+    header += std::string("\0\0\0\x10\0\0\0\x10\x08\x02\0\0\0", 13);  // 16 x 16 RGB, 8 bit
+    header += std::string("\x90\x91\x68\x36", 4);                     // its CRC
+    const std::pair<std::string, const char*> cases[] = {
+        {header + std::string("\0\0\0\0IDAT", 8), "its image data begins with an empty chunk"},
+        {header + std::string("\x7f\xff\xff\xffIDATx", 9), "a chunk runs past the end of the file"},
+    };
+    for (const auto& [png, reason] : cases) {
+        std::string error;
+        EXPECT_FALSE(DecodeImage(png, &error));
+        EXPECT_EQ(error, fmt::format("not a readable image ({})", reason));
+    }
 }
 
 }  // namespace
