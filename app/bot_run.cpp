@@ -110,6 +110,7 @@ std::string BotJson(const BotPlan& plan, const std::vector<game::Bot::Result>& r
         one["shots"] = r.shots;
         one["hits"] = r.hits;
         one["enemiesDown"] = r.enemiesDown;
+        one["grenades"] = r.grenades;
         each.push_back(one);
     }
     const game::Bot::Result* last = results.empty() ? nullptr : &results.back();
@@ -121,6 +122,7 @@ std::string BotJson(const BotPlan& plan, const std::vector<game::Bot::Result>& r
         line["shots"] = last->shots;
         line["hits"] = last->hits;
         line["enemiesDown"] = last->enemiesDown;
+        line["grenades"] = last->grenades;
     }
     if (!plan.testing) line["levels"] = each;
     if (game::PlayerData::instance()) line["player"] = PlayerJson();

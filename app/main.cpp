@@ -121,6 +121,7 @@ struct GameOptions {
     std::string scene = "start";
     std::string window = "540x960";
     uint64_t seed = 1;
+    bool seedGiven = false;  // --seed on the command line
     std::string content = GRIMBLE_CONTENT_DIR;
     std::string screenshot;
     long atFrame = 1;
@@ -245,6 +246,10 @@ int RunGame(const GameOptions& o, const std::filesystem::path& dataFolder) {
         return 1;
     }
     if (startOf) startOf->PreparePrefs(engine);
+    // The game seeds each run from the local clock: a headless run, or one given a seed, reads
+    // a clock that starts where the seed says, so that it plays the same run every time.
+    if (!replay && (o.headless || o.seedGiven))
+        app::PinClock(engine, app::SeededClockStart(o.seed));
     if (replay) {
         replay->Prepare(engine);
         game::StartUp::OverrideTestingLevel(replay->start().testingLevel);
@@ -415,6 +420,7 @@ int main(int argc, char** argv) {
     }
 
     game.madeBy = SwitchesOf(argc, argv);
+    game.seedGiven = seed->count() > 0;
     if (*saveDump) return app::DumpSave(saveFile);
     if (*saveCheck) return app::CheckSave(saveFile);
     if (*saveNew) return app::WriteNewSave(saveFile);

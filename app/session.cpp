@@ -174,6 +174,11 @@ void PinClock(engine::Engine& engine, int64_t startTicks) {
     });
 }
 
+int64_t SeededClockStart(uint64_t seed) {
+    static const int64_t kStart = engine::MakeLocalDateTime(2026, 6, 1, 12, 0, 0).ticks;
+    return kStart + static_cast<int64_t>(seed & 0xffffffffULL);
+}
+
 SessionRecorder::SessionRecorder(engine::Engine& engine, std::filesystem::path file,
                                  SessionStart start)
     : engine_(engine), file_(std::move(file)), start_(std::move(start)) {

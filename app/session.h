@@ -48,6 +48,9 @@ std::string StateHash(engine::Engine& engine);
 
 // The engine's clock from now on reads start plus the session's unscaled time.
 void PinClock(engine::Engine& engine, int64_t startTicks);
+// Where the clock starts for a run that must repeat from its seed: a fixed instant, moved by the
+// seed's low 32 bits in ticks, so that the run seed the game takes from the clock follows the seed.
+int64_t SeededClockStart(uint64_t seed);
 
 class SessionRecorder {
   public:

@@ -187,6 +187,7 @@ void DontDestroyOnLoad(GameObject* object);
 
 template <class T>
 T* FindObjectOfType(bool includeInactive = false) {
+    if (!detail::AnyLiveComponentIs<T>()) return nullptr;
     T* found = nullptr;
     GetScenes().FindFirst(includeInactive,
                           [&found](GameObject& o) { return (found = o.GetComponent<T>()); });
@@ -196,6 +197,7 @@ T* FindObjectOfType(bool includeInactive = false) {
 template <class T>
 std::vector<T*> FindObjectsOfType(bool includeInactive = false) {
     std::vector<T*> out;
+    if (!detail::AnyLiveComponentIs<T>()) return out;
     for (GameObject* o : GetScenes().AllObjects(includeInactive)) {
         for (T* t : o->GetComponents<T>()) out.push_back(t);
     }

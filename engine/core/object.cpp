@@ -202,7 +202,7 @@ void GameObject::CollectSubtree(std::vector<GameObject*>& out, bool includeInact
 Component* GameObject::AttachComponent(std::unique_ptr<Component> component) {
     MarkHierarchyChanged();
     Component* c = component.get();
-    c->owner_ = this;
+    c->JoinOwner(*this);
     c->creationSequence_ = NextCreationSequence();
     if (!c->classInfo_) c->classInfo_ = ComponentRegistry::Get().FindByType(typeid(*c));
     Behaviour* b = c->AsBehaviour();
@@ -227,6 +227,17 @@ void GameObject::RemoveComponent(Component* component) {
 }
 
 // ---- Component and Behaviour --------------------------------------------------------------
+
+Component::~Component() {
+    if (counted_) NoteComponentGone(*this, typeId_);
+}
+
+void Component::JoinOwner(GameObject& owner) {
+    owner_ = &owner;
+    if (counted_) return;
+    counted_ = true;
+    NoteComponentBorn(*this, typeId());
+}
 
 std::string_view Component::typeName() const {
     return classInfo_ ? std::string_view(classInfo_->name) : std::string_view("Component");

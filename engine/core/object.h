@@ -176,6 +176,8 @@ class Component : public Object {
     }
     bool isMarkedForDestroy() const { return markedForDestroy_ || owner_->isMarkedForDestroy(); }
 
+    ~Component() override;
+
   protected:
     Component() : Object(Kind::Component) {}
 
@@ -191,7 +193,10 @@ class Component : public Object {
     mutable TypeId typeId_ = kNoTypeId;
     bool isBehaviour_ = false;
     bool markedForDestroy_ = false;
+    bool counted_ = false;  // among the live components of its class
     uint64_t creationSequence_ = 0;
+
+    void JoinOwner(GameObject& owner);  // owned from now on, and counted live
 };
 
 class Behaviour : public Component {

@@ -9,14 +9,18 @@
 #include "engine/core/reflection.h"
 
 namespace engine {
-namespace {
 
-constexpr int kMaxTemplateDepth = 16;
-
+// A component's fields, decoded once every object of the tree exists (so that references
+// between them resolve). Not in the anonymous namespace: the builder below holds them, and
+// the builder is a friend of the object classes.
 struct PendingFields {
     Component* component;
     JsonValue fields;
 };
+
+namespace {
+
+constexpr int kMaxTemplateDepth = 16;
 
 bool ReadVec3(JsonValue v, glm::vec3& out) {
     DecodeContext ctx(nullptr);
@@ -265,7 +269,7 @@ bool SceneBuilderImpl::AddComponents(JsonValue list, GameObject& o) {
         }
         std::unique_ptr<Component> component = info->create();
         Component* raw = component.get();
-        raw->owner_ = &o;
+        raw->JoinOwner(o);
         raw->classInfo_ = info;
         if (Behaviour* b = raw->AsBehaviour()) {
             b->executionOrder_ = info->executionOrder;

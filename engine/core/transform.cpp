@@ -167,8 +167,7 @@ void Transform::LookAt(glm::vec3 target, glm::vec3 worldUp) {
 void Transform::MarkWorldChanged() {
     worldDirty_ = true;
     ++worldVersion_;
-    for (int i = 0; i < owner_.childCount(); ++i)
-        owner_.GetChild(i)->transform().MarkWorldChanged();
+    for (const auto& child : owner_.children_) child->transform().MarkWorldChanged();
 }
 
 }  // namespace engine

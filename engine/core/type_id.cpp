@@ -21,4 +21,27 @@ TypeId TypeIdCount() {
     return static_cast<TypeId>(Ids().size());
 }
 
+namespace detail {
+
+std::vector<LiveClass>& LiveClasses() {
+    static std::vector<LiveClass> live;
+    return live;
+}
+
+}  // namespace detail
+
+void NoteComponentBorn(Component& component, TypeId type) {
+    std::vector<detail::LiveClass>& live = detail::LiveClasses();
+    if (type >= live.size()) live.resize(type + 1);
+    ++live[type].count;
+    live[type].sample = &component;
+}
+
+void NoteComponentGone(Component& component, TypeId type) {
+    std::vector<detail::LiveClass>& live = detail::LiveClasses();
+    if (type >= live.size() || live[type].count == 0) return;
+    --live[type].count;
+    if (live[type].sample == &component) live[type].sample = nullptr;
+}
+
 }  // namespace engine

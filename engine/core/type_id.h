@@ -21,6 +21,14 @@ constexpr TypeId kNoTypeId = std::numeric_limits<TypeId>::max();
 TypeId TypeIdOf(std::type_index type);  // the dense id of a class; assigned at the first ask
 TypeId TypeIdCount();                   // ids handed out so far
 
+class Component;
+
+// ---- Live components by concrete class -------------------------------------------------
+// Every component attached to an object counts here until it is destroyed, so a search for a
+// class that no live component is ends at once instead of walking every scene.
+void NoteComponentBorn(Component& component, TypeId type);  // attached to its object
+void NoteComponentGone(Component& component, TypeId type);  // destroyed
+
 namespace detail {
 
 constexpr std::ptrdiff_t kCastUnknown = std::numeric_limits<std::ptrdiff_t>::min();
@@ -52,6 +60,28 @@ T* CastByTypeId(Base* object, TypeId type) {
         if (offset == kCastNone) return nullptr;
         return reinterpret_cast<T*>(reinterpret_cast<char*>(object) + offset);
     }
+}
+
+struct LiveClass {
+    uint32_t count = 0;           // live components of the class
+    Component* sample = nullptr;  // one of them, or null when it went first
+};
+std::vector<LiveClass>& LiveClasses();  // by concrete class id
+
+// False only when no live component anywhere is a T; true when one may be (a class met only
+// through a sample that is gone counts as may be).
+template <class T>
+bool AnyLiveComponentIs() {
+    const std::vector<LiveClass>& live = LiveClasses();
+    for (TypeId type = 0; type < live.size(); ++type) {
+        if (live[type].count == 0) continue;
+        std::vector<std::ptrdiff_t>& table = CastTable<T>();
+        if (type < table.size() && table[type] == kCastNone) continue;
+        if (type < table.size() && table[type] != kCastUnknown) return true;
+        if (!live[type].sample) return true;
+        if (CastByTypeId<T>(live[type].sample, type)) return true;
+    }
+    return false;
 }
 
 }  // namespace detail

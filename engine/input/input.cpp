@@ -238,7 +238,7 @@ void Input::FocusChanged(bool focused) {
 }
 
 namespace {
-[[maybe_unused]] const bool kBuiltIn = RegisterBuiltInServer(
+[[maybe_unused]] const bool kInputBuiltIn = RegisterBuiltInServer(
     [](Engine&) -> std::unique_ptr<Server> { return std::make_unique<Input>(); });
 }  // namespace
 

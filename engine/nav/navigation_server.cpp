@@ -10,6 +10,7 @@
 #include <recastnavigation/DetourNavMeshQuery.h>
 
 #include "engine/core/log.h"
+#include "engine/nav/detour_glm.h"
 #include "engine/nav/nav_baked.h"
 #include "engine/nav/nav_mesh_agent.h"
 
@@ -24,10 +25,6 @@ constexpr float kDestinationReach[3] = {2.0f, 4.0f, 2.0f};
 const dtQueryFilter& Filter() {
     static const dtQueryFilter filter;  // every polygon flag passes
     return filter;
-}
-
-glm::vec3 ToGlm(const float* v) {
-    return {v[0], v[1], v[2]};
 }
 
 bool IsRequesting(unsigned char state) {

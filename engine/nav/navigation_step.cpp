@@ -11,15 +11,12 @@
 #include <recastnavigation/DetourNavMesh.h>
 #include <glm/gtc/quaternion.hpp>
 
+#include "engine/nav/detour_glm.h"
 #include "engine/nav/nav_mesh_agent.h"
 #include "engine/nav/navigation_server.h"
 
 namespace engine {
 namespace {
-
-glm::vec3 ToGlm(const float* v) {
-    return {v[0], v[1], v[2]};
-}
 
 // Along the corners the crowd steers by, when the last of them is the end of the path.
 bool DistanceToEnd(const dtCrowdAgent& a, float* distance) {

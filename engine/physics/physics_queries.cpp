@@ -28,19 +28,133 @@ struct ClosestHit : btCollisionWorld::RayResultCallback {
     btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorld) override {
         if (r.m_hitFraction > m_closestHitFraction) return m_closestHitFraction;
         int child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
-        Collider* c = ColliderOf(*r.m_collisionObject, child);
-        if (!c || !accept(*c)) return m_closestHitFraction;
-        m_closestHitFraction = r.m_hitFraction;
-        m_collisionObject = r.m_collisionObject;
-        normal = normalInWorld
-                     ? r.m_hitNormalLocal
-                     : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+        btVector3 n = normalInWorld ? r.m_hitNormalLocal
+                                    : r.m_collisionObject->getWorldTransform().getBasis() *
+                                          r.m_hitNormalLocal;
+        Offer(*r.m_collisionObject, child, r.m_hitFraction, n);
+        return m_closestHitFraction;
+    }
+    // A hit at fraction of the ray on object (child: of its compound shape, or -1).
+    void Offer(const btCollisionObject& object, int child, btScalar fraction,
+               const btVector3& worldNormal) {
+        Collider* c = ColliderOf(object, child);
+        if (!c || !accept(*c)) return;
+        m_closestHitFraction = fraction;
+        m_collisionObject = &object;
+        normal = worldNormal;
         collider = c;
-        return r.m_hitFraction;
     }
     Accept accept;
     Collider* collider = nullptr;
     btVector3 normal{0, 0, 0};
+};
+
+// A ray starting this close to a box does not meet it, as with Bullet's own ray test: a probe
+// cast down from an object standing on the road, or out of its own box, looks past it.
+constexpr btScalar kRayStartClearance = 0.01f;
+
+// Where a ray from + t * along (t in [0, 1]) enters a box placed at placement: t and the face's
+// normal in the world, or false when it misses, starts inside or within the clearance.
+bool RayEntersBox(const btVector3& from, const btVector3& along, const btBoxShape& box,
+                  const btTransform& placement, btScalar* t, btVector3* normal) {
+    btVector3 origin = placement.invXform(from);
+    btVector3 half = box.getHalfExtentsWithMargin();
+    btVector3 outside = (origin.absolute() - half);
+    outside.setMax(btVector3(0, 0, 0));
+    if (outside.length2() <= kRayStartClearance * kRayStartClearance) return false;
+    btVector3 direction = along * placement.getBasis();  // the basis' transpose times along
+    btScalar enter = -BT_LARGE_FLOAT;
+    btScalar leave = BT_LARGE_FLOAT;
+    int face = -1;
+    btScalar side = 0;
+    for (int axis = 0; axis < 3; ++axis) {
+        if (std::abs(direction[axis]) < btScalar(1e-12)) {
+            if (origin[axis] < -half[axis] || origin[axis] > half[axis]) return false;
+            continue;
+        }
+        btScalar inverse = btScalar(1) / direction[axis];
+        btScalar near = (-half[axis] - origin[axis]) * inverse;
+        btScalar far = (half[axis] - origin[axis]) * inverse;
+        btScalar facing = -1;  // entering through the face on the negative side
+        if (near > far) {
+            std::swap(near, far);
+            facing = 1;
+        }
+        if (near > enter) {
+            enter = near;
+            face = axis;
+            side = facing;
+        }
+        leave = std::min(leave, far);
+        if (enter > leave) return false;
+    }
+    if (face < 0 || enter < 0 || enter > 1) return false;
+    *t = enter;
+    *normal = placement.getBasis().getColumn(face) * side;
+    return true;
+}
+
+// A compound whose children are all boxes, unscaled: what a body of box colliders is.
+bool AllBoxes(const btCompoundShape& compound) {
+    if (compound.getLocalScaling() != btVector3(1, 1, 1)) return false;
+    for (int i = 0; i < compound.getNumChildShapes(); ++i) {
+        if (compound.getChildShape(i)->getShapeType() != BOX_SHAPE_PROXYTYPE) return false;
+    }
+    return true;
+}
+
+// The broadphase's walk along the ray. Boxes, which the road, the pieces and most bodies are
+// made of, are met by the exact test above; Bullet casts a point at other shapes by an
+// iterative sweep that stops within about a centimetre and costs far more.
+template <class Result>
+struct RayWalk : btBroadphaseRayCallback {
+    RayWalk(const btVector3& rayFrom, const btVector3& rayTo, Result& r)
+        : from(rayFrom), to(rayTo), along(rayTo - rayFrom), result(r) {
+        fromPlacement.setIdentity();
+        fromPlacement.setOrigin(from);
+        toPlacement.setIdentity();
+        toPlacement.setOrigin(to);
+        btVector3 direction = along.normalized();
+        for (int i = 0; i < 3; ++i) {
+            m_rayDirectionInverse[i] =
+                direction[i] == btScalar(0) ? btScalar(BT_LARGE_FLOAT) : btScalar(1) / direction[i];
+            m_signs[i] = m_rayDirectionInverse[i] < 0;
+        }
+        m_lambda_max = direction.dot(along);
+    }
+
+    bool process(const btBroadphaseProxy* proxy) override {
+        if (result.m_closestHitFraction == btScalar(0)) return false;
+        auto* object = static_cast<btCollisionObject*>(proxy->m_clientObject);
+        const btCollisionShape* shape = object->getCollisionShape();
+        const btTransform& placement = object->getWorldTransform();
+        if (shape->getShapeType() == BOX_SHAPE_PROXYTYPE) {
+            Box(*object, -1, static_cast<const btBoxShape&>(*shape), placement);
+        } else if (shape->isCompound() && AllBoxes(*static_cast<const btCompoundShape*>(shape))) {
+            const auto& compound = *static_cast<const btCompoundShape*>(shape);
+            for (int i = 0; i < compound.getNumChildShapes(); ++i) {
+                Box(*object, i, *static_cast<const btBoxShape*>(compound.getChildShape(i)),
+                    placement * compound.getChildTransform(i));
+            }
+        } else {
+            btCollisionWorld::rayTestSingle(fromPlacement, toPlacement, object, shape, placement,
+                                            result);
+        }
+        return true;
+    }
+
+    void Box(const btCollisionObject& object, int child, const btBoxShape& box,
+             const btTransform& placement) {
+        btScalar t = 0;
+        btVector3 normal;
+        if (RayEntersBox(from, along, box, placement, &t, &normal) &&
+            t < result.m_closestHitFraction)
+            result.Offer(object, child, t, normal);
+    }
+
+    btVector3 from, to, along;
+    btTransform fromPlacement, toPlacement;
+    Result& result;
 };
 
 struct OverlapCollector : btCollisionWorld::ContactResultCallback {
@@ -79,7 +193,8 @@ bool PhysicsServer::Raycast(glm::vec3 origin, glm::vec3 direction, RaycastHit* h
     btVector3 to = ToBt(origin + direction / length * reach);
     auto accept = [&](const Collider& c) { return Accepts(c, mask, triggers); };
     ClosestHit<decltype(accept)> result(accept);
-    world_->rayTest(from, to, result);
+    RayWalk<decltype(result)> walk(from, to, result);
+    world_->getBroadphase()->rayTest(from, to, walk);
     if (!result.collider) return false;
     if (hit) {
         float fraction = result.m_closestHitFraction;

@@ -140,7 +140,7 @@ std::string Analytics::NewTransactionId() {
 }
 
 namespace {
-[[maybe_unused]] const bool kBuiltIn =
+[[maybe_unused]] const bool kAnalyticsBuiltIn =
     RegisterBuiltInServer([](Engine& engine) -> std::unique_ptr<Server> {
         auto analytics = std::make_unique<Analytics>();
         analytics->SetClock([&engine] { return engine.time().realtimeSinceStartup(); });

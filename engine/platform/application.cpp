@@ -14,7 +14,7 @@ bool Application::OpenURL(std::string_view url) const {
 }
 
 namespace {
-[[maybe_unused]] const bool kBuiltIn =
+[[maybe_unused]] const bool kApplicationBuiltIn =
     RegisterBuiltInServer([](Engine& engine) -> std::unique_ptr<Server> {
         const EngineConfig& config = engine.config();
         return std::make_unique<Application>(config.dataFolder, config.contentFolder,

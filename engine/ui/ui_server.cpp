@@ -82,27 +82,66 @@ ScreenRect Clipped(const ScreenRect& rect, const std::optional<glm::ivec4>& clip
 
 }  // namespace
 
+namespace {
+
+// What a component class is to the walk, found once per class: most components of an
+// interface tree (rectangles, the game's behaviours) are none of these.
+enum : uint8_t {
+    kUiRoleKnown = 1,
+    kUiRoleSelectable = 2,
+    kUiRoleLayoutGroup = 4,
+    kUiRoleGraphic = 8,
+    kUiRoleRectMask = 16,
+};
+
+uint8_t UiRolesOf(Component& c) {
+    static std::vector<uint8_t> roles;  // by class id; 0 while the class has not been met
+    TypeId type = c.typeId();
+    if (type >= roles.size()) roles.resize(TypeIdCount(), 0);
+    if (roles[type] == 0) {
+        roles[type] = kUiRoleKnown | (c.As<Selectable>() ? kUiRoleSelectable : 0) |
+                      (c.As<LayoutGroup>() ? kUiRoleLayoutGroup : 0) |
+                      (c.As<Graphic>() ? kUiRoleGraphic : 0) |
+                      (c.As<RectMask>() ? kUiRoleRectMask : 0);
+    }
+    return roles[type];
+}
+
+}  // namespace
+
 void UiServer::Visit(GameObject& object, const UiFrame& frame, DrawContext& context, bool drawing) {
     if (!object.activeSelf() || object.isMarkedForDestroy()) return;
     const auto& components = object.components();
-    for (const auto& c : components) {
-        if (auto* control = c->As<Selectable>(); control && control->isActiveAndEnabled()) {
-            control->RefreshLook();
+    uint8_t roles = 0;
+    for (const auto& c : components) roles |= UiRolesOf(*c);
+    if (roles & kUiRoleSelectable) {
+        for (const auto& c : components) {
+            if (!(UiRolesOf(*c) & kUiRoleSelectable)) continue;
+            auto* control = c->As<Selectable>();
+            if (control->isActiveAndEnabled()) control->RefreshLook();
         }
     }
-    auto* group = object.GetComponent<LayoutGroup>();
-    if (group && group->isActiveAndEnabled()) group->Arrange();
+    if (roles & kUiRoleLayoutGroup) {
+        auto* group = object.GetComponent<LayoutGroup>();
+        if (group && group->isActiveAndEnabled()) group->Arrange();
+    }
     // Indexed, so a component added while drawing cannot invalidate the walk.
+    roles = 0;
     for (size_t i = 0; i < components.size(); ++i) {
+        uint8_t role = UiRolesOf(*components[i]);
+        roles |= role;
+        if (!(role & kUiRoleGraphic)) continue;
         auto* graphic = components[i]->As<Graphic>();
-        if (!graphic || !graphic->isActiveAndEnabled()) continue;
+        if (!graphic->isActiveAndEnabled()) continue;
         if (graphic->raycastTarget)
             hits_.push_back({graphic, Clipped(frame.screen(), context.clip)});
         if (drawing) graphic->Draw(context, frame);
     }
     std::optional<glm::ivec4> outer = context.clip;
-    auto* mask = object.GetComponent<RectMask>();
-    if (mask && mask->enabled()) context.clip = Cut(outer, frame.screen());
+    if (roles & kUiRoleRectMask) {
+        auto* mask = object.GetComponent<RectMask>();
+        if (mask && mask->enabled()) context.clip = Cut(outer, frame.screen());
+    }
     for (int i = 0; i < object.childCount(); ++i) {
         GameObject& child = *object.GetChild(i);
         Visit(child, ChildFrame(frame, child), context, drawing);

@@ -102,11 +102,10 @@ void Bot::Awake() {
 
 void Bot::Update() {
     hands_.Update();
-    if (hands_.busy()) return;  // a tap or a name under way
+    if (phase_ == Phase::Playing) return Play();  // a grenade's tap goes beside the play
+    if (hands_.busy()) return;                    // a tap or a name under way
     if (phase_ == Phase::Navigating)
         Navigate();
-    else if (phase_ == Phase::Playing)
-        Play();
     else if (phase_ == Phase::Lingering && engine::GetTime().time() - resultSince_ >= resultSeconds)
         GoOn();
 }
@@ -226,7 +225,7 @@ void Bot::Play() {
     // Where building has stopped the finger fires instead; nothing is built there.
     if (!noFire && engine::GetPrefs().GetInt("SpawnOn") == 0) {
         SetFinger(false);
-        if (gunner_.Fight(vehicle_.Get())) return;
+        if (gunner_.Fight(vehicle_.Get(), hands_)) return;
     } else if (gunner_.Release()) {
         return;  // the finger is lifted this frame; building may put it down the next
     }
@@ -245,7 +244,8 @@ void Bot::Finish(const char* outcome) {
     const PlayerData* player = PlayerData::instance();
     results_.push_back({phase_ == Phase::Playing ? level_ : firstLevel, outcome, multiplier,
                         frames_, player ? player->coins : 0, player ? player->premium : 0,
-                        tally.shots, tally.hits, phase_ == Phase::Playing ? down : 0});
+                        tally.shots, tally.hits, phase_ == Phase::Playing ? down : 0,
+                        tally.grenades});
     frames_ = 0;
     resultSince_ = engine::GetTime().time();
     phase_ = Phase::Lingering;

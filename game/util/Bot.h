@@ -37,6 +37,7 @@ class Bot : public engine::Behaviour {
         int shots = 0;        // fired in the level's shooting sections
         int hits = 0;         // of them, those that met something that can be shot
         int enemiesDown = 0;  // enemies and fixed targets that fell while it played
+        int grenades = 0;     // thrown with the grenade button
     };
 
     static void Reflect(engine::ClassBuilder<Bot>& c);

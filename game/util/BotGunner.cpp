@@ -17,7 +17,7 @@ namespace game {
 
 namespace {
 
-constexpr int kFinger = 0;
+constexpr int kGunFinger = 0;
 constexpr float kReach = 60.0f;        // threats farther than this wait
 constexpr float kEdge = 110.0f;        // the crosshair stays 100 pixels inside the screen
 constexpr float kStep = 30.0f;         // pixels a frame: the finger stays on the crosshair it drags
@@ -131,7 +131,7 @@ bool BotGunner::Park() {
     return false;
 }
 
-bool BotGunner::Fight(const engine::GameObject* vehicle) {
+bool BotGunner::Fight(const engine::GameObject* vehicle, ControlPresser& hands) {
     AutomaticGunScriptTarn* gun = Gun();
     engine::Camera* view = engine::Camera::main();
     engine::PreferenceStore& prefs = engine::GetPrefs();
@@ -141,7 +141,7 @@ bool BotGunner::Fight(const engine::GameObject* vehicle) {
         return false;
     }
     glm::vec3 from = vehicle->transform().position();
-    MaybeGrenade(*gun, from);
+    MaybeGrenade(*gun, from, hands);
     target_ = Choose(*view, from);
     engine::GameObject* target = target_.Get();
     if (!target) {
@@ -161,7 +161,7 @@ void BotGunner::Aim(const AutomaticGunScriptTarn& gun, glm::vec2 point) {
     if (down_ && glm::distance(finger_, cross) > kLostFinger + kStep) Release();
     if (!down_) {
         finger_ = cross;
-        input.InjectTouch(kFinger, engine::TouchPhase::Began, finger_);
+        input.InjectTouch(kGunFinger, engine::TouchPhase::Began, finger_);
         down_ = true;
         return;
     }
@@ -170,21 +170,24 @@ void BotGunner::Aim(const AutomaticGunScriptTarn& gun, glm::vec2 point) {
     if (length < 0.5f) return;
     if (length > kStep) move *= kStep / length;
     finger_ += move;
-    input.InjectTouch(kFinger, engine::TouchPhase::Moved, finger_);
+    input.InjectTouch(kGunFinger, engine::TouchPhase::Moved, finger_);
 }
 
-void BotGunner::MaybeGrenade(AutomaticGunScriptTarn& gun, glm::vec3 from) {
+// A tap through the injected input, so that a recorded session holds the throw.
+void BotGunner::MaybeGrenade(AutomaticGunScriptTarn& gun, glm::vec3 from, ControlPresser& hands) {
     engine::ui::Button* button = gun.reloadGrenade.Get();
     double now = engine::GetTime().time();
     if (!button || !button->interactable || !button->gameObject().activeInHierarchy() ||
         now - lastGrenade_ < kGrenadeGap || EnemiesNear(from, kClose) < 3)
         return;
-    lastGrenade_ = now;
-    button->onClick.Invoke();
+    if (hands.Tap(*button)) lastGrenade_ = now;
 }
 
 // A shot is a new firing time; it hit when the crosshair's ray meets something that can be shot.
 void BotGunner::Count(const AutomaticGunScriptTarn& gun, const engine::Camera& view) {
+    // A new level's gun starts again from none.
+    if (gun.CurrentGranade > thrown_) tally_.grenades += gun.CurrentGranade - thrown_;
+    thrown_ = gun.CurrentGranade;
     if (gun.lastFired == lastFired_) return;
     lastFired_ = gun.lastFired;
     ++tally_.shots;
@@ -202,7 +205,7 @@ void BotGunner::Count(const AutomaticGunScriptTarn& gun, const engine::Camera& v
 
 bool BotGunner::Release() {
     if (!down_) return false;
-    engine::GetInput().InjectTouch(kFinger, engine::TouchPhase::Ended, finger_);
+    engine::GetInput().InjectTouch(kGunFinger, engine::TouchPhase::Ended, finger_);
     down_ = false;
     return true;
 }

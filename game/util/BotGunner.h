@@ -11,6 +11,7 @@
 #include "engine/core/handle.h"
 #include "engine/core/object.h"
 #include "game/combat/AutomaticGunScriptTarn.h"
+#include "game/util/ControlPresser.h"
 
 namespace game {
 
@@ -18,14 +19,16 @@ class BotGunner {
   public:
     struct Tally {
         int shots = 0;
-        int hits = 0;  // shots whose ray met an enemy, a target, a drone or a barrel
+        int hits = 0;      // shots whose ray met an enemy, a target, a drone or a barrel
+        int grenades = 0;  // thrown with the button
     };
 
-    // One frame of the fight; true while it holds the finger, which is then its own.
-    bool Fight(const engine::GameObject* vehicle);
+    // One frame of the fight; true while it holds the finger, which is then its own. A grenade
+    // is thrown by a tap of hands on the button, as a person's second finger would.
+    bool Fight(const engine::GameObject* vehicle, ControlPresser& hands);
     // Drags the crosshair into the sky; true once it is there with the finger up.
     bool Park();
-    void Observe();     // counts this frame's shot, whoever fired it
+    void Observe();     // counts this frame's shot and grenade, whoever fired them
     bool Release();     // lifts the finger; false when it was not down
     Tally TakeTally();  // the shots since the last call
 
@@ -34,13 +37,14 @@ class BotGunner {
     engine::GameObject* Choose(const engine::Camera& view, glm::vec3 from) const;
     void Aim(const AutomaticGunScriptTarn& gun, glm::vec2 point);
     void Count(const AutomaticGunScriptTarn& gun, const engine::Camera& view);
-    void MaybeGrenade(AutomaticGunScriptTarn& gun, glm::vec3 from);
+    void MaybeGrenade(AutomaticGunScriptTarn& gun, glm::vec3 from, ControlPresser& hands);
 
     engine::Handle<AutomaticGunScriptTarn> gun_;
     engine::Handle<engine::GameObject> target_;
     bool down_ = false;
     glm::vec2 finger_{0.0f};
     float lastFired_ = 0.0f;
+    int thrown_ = 0;  // the gun's button grenades when last seen
     double lastGrenade_ = -100.0;
     Tally tally_;
 };

@@ -14,6 +14,7 @@
 
 #include "engine/audio/audio_clip.h"
 #include "engine/core/durable_file.h"
+#include "support/sanitized.h"
 #include "support/temp_folder.h"
 #include "support/xvfb.h"
 
@@ -150,6 +151,9 @@ TEST_F(BotCli, LevelsTheContentLacksAreRefusedInOneLine) {
 // to give. After the last level the game goes back ten levels, so the second round plays from
 // there to the last level again, in the same process.
 TEST_F(BotCli, RoundsPlayTheLevelsOverAgainInOneProcess) {
+    // Forty-one levels: minutes under the sanitizers, which play the wrap after the last level
+    // in BotRound and a spread of the levels one by one instead.
+    if (::testing_support::kSanitized) GTEST_SKIP() << "played in the debug build";
     BotRun refused = Grimble("--headless --bot --levels 1-1 --rounds 2");
     EXPECT_EQ(refused.exitCode, 2);
     size_t at = refused.err.find("give --levels 1-");

@@ -1,7 +1,8 @@
 // Recorded play as tests: the sessions of tests/fixtures/sessions (recorded with the built-in
 // player by tools/record_sessions.sh) replay headless to the states they were recorded with and
 // end where the player saw them end; a session recorded in the window replays headless to the
-// same hash; a replay that leaves its recording says at which frame.
+// same hash; the same seed plays the same run; a round of shooting levels replays to its end; a
+// replay that leaves its recording says at which frame.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -14,6 +15,7 @@
 
 #include "engine/core/durable_file.h"
 #include "support/command.h"
+#include "support/sanitized.h"
 #include "support/temp_folder.h"
 #include "support/xvfb.h"
 
@@ -49,13 +51,7 @@ class StoredSessions : public testing::TestWithParam<StoredSession> {};
 // Floating point differs between compilers, so a session replays to its exact states only on
 // the build that recorded it (the debug build, which records them). The sanitizer build plays
 // each session again from its start with the built-in player, and replays that recording.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kOtherBuild = true;
-#elif defined(__has_feature)
-constexpr bool kOtherBuild = __has_feature(address_sanitizer);
-#else
-constexpr bool kOtherBuild = false;
-#endif
+constexpr bool kOtherBuild = ::testing_support::kSanitized;
 
 std::string SessionForThisBuild(const std::string& stored, const testing_support::TempFolder& at) {
     if (!kOtherBuild) return stored;
@@ -151,6 +147,47 @@ TEST_F(SessionCli, ASessionRecordedInTheWindowReplaysHeadlessToTheSameHash) {
     EXPECT_TRUE(end["same"].get<bool>()) << replay.err;
     EXPECT_EQ(end["frames"], 240);
     EXPECT_EQ(end["hash"], recorded["hash"]);
+}
+
+// The run's random numbers are seeded from the local clock; a headless run reads a clock that
+// starts where its seed says, so the same seed plays the same run, frame for frame.
+TEST_F(SessionCli, TheSameSeedPlaysTheSameRunAndAnotherSeedAnother) {
+    std::vector<nlohmann::json> sessions;
+    for (const char* seed : {"2", "2", "3"}) {
+        std::string name = Path(std::string("seed") + seed + "-" + std::to_string(sessions.size()));
+        CommandResult run =
+            Grimble("--headless --bot --level 12 --frames 1000 --seed " + std::string(seed) +
+                    " --data-dir " + name + " --record " + name + ".json");
+        ASSERT_TRUE(LastJsonLine(run.out).is_object()) << run.out << run.err;  // cut in the fight
+        auto text = engine::ReadWholeFile(name + ".json", nullptr);
+        sessions.push_back(nlohmann::json::parse(text.value_or("{}"), nullptr, false));
+        ASSERT_TRUE(sessions.back().is_object());
+    }
+    EXPECT_EQ(sessions[0]["hashes"], sessions[1]["hashes"]) << "seed 2 played two runs";
+    EXPECT_EQ(sessions[0]["events"], sessions[1]["events"]);
+    EXPECT_NE(sessions[0]["hash"], sessions[2]["hash"]) << "seeds 2 and 3 played one run";
+}
+
+// The bot throws its grenades with a second finger's tap on the button, as a person does, so a
+// recording holds the throw: on level 14, after the switch from 13, three enemies come close,
+// and the replay follows the recording to its end.
+TEST_F(SessionCli, ARoundOfTwoShootingLevelsWithAGrenadeReplaysToItsEnd) {
+    CommandResult made = Grimble("--headless --bot --levels 13-14 --seed 2 --data-dir " +
+                                 Path("data") + " --record " + Path("round.json"));
+    ASSERT_EQ(made.exitCode, 0) << made.out << made.err;
+    nlohmann::json played = LastJsonLine(made.out);
+    ASSERT_TRUE(played.is_object()) << made.out;
+    ASSERT_EQ(played["level"], 14);
+    ASSERT_GE(played["grenades"].get<int>(), 1) << "no grenade was thrown: choose another seed";
+    auto text = engine::ReadWholeFile(Path("round.json"), nullptr);
+    nlohmann::json session = nlohmann::json::parse(text.value_or("{}"), nullptr, false);
+    ASSERT_TRUE(session.is_object());
+
+    CommandResult replay = Grimble("--headless --replay " + Path("round.json"));
+    nlohmann::json end = LastJsonLine(replay.out);
+    ASSERT_TRUE(end.is_object()) << replay.out << replay.err;
+    EXPECT_TRUE(end["same"].get<bool>()) << end["divergedAt"];
+    EXPECT_EQ(end["frames"], session["hashes"].get<std::string>().size() / 8);
 }
 
 // A tap moved off its control in a recording makes the replay leave it: it stops there, says

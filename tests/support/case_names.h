@@ -53,7 +53,9 @@ inline std::string CaseNumbers(glm::vec3 v) {
 }
 
 // A screen or image size: "540x960".
-inline std::string CaseSize(glm::ivec2 size) { return fmt::format("{}x{}", size.x, size.y); }
+inline std::string CaseSize(glm::ivec2 size) {
+    return fmt::format("{}x{}", size.x, size.y);
+}
 
 // For case tables whose rows carry a `name` already written as a name.
 struct CaseNameField {

@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "support/generated_content.h"
+#include "support/sanitized.h"
 
 namespace {
 
@@ -36,6 +37,9 @@ TEST(SceneryMeshesTest, AreWhatGrimbleSceneryWrites) {
 }
 
 TEST(ProgressionTableTest, HoldsForABotRunOfEveryLevel) {
+    // The table is content, the same in every build; the sanitizers would spend minutes on
+    // the thirty levels behind it.
+    if (::testing_support::kSanitized) GTEST_SKIP() << "checked in the debug build";
     std::string command = std::string(GRIMBLE_PROGRESSION_BINARY) + " check " + GRIMBLE_BINARY +
                           " " + GRIMBLE_CONTENT_DIR;
     EXPECT_EQ(std::system(command.c_str()), 0)

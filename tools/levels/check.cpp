@@ -17,12 +17,6 @@ constexpr float kLaneWidth = 1.2f;   // the vehicle is 1 wide; its lane has a li
 constexpr float kLaneHeight = 1.6f;  // the vehicle with its rider
 constexpr float kSupport = 0.5f;     // the bridge must run this far ahead of the vehicle's centre
 
-std::string Fixed(float value) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%.1f", static_cast<double>(value));
-    return text;
-}
-
 std::string Seconds(float value) {
     char text[32];
     std::snprintf(text, sizeof text, "%.2f s", static_cast<double>(value));

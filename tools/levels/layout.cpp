@@ -19,13 +19,6 @@ struct Malformed {
     std::string message;
 };
 
-glm::vec3 Forward(int heading) {
-    return heading == 0 ? glm::vec3(0, 0, 1) : glm::vec3(-1, 0, 0);
-}
-glm::vec3 Right(int heading) {
-    return heading == 0 ? glm::vec3(1, 0, 0) : glm::vec3(0, 0, 1);
-}
-
 // A box from `from` along the heading, `length` long, `width` across, `height` tall.
 Box Span(glm::vec3 from, int heading, float length, float width, float y, float height) {
     glm::vec3 centre = from + Forward(heading) * (length * 0.5f);

@@ -13,6 +13,7 @@
 // (lists of [at, side], crates an invincible runner smashes) and "invincibility" (a list).
 #pragma once
 
+#include <cstdio>
 #include <map>
 #include <optional>
 #include <string>
@@ -22,6 +23,21 @@
 #include <nlohmann/json.hpp>
 
 namespace levels {
+
+// Along the course and to its right, for a heading (0 along +z, 1 along -x after the left turn).
+inline glm::vec3 Forward(int heading) {
+    return heading == 0 ? glm::vec3(0, 0, 1) : glm::vec3(-1, 0, 0);
+}
+inline glm::vec3 Right(int heading) {
+    return heading == 0 ? glm::vec3(1, 0, 0) : glm::vec3(0, 0, 1);
+}
+
+// A length or a time in a message, to a tenth.
+inline std::string Fixed(float value) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.1f", static_cast<double>(value));
+    return text;
+}
 
 constexpr float kFastestSpeed = 5.6f;        // the start speed of the fastest character
 constexpr float kSlowestSpeed = 4.5f;        // and of the slowest

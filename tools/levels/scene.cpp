@@ -32,15 +32,6 @@ Json Sound(const char* clip) {
     return Component("AudioSource", {{"clip", {{"asset", clip}}}, {"output", "SFX"}});
 }
 
-Json Object(const std::string& name, glm::vec3 position, Json components, Json children) {
-    Json o;
-    o["name"] = name;
-    o["position"] = Vec(position);
-    if (!components.empty()) o["components"] = std::move(components);
-    if (!children.empty()) o["children"] = std::move(children);
-    return o;
-}
-
 // Finish pads warm from green at 1 to gold at 10, so the far ones read as the prize.
 std::string PadColour(int multiplier) {
     float t = static_cast<float>(multiplier - 1) / static_cast<float>(kBonusPads - 1);

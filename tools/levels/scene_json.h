@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cmath>
+#include <string>
 
 #include <glm/vec3.hpp>
 #include <nlohmann/json.hpp>
@@ -25,6 +26,19 @@ inline nlohmann::ordered_json Component(
     c["type"] = type;
     if (!fields.empty()) c["fields"] = std::move(fields);
     return c;
+}
+
+// A named object at a place, with its components and children when it has any.
+inline nlohmann::ordered_json Object(
+    const std::string& name, glm::vec3 position,
+    nlohmann::ordered_json components = nlohmann::ordered_json::array(),
+    nlohmann::ordered_json children = nlohmann::ordered_json::array()) {
+    nlohmann::ordered_json o;
+    o["name"] = name;
+    o["position"] = Vec(position);
+    if (!components.empty()) o["components"] = std::move(components);
+    if (!children.empty()) o["children"] = std::move(children);
+    return o;
 }
 
 inline nlohmann::ordered_json Collider(glm::vec3 size, bool trigger) {

@@ -34,10 +34,6 @@ const Style kStyles[] = {
      "#3fae5a", "#9c6b3e", "", "materials/hazard_water"},
 };
 
-glm::vec3 Forward(int heading) {
-    return heading == 0 ? glm::vec3(0, 0, 1) : glm::vec3(-1, 0, 0);
-}
-
 // An object drawing one mesh: a primitive's name or a mesh asset's key, tinted or of a material.
 Json Shape(const std::string& name, const std::string& mesh, glm::vec3 position, glm::vec3 scale,
            const std::string& colour, const std::string& material = "", float yaw = 0.0f) {

@@ -23,7 +23,7 @@ namespace levels {
 
 namespace {
 
-using Json = nlohmann::json;
+using DesignJson = nlohmann::json;
 
 constexpr float kRoadHalf = 3.0f;
 constexpr float kYardDepth = 7.0f;   // from the road's edge outwards
@@ -37,21 +37,9 @@ struct Bad {
     std::string message;
 };
 
-glm::vec3 Forward(int heading) {
-    return heading == 0 ? glm::vec3(0, 0, 1) : glm::vec3(-1, 0, 0);
-}
-glm::vec3 Right(int heading) {
-    return heading == 0 ? glm::vec3(1, 0, 0) : glm::vec3(0, 0, 1);
-}
 // Across and along sizes turned to the heading.
 glm::vec3 Size(int heading, float across, float height, float along) {
     return heading == 0 ? glm::vec3(across, height, along) : glm::vec3(along, height, across);
-}
-
-std::string Fixed(float value) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%.1f", static_cast<double>(value));
-    return text;
 }
 
 class Reader {
@@ -59,15 +47,16 @@ class Reader {
     Reader(const std::string& place, glm::vec3 start, int heading, float length, Section& s)
         : place_(place), start_(start), heading_(heading), length_(length), s_(s) {}
 
-    void Read(const Json& design);
+    void Read(const DesignJson& design);
 
   private:
-    static void Keys(const Json& j, const std::set<std::string>& allowed, const std::string& at) {
+    static void Keys(const DesignJson& j, const std::set<std::string>& allowed,
+                     const std::string& at) {
         if (!j.is_object()) throw Bad{at + ": not an object"};
         for (const auto& [key, value] : j.items())
             if (!allowed.count(key)) throw Bad{at + ": unknown key \"" + key + "\""};
     }
-    static float Number(const Json& j, const char* key, const std::string& at, float fallback,
+    static float Number(const DesignJson& j, const char* key, const std::string& at, float fallback,
                         bool required) {
         if (!j.contains(key)) {
             if (required) throw Bad{at + ": \"" + key + "\" is missing"};
@@ -78,20 +67,20 @@ class Reader {
         if (!std::isfinite(value)) throw Bad{at + ": \"" + key + "\" is not finite"};
         return value;
     }
-    static int Count(const Json& j, const char* key, const std::string& at, int fallback,
+    static int Count(const DesignJson& j, const char* key, const std::string& at, int fallback,
                      bool required) {
         float value = Number(j, key, at, static_cast<float>(fallback), required);
         if (value < 1.0f || value > 64.0f || value != std::floor(value))
             throw Bad{at + ": \"" + key + "\" must be a whole number from 1 to 64"};
         return static_cast<int>(value);
     }
-    float Along(const Json& value, const std::string& at) const {
+    float Along(const DesignJson& value, const std::string& at) const {
         if (!value.is_number()) throw Bad{at + ": a distance must be a number"};
         float d = value.get<float>();
         if (!(d >= 0.0f && d <= length_)) throw Bad{at + ": lies outside its road"};
         return d;
     }
-    static float Side(const Json& j, const std::string& at) {
+    static float Side(const DesignJson& j, const std::string& at) {
         if (!j.contains("side") || (j["side"] != "left" && j["side"] != "right"))
             throw Bad{at + ": \"side\" is \"left\" or \"right\""};
         return j["side"] == "left" ? -1.0f : 1.0f;
@@ -100,11 +89,11 @@ class Reader {
         return {at, side,
                 start_ + Forward(heading_) * at + Right(heading_) * side + glm::vec3(0, height, 0)};
     }
-    void Release(const Json& j, const std::string& at, float* minTime, float* maxTime) const;
-    std::vector<Spot> Spots(const Json& design, const char* key) const;
-    void Doors(const Json& list);
-    void Climbs(const Json& list);
-    void GroupRelease(const Json& j);
+    void Release(const DesignJson& j, const std::string& at, float* minTime, float* maxTime) const;
+    std::vector<Spot> Spots(const DesignJson& design, const char* key) const;
+    void Doors(const DesignJson& list);
+    void Climbs(const DesignJson& list);
+    void GroupRelease(const DesignJson& j);
 
     std::string place_;
     glm::vec3 start_;
@@ -113,7 +102,7 @@ class Reader {
     Section& s_;
 };
 
-void Reader::Read(const Json& design) {
+void Reader::Read(const DesignJson& design) {
     Keys(design,
          {"doors", "group", "climbs", "close", "flock", "targets", "barrels", "metal", "resume"},
          place_ + " shooting");
@@ -126,12 +115,12 @@ void Reader::Read(const Json& design) {
             s_.close.push_back(Place(Along(d, place_ + " close"), 0));
     }
     if (design.contains("flock")) {
-        const Json& f = design["flock"];
+        const DesignJson& f = design["flock"];
         std::string at = place_ + " flock";
         Keys(f, {"at", "count", "height"}, at);
         Flight flight;
         flight.height = Number(f, "height", at, 7.0f, false);
-        flight.spot = Place(Along(f.value("at", Json()), at), 0, flight.height);
+        flight.spot = Place(Along(f.value("at", DesignJson()), at), 0, flight.height);
         flight.count = Count(f, "count", at, 0, true);
         s_.flock = flight;
     }
@@ -141,8 +130,9 @@ void Reader::Read(const Json& design) {
     if (design.contains("resume")) s_.resume = Along(design["resume"], place_ + " resume");
 }
 
-void Reader::Release(const Json& j, const std::string& at, float* minTime, float* maxTime) const {
-    const Json& r = j.contains("release") ? j["release"] : Json::array({0.5, 1.0});
+void Reader::Release(const DesignJson& j, const std::string& at, float* minTime,
+                     float* maxTime) const {
+    const DesignJson& r = j.contains("release") ? j["release"] : DesignJson::array({0.5, 1.0});
     if (!r.is_array() || r.size() != 2 || !r[0].is_number() || !r[1].is_number())
         throw Bad{at + ": \"release\" is [shortest, longest] seconds"};
     *minTime = r[0].get<float>();
@@ -151,7 +141,7 @@ void Reader::Release(const Json& j, const std::string& at, float* minTime, float
         throw Bad{at + ": \"release\" must run from 0 to 60 seconds, shortest first"};
 }
 
-std::vector<Spot> Reader::Spots(const Json& design, const char* key) const {
+std::vector<Spot> Reader::Spots(const DesignJson& design, const char* key) const {
     std::vector<Spot> spots;
     if (!design.contains(key)) return spots;
     std::string at = place_ + " " + key;
@@ -165,14 +155,14 @@ std::vector<Spot> Reader::Spots(const Json& design, const char* key) const {
     return spots;
 }
 
-void Reader::Climbs(const Json& list) {
+void Reader::Climbs(const DesignJson& list) {
     if (!list.is_array()) throw Bad{place_ + ": \"climbs\" is a list"};
     for (const auto& c : list) {
         std::string at = place_ + " climb " + std::to_string(s_.climbs.size() + 1);
         Keys(c, {"at", "side"}, at);
         float side = Side(c, at);
         Climb climb;
-        climb.spot = Place(Along(c.value("at", Json()), at), side * kRoadHalf);
+        climb.spot = Place(Along(c.value("at", DesignJson()), at), side * kRoadHalf);
         climb.ledge.centre =
             Place(climb.spot.at, side * (kRoadHalf + kYardDepth * 0.5f), -kLedgeDrop - 0.5f).world;
         climb.ledge.size = Size(heading_, kYardDepth, 1.0f, kYardLength);
@@ -182,20 +172,20 @@ void Reader::Climbs(const Json& list) {
     }
 }
 
-void Reader::Doors(const Json& list) {
+void Reader::Doors(const DesignJson& list) {
     if (!list.is_array()) throw Bad{place_ + ": \"doors\" is a list"};
     for (const auto& d : list) {
         Door door;
         door.place = place_ + " door " + std::to_string(s_.doors.size() + 1);
         Keys(d, {"at", "side", "enemies", "release", "trigger", "height"}, door.place);
         float side = Side(d, door.place);
-        float at = Along(d.value("at", Json()), door.place);
+        float at = Along(d.value("at", DesignJson()), door.place);
         door.height = Number(d, "height", door.place, 0.0f, false);
         if (std::abs(door.height) > 20.0f) throw Bad{door.place + ": \"height\" is within 20"};
         door.spot = Place(at, side * (kRoadHalf + 0.3f), door.height);
         door.enemies = Count(d, "enemies", door.place, 0, true);
         Release(d, door.place, &door.minTime, &door.maxTime);
-        door.trigger = Place(Along(d.value("trigger", Json()), door.place + " trigger"), 0);
+        door.trigger = Place(Along(d.value("trigger", DesignJson()), door.place + " trigger"), 0);
         door.yard.centre =
             Place(at, side * (kRoadHalf + kYardDepth * 0.5f), door.height - 0.5f).world;
         door.yard.size = Size(heading_, kYardDepth, 1.0f, kYardLength);
@@ -204,15 +194,15 @@ void Reader::Doors(const Json& list) {
     }
 }
 
-void Reader::GroupRelease(const Json& j) {
+void Reader::GroupRelease(const DesignJson& j) {
     std::string at = place_ + " group";
     Keys(j, {"at", "count", "pool", "release", "spawn"}, at);
     Group group;
-    group.trigger = Place(Along(j.value("at", Json()), at), 0);
+    group.trigger = Place(Along(j.value("at", DesignJson()), at), 0);
     group.count = Count(j, "count", at, 0, true);
     group.pool = j.contains("pool") ? Count(j, "pool", at, 0, true) : 0;
     Release(j, at, &group.minTime, &group.maxTime);
-    const Json& s = j.contains("spawn") ? j["spawn"] : Json();
+    const DesignJson& s = j.contains("spawn") ? j["spawn"] : DesignJson();
     if (!s.is_array() || s.size() < 2 || s.size() > 3 || !s[1].is_number() ||
         (s.size() == 3 && !s[2].is_number()))
         throw Bad{at + ": \"spawn\" is [at, side] or [at, side, height]"};

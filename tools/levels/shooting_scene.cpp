@@ -25,16 +25,6 @@ Json Look(glm::vec3 scale, const char* colour) {
     return look;
 }
 
-Json Object(const std::string& name, glm::vec3 at, Json components = Json::array(),
-            Json children = Json::array()) {
-    Json o;
-    o["name"] = name;
-    o["position"] = Vec(at);
-    if (!components.empty()) o["components"] = std::move(components);
-    if (!children.empty()) o["children"] = std::move(children);
-    return o;
-}
-
 Json Instance(const char* key, const std::string& name, glm::vec3 at, float yaw) {
     Json o;
     o["template"] = key;

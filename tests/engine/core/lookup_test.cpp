@@ -59,6 +59,35 @@ TEST_F(LookupTest, ComponentsAreFoundByClassBaseAndInterfaceAgainAndAgain) {
     }
 }
 
+class LookupRare : public Behaviour {};
+class LookupRareKind : public LookupRare {};
+
+// A class no live component is ends the search at once; the counts must follow components as
+// they come and go, whoever goes first, and still see those on inactive objects.
+TEST_F(LookupTest, ObjectsOfTypeAreFoundWhileTheirComponentsLive) {
+    Boot();
+    EXPECT_EQ(FindObjectOfType<LookupRare>(true), nullptr);
+    GameObject* hidden = CreateObject("Hidden");
+    hidden->SetActive(false);
+    auto* first = hidden->AddComponent<LookupRareKind>();
+    EXPECT_EQ(FindObjectOfType<LookupRare>(), nullptr);
+    EXPECT_EQ(FindObjectOfType<LookupRare>(true), first);
+    GameObject* shown = CreateObject("Shown");
+    auto* second = shown->AddComponent<LookupRareKind>();
+    EXPECT_EQ(FindObjectOfType<LookupRare>(), second);
+    EXPECT_EQ(FindObjectsOfType<LookupRare>(true).size(), 2u);
+
+    Destroy(shown);  // the newer one, the one the counts know the class by, goes first
+    RunFrames(1);
+    EXPECT_EQ(FindObjectOfType<LookupRare>(), nullptr);
+    EXPECT_EQ(FindObjectOfType<LookupRare>(true), first);
+    Destroy(hidden);
+    RunFrames(1);
+    EXPECT_EQ(FindObjectOfType<LookupRare>(true), nullptr);
+    EXPECT_TRUE(FindObjectsOfType<LookupRare>(true).empty());
+    EXPECT_TRUE(FindObjectsOfType<LookupOther>(true).empty());
+}
+
 struct LookupServer : Server {};
 struct LookupSpecialServer : LookupServer {};
 struct LookupUnusedServer : Server {};

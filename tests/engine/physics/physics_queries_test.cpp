@@ -1,3 +1,4 @@
+#include <cmath>
 #include <functional>
 
 #include <gmock/gmock.h>
@@ -34,6 +35,44 @@ TEST_F(PhysicsQueriesTest, RayFindsTheClosestHitWithinItsReach) {
     EXPECT_NEAR(hit.normal.x, -1.0f, 1e-3f);
     EXPECT_EQ(hit.rigidbody, nullptr);
     EXPECT_FALSE(Physics::Raycast({0, 0, 0}, {1, 0, 0}, &hit, 19.0f));
+}
+
+// Boxes are met exactly: a turned face, a body's box of several; not from inside nor from
+// within a centimetre of a face.
+TEST_F(PhysicsQueriesTest, RayMeetsBoxesExactlyWhereverTheyStand) {
+    GameObject* turned = Box("Turned", {0, 0, 20});
+    turned->transform().SetRotation(glm::angleAxis(glm::radians(30.0f), glm::vec3(0, 1, 0)));
+    GameObject* cart = CreateObject("Cart");
+    cart->transform().SetPosition({-20, 0, 0});
+    cart->AddComponent<Rigidbody>()->SetKinematic(true);
+    Box("Front", {-20, 0, -1}, glm::vec3(1), cart);
+    Collider* back = Box("Back", {-20, 0, 1}, glm::vec3(1), cart)->GetComponent<Collider>();
+    Step();
+
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, &hit));
+    EXPECT_EQ(hit.collider, turned->GetComponent<Collider>());
+    float toFace = 0.5f / std::cos(glm::radians(30.0f));
+    EXPECT_NEAR(hit.distance, 20.0f - toFace, 1e-4f);
+    EXPECT_NEAR(hit.normal.x, -std::sin(glm::radians(30.0f)), 1e-4f);
+    EXPECT_NEAR(hit.normal.z, -std::cos(glm::radians(30.0f)), 1e-4f);
+
+    ASSERT_TRUE(Physics::Raycast({0, 0, 1.2f}, {-1, 0, 0}, &hit));
+    EXPECT_EQ(hit.collider, back);
+    EXPECT_EQ(hit.rigidbody, cart->GetComponent<Rigidbody>());
+    EXPECT_NEAR(hit.distance, 19.5f, 1e-4f);
+    EXPECT_NEAR(hit.point.z, 1.2f, 1e-4f);
+    EXPECT_NEAR(hit.normal.x, 1.0f, 1e-4f);
+
+    ASSERT_TRUE(Physics::Raycast({20, 0.4f, 0}, {1, 0, 0}, &hit));  // from inside Near
+    EXPECT_EQ(hit.collider, far_);
+    EXPECT_NEAR(hit.distance, 9.5f, 1e-4f);
+    ASSERT_TRUE(Physics::Raycast({19.495f, 0, 0}, {1, 0, 0}, &hit));
+    EXPECT_EQ(hit.collider, far_);
+    ASSERT_TRUE(Physics::Raycast({19.48f, 0, 0}, {1, 0, 0}, &hit));
+    EXPECT_EQ(hit.collider, near_);
+    EXPECT_NEAR(hit.distance, 0.02f, 1e-4f);
+    EXPECT_FALSE(Physics::Raycast({0, 0.6f, 0}, {1, 0, 0}, &hit));  // just over both
 }
 
 TEST_F(PhysicsQueriesTest, RayMaskSkipsLayers) {

@@ -1,7 +1,9 @@
 // The combat display beside the run's own screen, in a shooting level in play: no panel of the
 // gun's display lies over a text, a picture or a control of the other canvases (the score,
 // the distance, the multiplier, the hearts, the pause button, the level's own counters), on a
-// 540 x 960 phone and on the other tall screens the game meets.
+// 540 x 960 phone and on the other tall screens the game meets, and the crosshair rests in the
+// middle of each. Out of play (the level-complete screen, the pause menu) the crosshair and the
+// display are gone, and a person's tap in the middle of "Next" or "Resume" reaches it.
 #include <string>
 #include <vector>
 
@@ -12,6 +14,8 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
+#include "game/combat/CombatOverlay.h"
+#include "game/util/Bot.h"
 #include "game/util/TouchDrag.h"
 #include "support/played_game.h"
 #include "support/temp_folder.h"
@@ -114,7 +118,70 @@ TEST(CombatLayout, TheGunsPanelsCoverNothingOfTheRunScreen) {
                     << Describe(mine) << " covers " << other.name << " " << Describe(other.rect);
         }
         EXPECT_EQ(panels, 3) << "the ammo, the grenade button and the time scale";
+        auto* cross = engine::FindObject("Crosshair")->GetComponent<engine::ui::RectTransform>();
+        EXPECT_LT(glm::distance(cross->anchoredPosition, screen * 0.5f), 0.01f)
+            << screen.x << " x " << screen.y << ": the crosshair rests in the middle";
     }
+}
+
+CombatOverlay& Overlay() {
+    CombatOverlay* overlay = engine::FindObjectOfType<CombatOverlay>();
+    EXPECT_NE(overlay, nullptr) << "no gun in this level";
+    EXPECT_EQ(overlay->shownInPlay.size(), 2u) << "the crosshair's canvas and the display";
+    return *overlay;
+}
+
+// Whether any part of the overlay is up; false when all of it is gone.
+bool OverlayShown() {
+    bool shown = false;
+    for (const auto& part : Overlay().shownInPlay)
+        shown = shown || (part.Get() && part.Get()->activeInHierarchy());
+    return shown;
+}
+
+TEST(CombatLayout, OutOfPlayTheOverlayLeavesTheScreensToTheirControls) {
+    ::testing_support::TempFolder data;
+    ::testing_support::PlayedGame game(data.path());
+    game.prefs().SetInt("DataSetted", 1);
+    game.prefs().SetInt("levelId", 12);
+    ASSERT_TRUE(game.Launch());
+    // A tall phone: the crosshair starts in its middle, not where a 540 x 960 one has it.
+    engine::GetScreen().SetSize(720, 1280);
+    Bot* bot = engine::CreateObject("Bot")->AddComponent<Bot>();
+    bot->firstLevel = bot->lastLevel = 12;
+    bot->frameLimit = 4000;
+    bool rested = false;
+    ASSERT_TRUE(game.RunUntil(
+        [&] {
+            if (!rested && game.prefs().GetInt("IsStart") == 1 && OverlayShown()) {
+                rested = true;
+                EXPECT_EQ(Overlay().crosshair->anchoredPosition, glm::vec2(360, 640));
+            }
+            return bot->finished();
+        },
+        6000));
+    ASSERT_TRUE(rested) << "the overlay never came up in play";
+    ASSERT_EQ(bot->results().size(), 1u);
+    ASSERT_EQ(bot->results()[0].outcome, "complete");
+
+    // Wherever the player left the crosshair, here on "Next", the tap goes to the control.
+    engine::ui::Button* next = game.Control("Next");
+    ASSERT_NE(next, nullptr);
+    Overlay().crosshair->anchoredPosition =
+        next->GetComponent<engine::ui::RectTransform>()->screenRect().center();
+    game.Frames(2);
+    EXPECT_FALSE(OverlayShown()) << "over the level-complete screen";
+    ASSERT_TRUE(game.Press("Next"));
+    ASSERT_TRUE(game.Press("Play"));
+    ASSERT_TRUE(game.RunUntil([&] { return game.prefs().GetInt("IsStart") == 1; }, 600));
+    game.Frames(2);
+    EXPECT_TRUE(OverlayShown()) << "level 13 in play";
+
+    ASSERT_TRUE(game.PressAt("PauseButton"));
+    EXPECT_FALSE(OverlayShown()) << "over the pause menu";
+    ASSERT_TRUE(game.Press("Resume"));
+    game.Frames(2);
+    EXPECT_TRUE(OverlayShown()) << "back in play";
 }
 
 }  // namespace

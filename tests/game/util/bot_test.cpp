@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <vector>
 
 #include "engine/core/engine.h"
 #include "engine/input/input.h"
@@ -20,6 +21,7 @@
 #include "game/util/Bot.h"
 #include "support/main_scene_launch.h"
 #include "support/played_game.h"
+#include "support/sanitized.h"
 #include "support/temp_folder.h"
 #include "support/xvfb.h"
 
@@ -164,20 +166,14 @@ TEST_P(BotCompletesTheLevel, FromALaunch) {
 
 // Under the sanitizers a level costs several times as much: there a spread of them plays, the
 // first and the last, one of each group of looks and every shooting level after 14.
-#if defined(__SANITIZE_ADDRESS__)
-#define GRIMBLE_SANITIZED 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define GRIMBLE_SANITIZED 1
-#endif
-#endif
-#ifdef GRIMBLE_SANITIZED
-const auto kLevelsPlayed = testing::Values(1, 5, 8, 11, 14, 17, 20, 23, 26, 29, 30);
-#else
-const auto kLevelsPlayed = testing::Range(1, kLastLevel + 1);
-#endif
+std::vector<int> LevelsPlayed() {
+    if (::testing_support::kSanitized) return {1, 5, 8, 11, 14, 17, 20, 23, 26, 29, 30};
+    std::vector<int> all;
+    for (int level = 1; level <= kLastLevel; ++level) all.push_back(level);
+    return all;
+}
 
-INSTANTIATE_TEST_SUITE_P(Level, BotCompletesTheLevel, kLevelsPlayed,
+INSTANTIATE_TEST_SUITE_P(Level, BotCompletesTheLevel, testing::ValuesIn(LevelsPlayed()),
                          [](const testing::TestParamInfo<int>& p) {
                              return std::to_string(p.param);
                          });
