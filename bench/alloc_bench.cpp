@@ -24,6 +24,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench_game.h"
 #include "engine/ads/test_mode_ads.h"
 #include "engine/audio/audio_server.h"
 #include "engine/core/engine.h"
@@ -122,39 +123,16 @@ void PrintSites(const char* what, long frames) {
 
 // ---- The game, as the app runs it -------------------------------------------------------------
 
-namespace fs = std::filesystem;
-
-struct Game {
-    explicit Game(bool window) {
-        engine::Log::SetStderrEnabled(false);
-        data = fs::temp_directory_path() / ("grimble-bench-alloc-" + std::to_string(getpid()));
-        fs::remove_all(data);
-        fs::create_directories(data);
-        game::DropPlayerDataForTesting();
-        engine = std::make_unique<engine::Engine>(
-            engine::EngineConfig{data, GRIMBLE_CONTENT_DIR, true, 1});
-        std::string error;
-        ok = engine::AddStandardServers(*engine, {}, &error);
-        if (!ok) return;
+struct Game : bench::BenchGame {
+    explicit Game(bool window) : BenchGame("alloc") {
+        if (!AddServers()) return;
         // The window's frames are drawn; the headless game's only laid out.
         engine->FindServer<engine::ui::UiServer>()->SetDrawing(window);
         engine::FindRender()->SetPlanning(window);
         engine::GetScreen().SetSize(540, 960);
-        ok = engine->LoadContent(&error);
-    }
-    ~Game() {
-        engine.reset();
-        game::DropPlayerDataForTesting();
-        game::GameEvents::OnGameOver.RemoveAllListeners();
-        game::GameEvents::OnGameRestart.RemoveAllListeners();
-        game::StartUp::OverrideTestingLevel(std::nullopt);
-        fs::remove_all(data);
+        LoadContent();
     }
     void Frame() { engine->RunHeadlessFrame(); }
-
-    fs::path data;
-    std::unique_ptr<engine::Engine> engine;
-    bool ok = false;
 };
 
 constexpr long kFrames = 600;

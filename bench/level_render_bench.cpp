@@ -29,6 +29,7 @@
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
 
+#include "bench_game.h"
 #include "engine/ads/test_mode_ads.h"
 #include "engine/audio/audio_server.h"
 #include "engine/core/engine.h"
@@ -160,43 +161,26 @@ class Premerged {
     size_t used_ = 0;
 };
 
-struct WindowGame {
-    WindowGame() {
-        engine::Log::SetStderrEnabled(false);
-        data = fs::temp_directory_path() / ("grimble-bench-level-" + std::to_string(getpid()));
-        fs::remove_all(data);
-        fs::create_directories(data);
-        game::DropPlayerDataForTesting();
-        engine = std::make_unique<engine::Engine>(
-            engine::EngineConfig{data, GRIMBLE_CONTENT_DIR, true, 1});
+struct WindowGame : bench::BenchGame {
+    WindowGame() : BenchGame("level") {
         auto gl = engine::MakeGlRenderBackend(&error);
         if (!gl) return;
         auto timed = std::make_unique<TimedBackend>(std::move(gl));
         backend = timed.get();
         engine::StandardServers servers;  // the window game's servers, drawn through the timer
         servers.renderer = std::move(timed);
-        if (!engine::AddStandardServers(*engine, std::move(servers), &error)) return;
+        if (!AddServers(std::move(servers))) return;
         ui = engine->FindServer<engine::ui::UiServer>();
         render = engine::FindRender();
         engine::GetScreen().SetSize(bench::kWidth, bench::kHeight);
-        ok = engine->LoadContent(&error);
+        LoadContent();
     }
     ~WindowGame() {
         if (render) render->ReplaceBackend(nullptr);
-        engine.reset();
-        game::DropPlayerDataForTesting();
-        game::GameEvents::OnGameOver.RemoveAllListeners();
-        game::GameEvents::OnGameRestart.RemoveAllListeners();
-        game::StartUp::OverrideTestingLevel(std::nullopt);
-        fs::remove_all(data);
     }
-    fs::path data;
-    std::string error;
-    std::unique_ptr<engine::Engine> engine;
     engine::RenderServer* render = nullptr;
     engine::ui::UiServer* ui = nullptr;
     TimedBackend* backend = nullptr;
-    bool ok = false;
 };
 
 size_t Triangles(const engine::FramePlan& plan) {

@@ -49,20 +49,20 @@ int RoutineScheduler::runningCount() const {
 }
 
 void RoutineScheduler::Stop(RoutineHandle handle) {
-    if (Entry* e = FindEntry(handle)) e->stopped = true;
+    if (Entry* e = FindEntry(handle)) MarkStopped(*e);
     Sweep();
 }
 
 void RoutineScheduler::StopByName(const Behaviour& owner, std::string_view name) {
     for (Entry& e : entries_) {
-        if (e.owner == owner.id() && e.name == name) e.stopped = true;
+        if (e.owner == owner.id() && e.name == name) MarkStopped(e);
     }
     Sweep();
 }
 
 void RoutineScheduler::StopAllOwnedBy(const Behaviour& owner) {
     for (Entry& e : entries_) {
-        if (e.owner == owner.id()) e.stopped = true;
+        if (e.owner == owner.id()) MarkStopped(e);
     }
     Sweep();
 }
@@ -93,7 +93,7 @@ bool RoutineScheduler::IsDue(const Entry& e, bool endOfFrame) const {
 
 void RoutineScheduler::Resume(size_t index) {
     if (!ObjectTable::Find(entries_[index].owner)) {
-        entries_[index].stopped = true;
+        MarkStopped(entries_[index]);
         return;
     }
     Routine::Handle h = entries_[index].coroutine;
@@ -113,9 +113,9 @@ void RoutineScheduler::Resume(size_t index) {
         } catch (...) {
             Log::Error(fmt::format("Routine '{}' ended with an unknown error", e.name), e.owner);
         }
-        e.stopped = true;
+        MarkStopped(e);
     } else if (h.done()) {
-        e.stopped = true;
+        MarkStopped(e);
     }
 }
 
@@ -127,10 +127,22 @@ void RoutineScheduler::Retire(size_t index) {
     }
 }
 
+void RoutineScheduler::MarkStopped(Entry& e) {
+    e.stopped = true;
+    anyStopped_ = true;
+}
+
 void RoutineScheduler::Sweep() {
     if (resumeDepth_ > 0) return;  // a routine is on the stack; its frame must live on
+    if (!anyStopped_) return;      // nothing to drop: the walk would find nothing
+    anyStopped_ = false;
     for (size_t i = 0; i < entries_.size(); ++i) {
-        if (entries_[i].stopped && !entries_[i].running) Retire(i);
+        if (!entries_[i].stopped) continue;
+        if (entries_[i].running) {
+            anyStopped_ = true;  // dropped by a later sweep, once it is off the stack
+        } else {
+            Retire(i);
+        }
     }
     std::erase_if(entries_, [](const Entry& e) { return !e.coroutine; });
 }

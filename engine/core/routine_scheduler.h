@@ -45,7 +45,8 @@ class RoutineScheduler {
     bool IsDue(const Entry& entry, bool endOfFrame) const;
     void Resume(size_t index);
     void Retire(size_t index);  // destroys the coroutine frame of a finished entry
-    void Sweep();               // drops retired and stopped entries
+    void MarkStopped(Entry& entry);
+    void Sweep();  // drops retired and stopped entries
     Entry* FindEntry(RoutineHandle handle);
     const Entry* FindEntry(RoutineHandle handle) const;
 
@@ -53,6 +54,7 @@ class RoutineScheduler {
     std::vector<Entry> entries_;
     uint64_t nextId_ = 1;
     int resumeDepth_ = 0;
+    bool anyStopped_ = false;  // an entry was stopped since the last sweep that ran
 };
 
 }  // namespace engine

@@ -17,12 +17,21 @@
 
 namespace engine {
 
+// The bytes of an image file whose pixels are decoded when first asked for, once.
+struct EncodedPixels;
+
 struct Image {
     int width = 0;
     int height = 0;
     std::vector<uint8_t> rgba;  // width * height * 4 bytes, rows from the top
     uint32_t version = 1;       // grows whenever the pixels change
     bool smooth = true;         // linear filtering; false: nearest
+    // Set for a picture read by LoadImageFileLazily: rgba stays empty and Pixels() decodes the
+    // file's bytes the first time it is called, so a picture nobody draws is never decoded.
+    std::shared_ptr<EncodedPixels> encoded;
+    // The pixels, width * height * 4 bytes; empty (after an error in the log) when a lazily
+    // read file turns out damaged past its header.
+    const std::vector<uint8_t>& Pixels() const;
 };
 
 struct Vertex2D {

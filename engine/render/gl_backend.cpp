@@ -12,6 +12,7 @@
 #include "engine/render/gl_program.h"
 #include "engine/render/gl_shaders.h"
 #include "engine/render/gl_textures.h"
+#include "engine/render/overlay_cover.h"
 
 namespace engine {
 
@@ -42,12 +43,11 @@ void FloatAttribute(GLuint location, GLint size, GLsizei stride, size_t offset, 
 class GlRenderBackend : public RenderBackend {
   public:
     bool Init(std::string* error) {
-        // One lit variant proves the lit shaders build; the others are built at their first
-        // use, so that a start screen drawing few kinds of surface compiles only those.
-        if (!BuildLit(LitVariant{false, false}, error)) return false;
-        if (!effects_.Build(EffectVertexShader(GlslDialect::Core330),
-                            EffectFragmentShader(GlslDialect::Core330), error) ||
-            !overlay_.Build(OverlayVertexShader(GlslDialect::Core330),
+        // The interface's programs are built here, as every screen draws them; the lit
+        // variants and the effects' program at their first use, so that a start screen
+        // compiles only what it draws (the software rasteriser's compiler is most of the first
+        // frame's time and of the memory it takes).
+        if (!overlay_.Build(OverlayVertexShader(GlslDialect::Core330),
                             OverlayFragmentShader(GlslDialect::Core330), error) ||
             !overlayPlain_.Build(OverlayVertexShader(GlslDialect::Core330),
                                  OverlayFragmentShader(GlslDialect::Core330, false), error)) {
@@ -104,15 +104,27 @@ class GlRenderBackend : public RenderBackend {
         }
         glViewport(picture_.x, picture_.y, picture_.z, picture_.w);
         glEnable(GL_SCISSOR_TEST);
-        glScissor(picture_.x, picture_.y, picture_.z, picture_.w);
-        // What no camera covers stays black, as on a phone; a first camera that clears to its
-        // own colour covers it all.
-        if (!barred && (plan.passes.empty() || plan.passes[0].clear != CameraClear::SolidColor)) {
-            glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
-            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        // The interface's opaque quads are drawn last over whatever is under them: the scene
+        // draws only in the rows between its full-width bars, and not at all under a quad over
+        // the whole picture, nor does the overlay drawn before such a quad.
+        OverlayCover cover = FindOverlayCover(overlay, plan.screen);
+        if (plan.screen != glm::ivec2(picture_.z, picture_.w) && !cover.sceneHidden()) {
+            cover.sceneLow = 0;  // rows of another size than the picture's: draw them all
+            cover.sceneHigh = picture_.w;
         }
-        for (const CameraPass& pass : plan.passes) DrawPass(plan, pass);
-        DrawOverlay(plan, overlay);
+        if (!cover.sceneHidden()) {
+            glScissor(picture_.x, picture_.y, picture_.z, picture_.w);
+            // What no camera covers stays black, as on a phone; a first camera that clears to
+            // its own colour covers it all.
+            if (!barred &&
+                (plan.passes.empty() || plan.passes[0].clear != CameraClear::SolidColor)) {
+                glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+                glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+            }
+            sceneRows_ = glm::ivec2(cover.sceneLow, cover.sceneHigh);
+            for (const CameraPass& pass : plan.passes) DrawPass(plan, pass);
+        }
+        DrawOverlay(plan, overlay, cover);
         textures_->Collect();
         EvictUnusedMeshes();
         ReportGlError();
@@ -203,6 +215,7 @@ class GlRenderBackend : public RenderBackend {
             std::string error;
             if (!BuildLit(variant, &error)) Log::Error("a lit shader does not build: " + error);
         }
+        if (!lit.built()) return lit;  // its batches are left out
         lit.Use();
         if (!(litReady_ & (1u << index))) {
             litReady_ |= 1u << index;
@@ -250,6 +263,7 @@ class GlRenderBackend : public RenderBackend {
                    size_t firstInstance) {
         const Material& m = *batch.material;
         GlProgram& lit = UseLit(plan, pass, {m.texture != nullptr, !plan.lights.points.empty()});
+        if (!lit.built()) return;
         glUniform4f(lit.Uniform("uColor"), m.color.r, m.color.g, m.color.b, m.color.a);
         glUniform3f(lit.Uniform("uEmission"), m.emission.r, m.emission.g, m.emission.b);
         glUniform1f(lit.Uniform("uBlink"), m.blinks ? plan.blinkingValue : 0.0f);
@@ -280,6 +294,7 @@ class GlRenderBackend : public RenderBackend {
     }
 
     void DrawPass(const FramePlan& plan, const CameraPass& pass) {
+        glScissor(picture_.x, picture_.y, picture_.z, picture_.w);
         if (pass.clear == CameraClear::SolidColor) {
             glClearColor(pass.background.r, pass.background.g, pass.background.b,
                          pass.background.a);
@@ -287,6 +302,9 @@ class GlRenderBackend : public RenderBackend {
         } else if (pass.clear == CameraClear::DepthOnly) {
             glClear(GL_DEPTH_BUFFER_BIT);
         }
+        // Cleared whole (the software rasteriser clears a whole buffer at once, a part of one
+        // pixel by pixel), drawn only where the interface leaves the scene to be seen.
+        glScissor(picture_.x, picture_.y + sceneRows_.x, picture_.z, sceneRows_.y - sceneRows_.x);
         glEnable(GL_DEPTH_TEST);
         glDepthFunc(GL_LEQUAL);
         glEnable(GL_CULL_FACE);
@@ -313,6 +331,15 @@ class GlRenderBackend : public RenderBackend {
     // Depth-tested against the meshes, writing no depth, both faces.
     void DrawEffects(const FramePlan& plan, const CameraPass& pass) {
         if (pass.effects.empty()) return;
+        if (!effectsBuilt_) {
+            effectsBuilt_ = true;  // tried once: a fault is told once
+            std::string error;
+            if (!effects_.Build(EffectVertexShader(GlslDialect::Core330),
+                                EffectFragmentShader(GlslDialect::Core330), &error)) {
+                Log::Error("the effects' shader does not build: " + error);
+            }
+        }
+        if (!effects_.built()) return;
         effects_.Use();
         glUniformMatrix4fv(effects_.Uniform("uViewProjection"), 1, GL_FALSE,
                            glm::value_ptr(pass.projection * pass.view));
@@ -343,15 +370,20 @@ class GlRenderBackend : public RenderBackend {
     // buffer refilled under a queued draw makes the software rasteriser draw what it has queued
     // first. Untextured batches take the program without a texture fetch, and those wholly
     // opaque draw without blending.
-    void DrawOverlay(const FramePlan& plan, const DrawList2D& overlay) {
-        if (overlay.batches().empty()) return;
+    void DrawOverlay(const FramePlan& plan, const DrawList2D& overlay, const OverlayCover& cover) {
+        const std::vector<DrawBatch2D>& batches = overlay.batches();
+        if (batches.size() <= cover.firstBatch) return;
         overlayVertexData_.clear();
         overlayIndexData_.clear();
-        for (const DrawBatch2D& batch : overlay.batches()) {
+        for (size_t b = cover.firstBatch; b < batches.size(); ++b) {
+            const DrawBatch2D& batch = batches[b];
+            // A quad is four vertices and six indices; the hidden ones are left out.
+            size_t skipped = b == cover.firstBatch ? cover.firstQuad : 0;
             auto base = static_cast<uint32_t>(overlayVertexData_.size());
             overlayVertexData_.insert(overlayVertexData_.end(), batch.vertices.begin(),
                                       batch.vertices.end());
-            for (uint32_t i : batch.indices) overlayIndexData_.push_back(base + i);
+            for (size_t i = skipped * 6; i < batch.indices.size(); ++i)
+                overlayIndexData_.push_back(base + batch.indices[i]);
         }
         if (overlayIndexData_.empty()) return;
         glDisable(GL_DEPTH_TEST);
@@ -374,8 +406,10 @@ class GlRenderBackend : public RenderBackend {
         glActiveTexture(GL_TEXTURE0);
         size_t firstIndex = 0;
         const GlProgram* inUse = &overlayPlain_;
-        for (const DrawBatch2D& batch : overlay.batches()) {
-            if (batch.indices.empty()) continue;
+        for (size_t b = cover.firstBatch; b < batches.size(); ++b) {
+            const DrawBatch2D& batch = batches[b];
+            size_t count = batch.indices.size() - (b == cover.firstBatch ? cover.firstQuad * 6 : 0);
+            if (count == 0) continue;
             SetOverlayClip(batch);
             GLuint texture = textures_->Get(batch.texture);
             bool textured = texture != textures_->white();
@@ -393,10 +427,9 @@ class GlRenderBackend : public RenderBackend {
             } else {
                 glEnable(GL_BLEND);
             }
-            glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(batch.indices.size()),
-                           GL_UNSIGNED_INT,
+            glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(count), GL_UNSIGNED_INT,
                            reinterpret_cast<const void*>(firstIndex * sizeof(uint32_t)));
-            firstIndex += batch.indices.size();
+            firstIndex += count;
         }
         glDisable(GL_SCISSOR_TEST);
         glDisable(GL_BLEND);
@@ -418,10 +451,12 @@ class GlRenderBackend : public RenderBackend {
     }
 
     glm::ivec4 picture_{0};         // the game's picture this frame: x, y, w, h for GL
+    glm::ivec2 sceneRows_{0};       // the rows of the picture the scene is drawn in: [x, y)
     std::array<GlProgram, 4> lit_;  // by LitVariant::index()
     unsigned litBuilt_ = 0;         // the variants built (or tried), one bit each
     uint32_t litReady_ = 0;         // the variants given this pass's values
     GlProgram effects_;
+    bool effectsBuilt_ = false;  // or tried
     GlProgram overlay_;
     GlProgram overlayPlain_;                   // untextured
     std::vector<Vertex2D> overlayVertexData_;  // the frame's overlay, kept for its capacity

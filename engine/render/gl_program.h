@@ -18,7 +18,8 @@ class GlProgram {
     // Compiles and links; false with the driver's log in error.
     bool Build(const std::string& vertex, const std::string& fragment, std::string* error);
     void Use() const { glUseProgram(program_); }
-    GLint Uniform(const char* name);  // -1 when the program has no such uniform
+    bool built() const { return program_ != 0; }  // false before Build or after it failed
+    GLint Uniform(const char* name);              // -1 when the program has no such uniform
 
   private:
     GLuint program_ = 0;

@@ -8,7 +8,7 @@ void Upload(GLuint texture, const Image& image) {
     glBindTexture(GL_TEXTURE_2D, texture);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, image.width, image.height, 0, GL_RGBA,
-                 GL_UNSIGNED_BYTE, image.rgba.data());
+                 GL_UNSIGNED_BYTE, image.Pixels().data());
     GLint filter = image.smooth ? GL_LINEAR : GL_NEAREST;
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
@@ -34,7 +34,7 @@ GlTextureCache::~GlTextureCache() {
 
 GLuint GlTextureCache::Get(const Image* image) {
     if (!image || image->width <= 0 || image->height <= 0 ||
-        image->rgba.size() <
+        image->Pixels().size() <
             static_cast<size_t>(image->width) * static_cast<size_t>(image->height) * 4) {
         return white_;
     }

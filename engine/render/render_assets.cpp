@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 #include <fstream>
+#include <mutex>
 #include <optional>
 
 #include <fmt/format.h>
@@ -12,6 +13,7 @@
 #include "engine/core/assets.h"
 #include "engine/core/durable_file.h"
 #include "engine/core/json_fields.h"
+#include "engine/core/log.h"
 #include "engine/core/transform.h"
 
 namespace engine {
@@ -164,7 +166,7 @@ std::shared_ptr<const T> LoadFile(const AssetEntry& entry, std::string* error,
 }
 
 std::shared_ptr<const Image> LoadTexture(const AssetEntry& entry, std::string* error) {
-    return LoadImageFile(entry.file, error);
+    return LoadImageFileLazily(entry.file, error);
 }
 
 const bool kindsRegistered = [] {
@@ -304,38 +306,70 @@ const char* PngChunkFault(std::string_view png) {
     return nullptr;
 }
 
-}  // namespace
+// The header says how big the image is before anything is made of that size.
+bool ReadImageHeader(std::string_view bytes, glm::ivec2& size, std::string* error) {
+    int channels = 0;
+    const auto* data = reinterpret_cast<const stbi_uc*>(bytes.data());
+    auto length = static_cast<int>(std::min<size_t>(bytes.size(), INT32_MAX));
+    if (!stbi_info_from_memory(data, length, &size.x, &size.y, &channels)) {
+        return Fail(error, fmt::format("not a readable image ({})", stbi_failure_reason()));
+    }
+    if (size.x > kMaxTextureSide || size.y > kMaxTextureSide) {
+        return Fail(error, fmt::format("a {} x {} image is larger than {} pixels a side", size.x,
+                                       size.y, kMaxTextureSide));
+    }
+    if (const char* fault = PngChunkFault(bytes)) {
+        return Fail(error, fmt::format("not a readable image ({})", fault));
+    }
+    return true;
+}
 
-std::shared_ptr<const Image> DecodeImage(std::string_view bytes, std::string* error) {
+bool DecodePixels(std::string_view bytes, glm::ivec2 size, std::vector<uint8_t>& out,
+                  std::string* error) {
     int w = 0;
     int h = 0;
     int channels = 0;
     const auto* data = reinterpret_cast<const stbi_uc*>(bytes.data());
-    int size = static_cast<int>(std::min<size_t>(bytes.size(), INT32_MAX));
-    // The header says how big the image is before anything is made of that size.
-    if (!stbi_info_from_memory(data, size, &w, &h, &channels)) {
-        Fail(error, fmt::format("not a readable image ({})", stbi_failure_reason()));
-        return nullptr;
+    auto length = static_cast<int>(std::min<size_t>(bytes.size(), INT32_MAX));
+    stbi_uc* pixels = stbi_load_from_memory(data, length, &w, &h, &channels, 4);
+    if (!pixels || w != size.x || h != size.y) {
+        if (pixels) stbi_image_free(pixels);
+        return Fail(error, fmt::format("not a readable image ({})", stbi_failure_reason()));
     }
-    if (w > kMaxTextureSide || h > kMaxTextureSide) {
-        Fail(error,
-             fmt::format("a {} x {} image is larger than {} pixels a side", w, h, kMaxTextureSide));
-        return nullptr;
-    }
-    if (const char* fault = PngChunkFault(bytes)) {
-        Fail(error, fmt::format("not a readable image ({})", fault));
-        return nullptr;
-    }
-    stbi_uc* pixels = stbi_load_from_memory(data, size, &w, &h, &channels, 4);
-    if (!pixels) {
-        Fail(error, fmt::format("not a readable image ({})", stbi_failure_reason()));
-        return nullptr;
-    }
-    auto image = std::make_shared<Image>();
-    image->width = w;
-    image->height = h;
-    image->rgba.assign(pixels, pixels + static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
+    out.assign(pixels, pixels + static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
     stbi_image_free(pixels);
+    return true;
+}
+
+}  // namespace
+
+struct EncodedPixels {
+    std::filesystem::path file;  // for the message when its bytes turn out damaged
+    std::string bytes;           // dropped once decoded
+    std::vector<uint8_t> pixels;
+    std::once_flag decoded;
+};
+
+const std::vector<uint8_t>& Image::Pixels() const {
+    if (!encoded) return rgba;
+    EncodedPixels& e = *encoded;
+    std::call_once(e.decoded, [&] {
+        std::string why;
+        if (!DecodePixels(e.bytes, {width, height}, e.pixels, &why)) {
+            Log::Error(fmt::format("cannot read the image {}: {}", e.file.string(), why));
+        }
+        std::string().swap(e.bytes);
+    });
+    return e.pixels;
+}
+
+std::shared_ptr<const Image> DecodeImage(std::string_view bytes, std::string* error) {
+    glm::ivec2 size(0);
+    if (!ReadImageHeader(bytes, size, error)) return nullptr;
+    auto image = std::make_shared<Image>();
+    image->width = size.x;
+    image->height = size.y;
+    if (!DecodePixels(bytes, size, image->rgba, error)) return nullptr;
     return image;
 }
 
@@ -344,6 +378,24 @@ std::shared_ptr<const Image> LoadImageFile(const std::filesystem::path& file, st
     std::optional<std::string> bytes = ReadWholeFile(file, &why);
     std::shared_ptr<const Image> image = bytes ? DecodeImage(*bytes, &why) : nullptr;
     if (!image) Fail(error, fmt::format("cannot read the image {}: {}", file.string(), why));
+    return image;
+}
+
+std::shared_ptr<const Image> LoadImageFileLazily(const std::filesystem::path& file,
+                                                 std::string* error) {
+    std::string why;
+    std::optional<std::string> bytes = ReadWholeFile(file, &why);
+    glm::ivec2 size(0);
+    if (!bytes || !ReadImageHeader(*bytes, size, &why)) {
+        Fail(error, fmt::format("cannot read the image {}: {}", file.string(), why));
+        return nullptr;
+    }
+    auto image = std::make_shared<Image>();
+    image->width = size.x;
+    image->height = size.y;
+    image->encoded = std::make_shared<EncodedPixels>();
+    image->encoded->file = file;
+    image->encoded->bytes = std::move(*bytes);
     return image;
 }
 

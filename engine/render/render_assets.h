@@ -21,5 +21,9 @@ std::shared_ptr<const Image> LoadImageFile(const std::filesystem::path& file, st
 // The same from a file's bytes (PNG, JPEG, BMP, TGA...); over kMaxTextureSide a side is refused.
 inline constexpr int kMaxTextureSide = 8192;
 std::shared_ptr<const Image> DecodeImage(std::string_view bytes, std::string* error);
+// Reads the file and its header (size, limits) now and decodes its pixels at the first
+// Image::Pixels(), which the renderer calls when it first draws the picture.
+std::shared_ptr<const Image> LoadImageFileLazily(const std::filesystem::path& file,
+                                                 std::string* error);
 
 }  // namespace engine

@@ -19,7 +19,7 @@ std::map<std::filesystem::path, std::weak_ptr<const Image>>& AtlasImages() {
 std::shared_ptr<const Image> AtlasImage(const std::filesystem::path& file, std::string* error) {
     std::shared_ptr<const Image> image = AtlasImages()[file].lock();
     if (!image) {
-        image = LoadImageFile(file, error);
+        image = LoadImageFileLazily(file, error);  // decoded when first drawn
         if (image) AtlasImages()[file] = image;
     }
     return image;

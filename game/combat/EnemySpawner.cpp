@@ -41,8 +41,11 @@ engine::Routine EnemySpawner::DelayTimer(engine::Handle<ObjectPool2> pool) {
         if (auto* animator = enemy->GetComponent<engine::Animator>())
             animator->SetTrigger("IsMoving");
         ArmHazards(*enemy);
-        if (auto* ai = enemy->GetComponent<AIController>()) ai->SetEnabled(true);
+        // The agent first: an enemy shot and back in its pool comes out with both switched off,
+        // and only an enabling that finds its agent on gives it the way to the runner; the
+        // other order left it standing at its door for good.
         if (auto* agent = enemy->GetComponent<engine::NavMeshAgent>()) agent->SetEnabled(true);
+        if (auto* ai = enemy->GetComponent<AIController>()) ai->SetEnabled(true);
     }
     routineStarted = false;
 }

@@ -152,6 +152,8 @@ TEST_F(SessionCli, ASessionRecordedInTheWindowReplaysHeadlessToTheSameHash) {
 // The run's random numbers are seeded from the local clock; a headless run reads a clock that
 // starts where its seed says, so the same seed plays the same run, frame for frame.
 TEST_F(SessionCli, TheSameSeedPlaysTheSameRunAndAnotherSeedAnother) {
+    // Whole levels cost several times as much under the sanitizers; the sameness is the game's.
+    if (::testing_support::kSanitized) GTEST_SKIP() << "played in the debug build";
     std::vector<nlohmann::json> sessions;
     for (const char* seed : {"2", "2", "3"}) {
         std::string name = Path(std::string("seed") + seed + "-" + std::to_string(sessions.size()));
@@ -172,6 +174,8 @@ TEST_F(SessionCli, TheSameSeedPlaysTheSameRunAndAnotherSeedAnother) {
 // recording holds the throw: on level 14, after the switch from 13, three enemies come close,
 // and the replay follows the recording to its end.
 TEST_F(SessionCli, ARoundOfTwoShootingLevelsWithAGrenadeReplaysToItsEnd) {
+    // Whole levels cost several times as much under the sanitizers; the sameness is the game's.
+    if (::testing_support::kSanitized) GTEST_SKIP() << "played in the debug build";
     CommandResult made = Grimble("--headless --bot --levels 13-14 --seed 2 --data-dir " +
                                  Path("data") + " --record " + Path("round.json"));
     ASSERT_EQ(made.exitCode, 0) << made.out << made.err;

@@ -112,12 +112,15 @@ class OverlayRaster {
         float t = v[0]->uv.y * w[0] + v[1]->uv.y * w[1] + v[2]->uv.y * w[2];
         const glm::vec4& tint = v[0]->color;
         float c[4] = {tint.r, tint.g, tint.b, tint.a};
-        if (const engine::Image* image = b.texture.get(); image && image->width > 0) {
+        if (const engine::Image* image = b.texture.get();
+            image && image->width > 0 &&
+            image->Pixels().size() >= static_cast<size_t>(image->width) * image->height * 4) {
             int tx = std::clamp(static_cast<int>(u * static_cast<float>(image->width)), 0,
                                 image->width - 1);
             int ty = std::clamp(static_cast<int>(t * static_cast<float>(image->height)), 0,
                                 image->height - 1);
-            const uint8_t* texel = &image->rgba[(static_cast<size_t>(ty) * image->width + tx) * 4];
+            const uint8_t* texel =
+                &image->Pixels()[(static_cast<size_t>(ty) * image->width + tx) * 4];
             for (int k = 0; k < 4; ++k) c[k] *= static_cast<float>(texel[k]) / 255.0f;
         }
         glm::vec4& d = pixels_[static_cast<size_t>(size_.y - 1 - y) * size_.x + x];

@@ -155,6 +155,48 @@ TEST_F(RoutineTest, NamedRoutineStartsAndStopsByNameOrHandle) {
     EXPECT_TRUE(log_.Contains(LogLevel::Error, "Nope"));
 }
 
+// What a routine's frame holds goes with it: at once when it is stopped from outside or ends,
+// and just after its resume when it stops itself, however many others wait meanwhile.
+class RoutineFrameProbe : public Behaviour {
+  public:
+    struct Held {
+        int* gone;
+        ~Held() { ++*gone; }
+    };
+    int gone = 0;
+    RoutineHandle self;
+    Routine Hold() {
+        Held held{&gone};
+        for (;;) co_await NextFrame{};
+    }
+    Routine StopItself() {
+        Held held{&gone};
+        co_await NextFrame{};
+        StopRoutine(self);
+        co_await NextFrame{};
+    }
+    Routine EndAfterAFrame() {
+        Held held{&gone};
+        co_await NextFrame{};
+    }
+};
+
+TEST_F(RoutineTest, AStoppedOrFinishedRoutineLetsGoOfItsFrame) {
+    auto* probe = Make<RoutineFrameProbe>();
+    std::vector<RoutineHandle> waiting;
+    for (int i = 0; i < 5; ++i) waiting.push_back(probe->StartRoutine(probe->Hold()));
+    probe->StopRoutine(waiting[2]);
+    EXPECT_EQ(probe->gone, 1);
+    probe->self = probe->StartRoutine(probe->StopItself());
+    probe->StartRoutine(probe->EndAfterAFrame());
+    RunFrames(1);
+    EXPECT_EQ(probe->gone, 3);
+    EXPECT_EQ(engine().routines().runningCount(), 4);
+    probe->StopAllRoutines();
+    EXPECT_EQ(probe->gone, 7);
+    EXPECT_EQ(engine().routines().runningCount(), 0);
+}
+
 enum class OwnerChange { DeactivateParent, Destroy, Disable };
 
 struct OwnerCase {

@@ -222,6 +222,36 @@ TEST_F(GlWindowTest, TheOverlayBlendsOverTheSceneWithItsTexture) {
     EXPECT_EQ(At(DrawFrame(), {150, 150}), glm::u8vec3(0, 0, 0));  // the next frame starts empty
 }
 
+// The scene is left out under the interface's opaque bars and backdrops: the picture is the same.
+TEST_F(GlWindowTest, OpaqueInterfaceQuadsCoverTheSceneAsIfItWereDrawnUnderThem) {
+    AddCamera({0, 0, -10}, {0, 0, 1, 1});
+    AddGlowingBox({0, 0, 15}, 20.0f, {0, 1, 0, 1});  // fills the picture
+    RunFrames(1);
+    server_->overlay().AddQuad({0, 250}, {200, 300}, {0, 0}, {1, 1}, {1, 0, 0, 1});  // top bar
+    server_->overlay().AddQuad({0, 0}, {200, 40}, {0, 0}, {1, 1}, {1, 1, 1, 0.5f});
+    server_->Render();
+    Image frame = ReadFramebuffer(kSize);
+    EXPECT_EQ(At(frame, {100, 275}), glm::u8vec3(255, 0, 0));
+    EXPECT_EQ(At(frame, {100, 249}), glm::u8vec3(0, 255, 0));  // the row under the bar
+    glm::u8vec3 half = At(frame, {100, 20});                   // the scene under a translucent bar
+    EXPECT_NEAR(half.r, 128, 2);
+    EXPECT_EQ(half.g, 255);
+
+    RunFrames(1);
+    auto image = std::make_shared<Image>();
+    image->width = image->height = 1;
+    image->rgba = {255, 255, 0, 255};
+    server_->overlay().AddQuad({10, 10}, {50, 50}, {0, 0}, {1, 1}, {1, 1, 1, 1}, image);
+    server_->overlay().AddQuad({0, 0}, {200, 300}, {0, 0}, {1, 1}, {0, 0, 0, 1});  // backdrop
+    server_->overlay().AddQuad({100, 100}, {150, 150}, {0, 0}, {1, 1}, {1, 1, 1, 1}, image);
+    server_->Render();
+    frame = ReadFramebuffer(kSize);
+    EXPECT_EQ(At(frame, {30, 30}), glm::u8vec3(0, 0, 0));
+    EXPECT_EQ(At(frame, {125, 125}), glm::u8vec3(255, 255, 0));
+    EXPECT_EQ(At(frame, {180, 280}), glm::u8vec3(0, 0, 0));
+    EXPECT_EQ(At(DrawFrame(), {180, 280}), glm::u8vec3(0, 255, 0));  // and back without it
+}
+
 TEST_F(GlWindowTest, BlinkingMaterialsFlashWithTheGlobalValueAndOthersDoNot) {
     AddCamera({0, 0, -10}, Color::Black());
     GameObject& runner = AddGlowingBox({-2, 0, 0}, 2.0f, {0.2f, 0.2f, 0.2f, 1});

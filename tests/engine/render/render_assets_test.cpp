@@ -2,6 +2,9 @@
 // reason a bad one gives instead of a half-made asset.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
+
 #include "engine/render/model.h"
 #include "engine/render/render_assets.h"
 #include "engine/render/renderers.h"
@@ -16,6 +19,10 @@ using testing_support::EngineFixture;
 
 class RenderAssetsTest : public EngineFixture {
   protected:
+    static std::string ReadContent(const std::filesystem::path& file) {
+        std::ifstream in(file, std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), {}};
+    }
     void AddAsset(const std::string& key, const std::string& kind, const json& doc) {
         std::string file = "assets/" + key + ".json";
         WriteContentFile(file, doc.dump());
@@ -134,6 +141,34 @@ TEST_F(RenderAssetsTest, SceneFilesNameMeshesAndModelsOfTheContent) {
     EXPECT_EQ(FindObject("cart")->GetComponent<ModelRenderer>()->sharedModel()->parts.size(), 1u);
     EXPECT_EQ(FindObject("ball")->GetComponent<MeshFilter>()->sharedMesh(),
               GetPrimitiveMesh(PrimitiveShape::Sphere).get());
+}
+
+// A picture read lazily has its size at once and its pixels when first asked for, the same as
+// read at once; one damaged past its header reads as no pixels, said once in the log.
+TEST_F(RenderAssetsTest, APictureReadLazilyDecodesAtItsFirstUse) {
+    std::filesystem::path png = std::filesystem::path(GRIMBLE_CONTENT_DIR) / "ui" / "icons.png";
+    std::string error;
+    std::shared_ptr<const Image> now = LoadImageFile(png, &error);
+    std::shared_ptr<const Image> later = LoadImageFileLazily(png, &error);
+    ASSERT_TRUE(now && later) << error;
+    EXPECT_EQ(later->width, now->width);
+    EXPECT_EQ(later->height, now->height);
+    EXPECT_TRUE(later->rgba.empty());
+    EXPECT_EQ(later->Pixels(), now->rgba);
+    EXPECT_EQ(&later->Pixels(), &later->Pixels());
+
+    std::string bytes = ReadContent(png);
+    WriteContentFile("cut.png", bytes.substr(0, bytes.size() / 2));
+    WriteContentFile("none.png", "not a picture");
+    log_.Clear();
+    std::shared_ptr<const Image> cut = LoadImageFileLazily(content_ / "cut.png", &error);
+    ASSERT_TRUE(cut) << error;
+    EXPECT_TRUE(cut->Pixels().empty());
+    EXPECT_TRUE(cut->Pixels().empty());
+    EXPECT_EQ(log_.Count(LogLevel::Error), 1);
+    EXPECT_TRUE(log_.Contains(LogLevel::Error, "cut.png"));
+    EXPECT_FALSE(LoadImageFileLazily(content_ / "none.png", &error));
+    EXPECT_NE(error.find("not a readable image"), std::string::npos) << error;
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
-// Enemies out of their pools: a doorway's release series, the group release at one moment, the
-// registry across a level switch, the chase and the climb, the hazard armed on every release,
-// and the runner's triggers calling the real spawners.
+// Enemies out of their pools: a doorway's release series (an enemy let out again runs again),
+// the group release at one moment, the registry across a level switch, the chase and the climb,
+// the hazard armed on every release, and the runner's triggers calling the real spawners.
 #include <gtest/gtest.h>
 
 #include "engine/anim/animator.h"
@@ -82,6 +82,31 @@ TEST_F(Enemies, ADoorwayReleasesOneEnemyATurnAndATurnWithNoneFreeReleasesNothing
 
     door->SpawnEnemy();  // every enemy is out: nothing starts
     EXPECT_FALSE(door->routineStarted);
+}
+
+// An enemy shot at its door goes back to its pool and the series' next turn lets it out again:
+// it runs at the vehicle once more instead of standing where it came out.
+TEST_F(Enemies, AnEnemyShotAndLetOutAgainRunsAtTheVehicle) {
+    Play("arena");
+    GameObject* vehicle = engine::CreateObject("Vehicle");
+    vehicle->SetTag("Player1");
+    vehicle->transform().SetPosition({0, 0, 30});
+    for (int i = 1; i < 4; ++i) Pool().pooledObjects[i]->SetActive(true);
+    GameObject* enemy = Pool().pooledObjects[0].Get();
+    Find<EnemySpawner>("Door")->SpawnEnemy();
+    Seconds(0.52f);
+    ASSERT_TRUE(enemy->activeSelf());
+    enemy->GetComponent<TargetScript>()->isHit = true;
+    for (int frame = 0; frame < 120 && enemy->activeSelf(); ++frame) Step();
+    ASSERT_FALSE(enemy->activeSelf()) << "it vanished into its pool";
+    for (int frame = 0; frame < 120 && !enemy->activeSelf(); ++frame) Step();
+    ASSERT_TRUE(enemy->activeSelf()) << "a later turn let it out again";
+    Step(2);
+    auto* agent = enemy->GetComponent<engine::NavMeshAgent>();
+    EXPECT_TRUE(agent->hasPath());
+    const float before = glm::distance(enemy->transform().position(), glm::vec3(0, 0, 30));
+    Seconds(1.0f);
+    EXPECT_LT(glm::distance(enemy->transform().position(), glm::vec3(0, 0, 30)), before - 2.0f);
 }
 
 TEST_F(Enemies, AGroupComesOutTogetherAtTheSpawnPointOnceAndInRegistryOrder) {

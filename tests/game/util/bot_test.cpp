@@ -1,6 +1,7 @@
 // The built-in player on the game's own levels, through the main scene and the real physics:
 // it bridges level 1's gaps, tells a fall and a level that takes too long, proves every level
-// from a launch, and plays the last two in order before the game goes back ten levels.
+// from a launch, plays the last two in order before the game goes back ten levels, and meets
+// level 14's group after two shooting levels.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -15,6 +16,8 @@
 #include "engine/platform/application.h"
 #include "engine/render/render_assets.h"
 #include "engine/ui/ui_server.h"
+#include "game/combat/ObjectPool2.h"
+#include "game/combat/RemainingSpawnEnemy.h"
 #include "game/data/PlayerData.h"
 #include "game/level/Menu.h"
 #include "game/shell/GameEvents.h"
@@ -211,6 +214,46 @@ TEST(BotRound, PlaysTheLastTwoLevelsAndGoesBackTenLevels) {
     EXPECT_EQ(game.prefs().GetInt("levelId"), kLastLevel - 10);
     for (engine::Scene* scene : engine::GetScenes().loadedScenes())
         EXPECT_NE(scene->name(), "level" + std::to_string(kLastLevel)) << "it is unloaded";
+}
+
+// Level 14's group of six comes out of the pools its own level registered, when two shooting
+// levels went before it in the same launch and their pools went with their scenes. Levels 12 and
+// 13 end soon after play begins, as their finish would end them: only the coming and going
+// of their pools matters here.
+TEST(BotRound, LevelFourteensGroupComesOutAfterTwoShootingLevels) {
+    ::testing_support::TempFolder data;
+    ::testing_support::PlayedGame game(data.path());
+    game.prefs().SetInt("DataSetted", 1);
+    game.prefs().SetInt("levelId", 12);
+    ASSERT_TRUE(game.Launch());
+    Bot* bot = engine::CreateObject("Bot")->AddComponent<Bot>();
+    bot->firstLevel = 12;
+    bot->lastLevel = 14;
+    bot->frameLimit = 4000;
+    int inPlay = 0;  // frames of the level in play, which the bot sees after a frame or two
+    ASSERT_TRUE(game.RunUntil(
+        [&] {
+            inPlay = game.prefs().GetInt("IsStart") == 1 ? inPlay + 1 : 0;
+            if (inPlay > 30 && game.prefs().GetInt("levelId") < 14) {
+                game.prefs().SetInt("IsStart", 0);
+                game.prefs().SetInt("xScore", 1);
+                game.prefs().SetInt("LevelComplete", 1);
+            }
+            return bot->finished();
+        },
+        6000));
+    ASSERT_EQ(bot->results().size(), 3u) << Describe(bot->results());
+    EXPECT_EQ(bot->results()[2].level, 14);
+    EXPECT_EQ(bot->results()[2].outcome, "complete");
+    auto* group = engine::FindObjectOfType<RemainingSpawnEnemy>();
+    ASSERT_NE(group, nullptr);
+    EXPECT_EQ(group->RemainingEnemyToSpawn, 6);
+    EXPECT_EQ(group->CurrentSpawned, 6) << "the registry lost level 14's pools";
+    EXPECT_FALSE(ObjectPool2::SharedInstance5.empty());
+    for (const auto& pool : ObjectPool2::SharedInstance5) {
+        ASSERT_NE(pool.Get(), nullptr) << "a pool of an unloaded level stayed registered";
+        EXPECT_EQ(pool->gameObject().scene()->name(), "level14");
+    }
 }
 
 // Samples of the lower screen, where the course runs under the vehicle, that pass the test.
