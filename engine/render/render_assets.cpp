@@ -318,14 +318,14 @@ bool ReadImageHeader(std::string_view bytes, glm::ivec2& size, std::string* erro
         return Fail(error, fmt::format("a {} x {} image is larger than {} pixels a side", size.x,
                                        size.y, kMaxTextureSide));
     }
-    if (const char* fault = PngChunkFault(bytes)) {
-        return Fail(error, fmt::format("not a readable image ({})", fault));
-    }
     return true;
 }
 
 bool DecodePixels(std::string_view bytes, glm::ivec2 size, std::vector<uint8_t>& out,
                   std::string* error) {
+    if (const char* fault = PngChunkFault(bytes)) {
+        return Fail(error, fmt::format("not a readable image ({})", fault));
+    }
     int w = 0;
     int h = 0;
     int channels = 0;
