@@ -11,6 +11,7 @@
 //   grimble save dump|check|new FILE
 #include <cstdio>
 #include <cstdlib>
+#include <exception>
 #include <memory>
 #include <optional>
 #include <string>
@@ -328,7 +329,9 @@ int RunGame(const GameOptions& o, const std::filesystem::path& dataFolder) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+namespace {
+
+int Main(int argc, char** argv) {
     CLI::App cli{"Grimble Bridge: hold to build the bridge, reach the finish."};
     cli.name("grimble");
     GameOptions game;
@@ -442,4 +445,18 @@ int main(int argc, char** argv) {
     if (!lock) return 1;
     if (*set) return app::SetPref(*dataFolder, key, value);
     return RunGame(game, *dataFolder);
+}
+
+}  // namespace
+
+// An exception that escapes the program ends it with its message and a failure, not an abort.
+int main(int argc, char** argv) {
+    try {
+        return Main(argc, argv);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "grimble: %s\n", e.what());
+    } catch (...) {
+        std::fprintf(stderr, "grimble: stopped by an unknown exception\n");
+    }
+    return 1;
 }

@@ -49,7 +49,7 @@ void Animator::Reflect(ClassBuilder<Animator>& c) {
     c.Field("controller", &Animator::controller_)
         .Field("overrides", &Animator::overrides_)
         .Operation("SetTrigger", &Animator::SetTrigger)
-        .Operation("Play", static_cast<void (Animator::*)(std::string)>(&Animator::Play))
+        .Operation("Play", static_cast<void (Animator::*)(const std::string&)>(&Animator::Play))
         .ExecutionOrder(10000);  // after the game's updates: the parameters they set count now
 }
 
@@ -159,7 +159,7 @@ int Animator::Parameter(std::string_view name, AnimParamType type) const {
     return index;
 }
 
-void Animator::SetTrigger(std::string name) {
+void Animator::SetTrigger(const std::string& name) {
     if (int i = Parameter(name, AnimParamType::Trigger); i >= 0) values_[i] = 1.0f;
 }
 
@@ -196,7 +196,7 @@ int Animator::GetInteger(std::string_view name) const {
 
 // ---- States -------------------------------------------------------------------------------------
 
-void Animator::Play(std::string state) {
+void Animator::Play(const std::string& state) {
     Play(state, 0, 0.0f);
 }
 

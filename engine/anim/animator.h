@@ -37,7 +37,7 @@ class Animator : public Behaviour {
     const AnimationClip* StateClip(int layer, std::string_view state) const;
 
     // ---- Parameters (an unknown name or a wrong type is warned about and changes nothing) ---
-    void SetTrigger(std::string name);
+    void SetTrigger(const std::string& name);
     void ResetTrigger(std::string_view name);
     void SetBool(std::string_view name, bool value);
     void SetFloat(std::string_view name, float value);
@@ -47,7 +47,7 @@ class Animator : public Behaviour {
     int GetInteger(std::string_view name) const;
 
     // ---- States -----------------------------------------------------------------------------
-    void Play(std::string state);  // on the first layer, from the start
+    void Play(const std::string& state);  // on the first layer, from the start
     void Play(std::string_view state, int layer, float normalizedTime = 0.0f);  // at once
     const std::string& CurrentStateName(int layer = 0) const;  // empty without a controller
     bool IsInState(int layer, std::string_view state) const;

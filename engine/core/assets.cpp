@@ -228,7 +228,7 @@ InstantiateOp AssetLoader::InstantiateAsync(std::string key, glm::vec3 position,
     return request;
 }
 
-AsyncOp AssetLoader::LoadAssetsAsync(std::string label,
+AsyncOp AssetLoader::LoadAssetsAsync(std::string_view label,
                                      std::function<void(const LoadedAsset&)> perAsset) {
     auto op = std::make_shared<AsyncOperation>();
     labels_.push_back(

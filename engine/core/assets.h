@@ -78,7 +78,7 @@ class AssetDatabase {
     // scene that names it, with a warning; any other stops the scene.
     template <class T>
     static void RegisterKind(
-        std::string kind,
+        const std::string& kind,
         std::function<std::shared_ptr<const T>(const AssetEntry&, std::string*)> load,
         bool mayBeMissed = false) {
         Kinds()[kind] = {typeid(T),
@@ -208,7 +208,8 @@ class AssetLoader {
                                    GameObject* parent = nullptr);
     // Loads every asset labelled label, one a frame from the next frame on, calling
     // perAsset for each; the operation completes after the last one.
-    AsyncOp LoadAssetsAsync(std::string label, std::function<void(const LoadedAsset&)> perAsset);
+    AsyncOp LoadAssetsAsync(std::string_view label,
+                            std::function<void(const LoadedAsset&)> perAsset);
     // Destroys an instance this loader made and returns true; anything else: false, no effect.
     bool ReleaseInstance(GameObject* instance);
 

@@ -230,7 +230,7 @@ bool FieldCodec<ControlEvent>::Decode(JsonValue v, ControlEvent& out, DecodeCont
             for (const auto& c : object->components()) {
                 if (c->typeName() == type) component = c.get();
             }
-            if (!component) return fail("'" + id + "' has no component " + type);
+            if (!component) return fail(fmt::format("'{}' has no component {}", id, type));
         }
         if (!component) return fail("no object or component has the id '" + id + "'");
         const std::string opName = b["operation"].get<std::string>();

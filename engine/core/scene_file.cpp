@@ -106,7 +106,8 @@ struct ComponentKeys {
 // "a/b/c" from the root of the tree being built down to o.
 std::string PathOf(const GameObject& o) {
     std::string path = o.name();
-    for (const GameObject* p = o.parent(); p; p = p->parent()) path = p->name() + "/" + path;
+    for (const GameObject* p = o.parent(); p; p = p->parent())
+        path.insert(0, "/").insert(0, p->name());
     return path;
 }
 

@@ -263,6 +263,7 @@ bool ValidNavBakeSettings(const NavBakeSettings& s, std::string* error) {
 void NavGeometry::AddMesh(const glm::mat4& toWorld, const std::vector<glm::vec3>& local,
                           const std::vector<uint32_t>& indices, float minUpNormal) {
     std::vector<glm::vec3> world;
+    world.reserve(local.size());
     for (const glm::vec3& v : local) world.push_back(glm::vec3(toWorld * glm::vec4(v, 1.0f)));
     int base = static_cast<int>(vertices.size() / 3);
     for (const glm::vec3& w : world) vertices.insert(vertices.end(), {w.x, w.y, w.z});

@@ -25,9 +25,9 @@ constexpr int kMaxPixelSize = 2048;
 
 // The letters every text of the game is written in; a font without them cannot show it.
 bool HasLatinLetters(FT_Face face) {
-    for (char c = 'A'; c <= 'Z'; ++c) {
-        if (FT_Get_Char_Index(face, static_cast<FT_ULong>(c)) == 0) return false;
-        if (FT_Get_Char_Index(face, static_cast<FT_ULong>(c - 'A' + 'a')) == 0) return false;
+    for (FT_ULong c = 'A'; c <= 'Z'; ++c) {
+        if (FT_Get_Char_Index(face, c) == 0) return false;
+        if (FT_Get_Char_Index(face, c - 'A' + 'a') == 0) return false;
     }
     return true;
 }
@@ -147,11 +147,11 @@ const Glyph& Font::GetGlyph(uint32_t codepoint, int pixelSize) {
         FT_Render_Glyph(face->glyph, FT_RENDER_MODE_NORMAL) != 0) {
         return glyphs_.emplace(key, glyph).first->second;
     }
-    const FT_GlyphSlot slot = face->glyph;
-    const FT_Bitmap& bitmap = slot->bitmap;
-    glyph.advance = static_cast<float>(slot->linearHoriAdvance) / 65536.0f;
+    const FT_GlyphSlotRec& slot = *face->glyph;
+    const FT_Bitmap& bitmap = slot.bitmap;
+    glyph.advance = static_cast<float>(slot.linearHoriAdvance) / 65536.0f;
     glyph.size = {static_cast<int>(bitmap.width), static_cast<int>(bitmap.rows)};
-    glyph.offset = {static_cast<float>(slot->bitmap_left), static_cast<float>(slot->bitmap_top)};
+    glyph.offset = {static_cast<float>(slot.bitmap_left), static_cast<float>(slot.bitmap_top)};
     bool readable =
         bitmap.pixel_mode == FT_PIXEL_MODE_GRAY || bitmap.pixel_mode == FT_PIXEL_MODE_MONO;
     if (readable && glyph.size.x > 0 && glyph.size.y > 0 &&

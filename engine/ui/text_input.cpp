@@ -29,7 +29,7 @@ void TextInput::Reflect(ClassBuilder<TextInput>& c) {
 }
 GRIMBLE_COMPONENT(TextInput)
 
-void TextInput::SetText(std::string value) {
+void TextInput::SetText(const std::string& value) {
     std::vector<uint32_t> cps = DecodeUtf8(value);
     Replace(std::move(cps), caret_);
 }

@@ -31,7 +31,8 @@ class TextInput : public Selectable {
     ControlEvent onValueChanged;  // passes the text
     ControlEvent onEndEdit;       // passes the text
 
-    void SetText(std::string value);  // cut to the limit; fires onValueChanged when it changes
+    void SetText(
+        const std::string& value);  // cut to the limit; fires onValueChanged when it changes
     bool isFocused() const { return focused_; }
     int caretPosition() const { return caret_; }  // in characters
     void Focus();                                 // starts editing, the caret at the end

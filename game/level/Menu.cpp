@@ -413,6 +413,7 @@ void Menu::OnClick_NextOfOver() {
     bool completed = Shown(LevelComplete);
     engine::GetPrefs().SetInt("IsStart", 0);
     ReturnRunner();
+    Show(InGame, false);  // a run quit from its pause menu ends here while still in play
     Show(GameOver, false);
     Show(LevelComplete, false);
     Show(StartMenu, true);

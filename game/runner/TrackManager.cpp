@@ -68,6 +68,9 @@ engine::Routine TrackManager::Begin() {
         m_TotalWorldDistance = 0.0f;
         m_Score = 0;
         m_ScoreAccum = 0.0f;
+        // No power-up doubles it yet and the run sets off at its least speed: the multiplier
+        // the countdown shows is the one the first metres count with.
+        m_Multiplier = 1;
         controller->SetCoins(0);
         controller->SetPremium(0);
         controller->gameObject().SetActive(true);
@@ -138,7 +141,10 @@ void TrackManager::StopMove() {
     m_IsMoving = false;
 }
 
+// A run quit while the level still told the track to move would otherwise be moving when the
+// next one counts down, and add distance and score before its start.
 void TrackManager::End() {
+    StopMove();
     CharacterInputController* controller = characterController.Get();
     if (controller) controller->End();
     gameObject().SetActive(false);

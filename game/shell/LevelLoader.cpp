@@ -6,7 +6,7 @@ namespace game {
 
 GRIMBLE_COMPONENT(LevelLoader)
 
-void LevelLoader::LoadLevel(std::string name) {
+void LevelLoader::LoadLevel(const std::string& name) {
     engine::GetScenes().LoadScene(name, engine::LoadSceneMode::Single);
 }
 

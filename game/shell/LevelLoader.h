@@ -13,7 +13,7 @@ class LevelLoader : public engine::Behaviour {
         c.Operation("LoadLevel", &LevelLoader::LoadLevel);
     }
 
-    void LoadLevel(std::string name);
+    void LoadLevel(const std::string& name);
 };
 
 }  // namespace game

@@ -6,7 +6,7 @@ namespace game {
 
 GRIMBLE_COMPONENT(MainMenu)
 
-void MainMenu::LoadScene(std::string name) {
+void MainMenu::LoadScene(const std::string& name) {
     engine::GetScenes().LoadScene(name, engine::LoadSceneMode::Single);
 }
 

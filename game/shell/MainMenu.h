@@ -13,7 +13,7 @@ class MainMenu : public engine::Behaviour {
         c.Operation("LoadScene", &MainMenu::LoadScene);
     }
 
-    void LoadScene(std::string name);
+    void LoadScene(const std::string& name);
 };
 
 }  // namespace game

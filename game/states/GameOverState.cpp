@@ -156,6 +156,7 @@ void GameOverState::GoToStore() {
 }
 
 void GameOverState::GoToLoadout() {
+    GameEvents::RestartGame();  // as for a run again: the next run starts on a level built anew
     if (TrackManager* track = Track()) track->SetRerun(false);
     if (GameManager* m = manager.Get()) m->SwitchState("Loadout");
 }

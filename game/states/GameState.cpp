@@ -19,6 +19,7 @@
 #include "game/runner/CharacterCollider.h"
 #include "game/runner/CharacterInputController.h"
 #include "game/runner/TrackManager.h"
+#include "game/shell/GameEvents.h"
 #include "game/shell/GameManager.h"
 #include "game/ui/ScreenParts.h"
 
@@ -366,6 +367,7 @@ void GameState::QuitToLoadout() {
         track->SetRerun(false);
     }
     if (PlayerData* player = PlayerData::instance()) player->Save();
+    GameEvents::RestartGame();  // the level is built again under the loadout, for the next run
     if (GameManager* m = manager.Get()) m->SwitchState("Loadout");
 }
 

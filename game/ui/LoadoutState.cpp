@@ -1,6 +1,7 @@
 #include "game/ui/LoadoutState.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include <fmt/format.h>
 
@@ -146,6 +147,7 @@ void LoadoutState::Tick() {
         float turn = -k_CharacterRotationSpeed * engine::GetTime().deltaTime();
         model->transform().Rotate(glm::vec3(0.0f, turn, 0.0f));
     }
+    PlaceCharacterAnchor();
     if (PlayerData* player = PlayerData::instance()) {
         Show(charSelect, player->characters.size() > 1);
         Show(themeSelect, player->themes.size() > 1);
@@ -326,13 +328,24 @@ void LoadoutState::SetupAccessory() {
 }
 
 // The model is placed at the camera, then moved down, aside and away along the anchor's own
-// axes: the anchor's rotation in the scene decides where on the screen the model stands.
+// axes. The anchor turns with the camera's heading, so the model stands at the same place on
+// the screen whichever camera is main (the stored level's, which may come in after the screen
+// opened, or stand turned after a bend) and wherever it stands.
 void LoadoutState::PlaceCharacterAnchor() {
     engine::Camera* camera = engine::Camera::main();
     m_MainCamera = camera;
     engine::GameObject* anchor = charPosition.Get();
     if (!anchor || !camera) return;
-    anchor->transform().SetPosition(camera->gameObject().transform().position());
+    if (!m_AnchorPoseRead) {
+        m_AnchorFromCamera = anchor->transform().rotation();
+        m_AnchorPoseRead = true;
+    }
+    const engine::Transform& view = camera->gameObject().transform();
+    glm::vec3 forward = view.forward();
+    float heading = std::atan2(forward.x, forward.z);  // about world up, 0 along +z
+    anchor->transform().SetRotation(glm::angleAxis(heading, glm::vec3(0.0f, 1.0f, 0.0f)) *
+                                    m_AnchorFromCamera);
+    anchor->transform().SetPosition(view.position());
     anchor->transform().Translate(glm::vec3(-3.0f, -3.0f, -4.0f));
 }
 

@@ -105,16 +105,20 @@ class LoadoutState : public AState {
     int usedAccessoryPosition() const { return m_UsedAccessory; }  // in the owned list; -1 none
 
   private:
-    void HideLevelStartMenu();  // the level waits under the loadout, its start menu unseen
-    void PlaceCharacterAnchor();
+    void HideLevelStartMenu();    // the level waits under the loadout, its start menu unseen
+    void PlaceCharacterAnchor();  // in front of the main camera, every frame
     void ShowModel(engine::GameObject& model);
     void HandOverTo(GameState& run);
 
     engine::Handle<engine::Camera> m_MainCamera;
+    // The anchor's rotation as the scene sets it, taken as turned from the main camera's
+    // heading: read once, before the first placement overwrites it.
+    glm::quat m_AnchorFromCamera{1.0f, 0.0f, 0.0f, 0.0f};
+    bool m_AnchorPoseRead = false;
     ConsumableType m_PowerupToUse = ConsumableType::NONE;
     engine::Handle<engine::GameObject> m_Character;
-    engine::Handle<Menu> m_LevelMenu;
-    bool m_OnScreen = false;  // between Enter and Exit  // the level flow's menu, found once
+    engine::Handle<Menu> m_LevelMenu;        // the level flow's menu, found once
+    bool m_OnScreen = false;                 // between Enter and Exit
     std::vector<int32_t> m_OwnedAccesories;  // indices into the shown character's accessories
     int32_t m_UsedAccessory = -1;            // position in m_OwnedAccesories; -1 none
     int32_t m_UsedPowerupIndex = 0;          // the kind the power-up chooser stopped at

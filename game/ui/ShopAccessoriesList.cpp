@@ -36,7 +36,7 @@ void ShopAccessoriesList::Populate() {
     LoadHeader(std::make_shared<const std::vector<std::string>>(m_CharacterList), 0);
 }
 
-void ShopAccessoriesList::LoadHeader(Characters characters, size_t i) {
+void ShopAccessoriesList::LoadHeader(const Characters& characters, size_t i) {
     RequestRow(headerTemplate, [this, characters, i](engine::GameObject* made) {
         ShopItemListItem* header = RowOf(made, "Unable to load header " + headerTemplate + ".");
         if (!header) return;
@@ -45,14 +45,14 @@ void ShopAccessoriesList::LoadHeader(Characters characters, size_t i) {
     });
 }
 
-void ShopAccessoriesList::LoadAccessory(Characters characters, size_t i, size_t j) {
+void ShopAccessoriesList::LoadAccessory(const Characters& characters, size_t i, size_t j) {
     RequestRow(itemTemplate, [this, characters, i, j](engine::GameObject* made) {
         SetUpAccessory(made, (*characters)[i], j);
         Next(characters, i, j + 1);
     });
 }
 
-void ShopAccessoriesList::Next(Characters characters, size_t i, size_t j) {
+void ShopAccessoriesList::Next(const Characters& characters, size_t i, size_t j) {
     if (j < AccessoryCount((*characters)[i])) return LoadAccessory(characters, i, j);
     if (i + 1 < characters->size()) LoadHeader(characters, i + 1);
 }

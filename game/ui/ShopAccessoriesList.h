@@ -30,9 +30,9 @@ class ShopAccessoriesList : public ShopList {
     using Characters = std::shared_ptr<const std::vector<std::string>>;
 
     // Each chain walks the characters it started with, so a rebuild never changes its road.
-    void LoadHeader(Characters characters, size_t i);
-    void LoadAccessory(Characters characters, size_t i, size_t j);
-    void Next(Characters characters, size_t i, size_t j);
+    void LoadHeader(const Characters& characters, size_t i);
+    void LoadAccessory(const Characters& characters, size_t i, size_t j);
+    void Next(const Characters& characters, size_t i, size_t j);
     void SetUpAccessory(engine::GameObject* made, const std::string& character, size_t j);
 
     std::vector<std::string> m_CharacterList;  // the names shown, in catalogue order

@@ -33,6 +33,7 @@ void ShopList::ClearRows() {
     GameObject* root = listRoot.Get();
     if (!root) return;
     std::vector<GameObject*> rows;
+    rows.reserve(static_cast<size_t>(root->childCount()));
     for (int i = 0; i < root->childCount(); ++i) rows.push_back(root->GetChild(i));
     for (GameObject* row : rows) {
         // Hidden now, so that neither the layout nor a finger meets it before it goes.
@@ -70,7 +71,7 @@ ShopItemListItem* ShopList::RowOf(GameObject* row, const std::string& warning) {
 }
 
 void ShopList::SetUpRow(ShopItemListItem& row, const Offer& offer, std::function<void()> buy,
-                        RefreshCallback redraw) {
+                        const RefreshCallback& redraw) {
     if (auto* name = row.nameText.Get()) name->SetText(offer.name);
     if (auto* price = row.pricetext.Get()) price->SetText(std::to_string(offer.price));
     if (auto* icon = row.icon.Get(); icon && offer.icon) {
@@ -143,8 +144,8 @@ bool ShopList::Pay(const Offer& offer, const std::string& itemId, const std::str
 }
 
 void ShopList::SetUpOwnedOnceRow(ShopItemListItem& row, const Offer& offer,
-                                 std::vector<std::string> PlayerData::*owned, std::string ownedName,
-                                 std::function<void()> buy) {
+                                 std::vector<std::string> PlayerData::*owned,
+                                 const std::string& ownedName, std::function<void()> buy) {
     engine::Handle<ShopItemListItem> handle(&row);
     auto redraw = [handle, offer, owned, ownedName] {
         ShopItemListItem* shown = handle.Get();

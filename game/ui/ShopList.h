@@ -64,7 +64,7 @@ class ShopList : public engine::Behaviour {
     ShopItemListItem* RowOf(engine::GameObject* row, const std::string& warning);
     // Shows the offer on the row, makes its button call buy, and chains redraw (run once now).
     void SetUpRow(ShopItemListItem& row, const Offer& offer, std::function<void()> buy,
-                  RefreshCallback redraw);
+                  const RefreshCallback& redraw);
     // Disables the button of what the player cannot afford and colours its prices.
     static void RedrawPrices(ShopItemListItem& row, const Offer& offer);
     static void ShowOwned(ShopItemListItem& row);  // disabled, the owned picture, "Owned"
@@ -80,8 +80,8 @@ class ShopList : public engine::Behaviour {
     // SetUpRow for an item bought once: its prices, and "Owned" once the record's list owned
     // holds ownedName.
     void SetUpOwnedOnceRow(ShopItemListItem& row, const Offer& offer,
-                           std::vector<std::string> PlayerData::*owned, std::string ownedName,
-                           std::function<void()> buy);
+                           std::vector<std::string> PlayerData::*owned,
+                           const std::string& ownedName, std::function<void()> buy);
 
     std::vector<RefreshCallback> m_RefreshCallback;
 

@@ -139,7 +139,7 @@ void ShopUI::OpenThemeList() {
     Switch(themeList.Get());
 }
 
-void ShopUI::LoadScene(std::string scene) {
+void ShopUI::LoadScene(const std::string& scene) {
     engine::GetScenes().LoadScene(scene);
 }
 

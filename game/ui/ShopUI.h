@@ -45,17 +45,17 @@ class ShopUI : public engine::Behaviour {
     ShopList* openList() const { return m_OpenList.Get(); }  // the list open now, or null
     OrrinAds* ads() const { return orrinads.Get(); }         // the ads of the "Ads" object
 
-    void Reopen();                      // rebuilds the open list
-    void OpenItemList();                // closes the open list and opens the power-ups
-    void OpenCharacterList();           // likewise the characters
-    void OpenAccessoriesList();         // likewise the accessories
-    void OpenThemeList();               // likewise the themes
-    void LoadScene(std::string scene);  // replaces every loaded scene by that one
-    void CloseScene();                  // unloads the shop; the loadout screen on top redraws
-    void CheatCoin();                   // does nothing: there is no cheating in a shipped game
-    void GetTenPremium();               // a finished rewarded ad grants 50 coins
-    void GetTwoPremium();               // a finished rewarded ad grants 5 premium
-    void GetThreePremium();             // a finished rewarded ad grants 10 premium
+    void Reopen();                             // rebuilds the open list
+    void OpenItemList();                       // closes the open list and opens the power-ups
+    void OpenCharacterList();                  // likewise the characters
+    void OpenAccessoriesList();                // likewise the accessories
+    void OpenThemeList();                      // likewise the themes
+    void LoadScene(const std::string& scene);  // replaces every loaded scene by that one
+    void CloseScene();       // unloads the shop; the loadout screen on top redraws
+    void CheatCoin();        // does nothing: there is no cheating in a shipped game
+    void GetTenPremium();    // a finished rewarded ad grants 50 coins
+    void GetTwoPremium();    // a finished rewarded ad grants 5 premium
+    void GetThreePremium();  // a finished rewarded ad grants 10 premium
 
   protected:
     void Awake() override;   // reads the record, finds the ads, loads catalogues, opens power-ups

@@ -1,6 +1,6 @@
 // The main scene in a real window under Xvfb, before play: the loadout stands over the course,
-// its Drive! button green at the bottom, the chosen character drawn in the middle in front of
-// the theme's pale sky, under the dark bar with the character's name.
+// its Drive! button green at the bottom, the chosen character drawn whole in the middle in
+// front of the theme's pale sky, under the dark bar with the character's name.
 #include <gtest/gtest.h>
 
 #include "support/game_screenshot.h"
@@ -25,10 +25,13 @@ TEST(MainSceneScreenshot, TheLoadoutStandsOverTheCourse) {
     EXPECT_LT(drive.b, 100);
     // The boy's red shirt; the model turns with real time, so its shade depends on how fast the
     // window drew its first frames: red it stays.
-    Pixel shirt = At(*image, 250, 500);
+    Pixel shirt = At(*image, 265, 420);
     EXPECT_GT(shirt.r, 150);
     EXPECT_GT(shirt.r, shirt.g + 80);
     EXPECT_GT(shirt.r, shirt.b + 80);
+    Pixel legs = At(*image, 250, 520);  // his blue trousers, above the card
+    EXPECT_GT(legs.b, legs.r + 40);
+    EXPECT_GT(legs.b, legs.g + 40);
     Pixel sky = At(*image, 100, 400);  // the day sky beside the character
     EXPECT_GT(sky.b, 200);
     EXPECT_GT(sky.g, 200);

@@ -40,8 +40,8 @@ TEST_P(ShopScreenshot, ShowsThePowerUpRowsAndWhatThePlayerCanAfford) {
     std::optional<std::string> read = engine::ReadWholeFile(save, &error);
     ASSERT_TRUE(read && read->size() > 8) << error;
     std::string bytes = *read;
-    for (int i = 0; i < 4; ++i)  // the coins follow the version, little-endian
-        bytes[static_cast<size_t>(4 + i)] = static_cast<char>((GetParam().coins >> (8 * i)) & 0xff);
+    for (size_t i = 0; i < 4; ++i)  // the coins follow the version, little-endian
+        bytes[4 + i] = static_cast<char>((GetParam().coins >> (8 * i)) & 0xff);
     ASSERT_TRUE(engine::WriteFileDurably(save, bytes, nullptr));
     std::string why;
     auto image = ::testing_support::GameScreenshot("shop", folder.path(), 60, &why);

@@ -125,6 +125,12 @@ class PlayedGame {
         return Tap(*button, path);
     }
 
+    // Taps button (one of several with the same caption, found by the caller).
+    testing::AssertionResult PressButton(engine::ui::Button& button, std::string_view name) {
+        RunUntil([&] { return Covers(button, Middle(button)); }, 30);
+        return Tap(button, name);
+    }
+
     void TapAt(glm::vec2 at) {
         engine::GetInput().InjectTouch(kFinger, engine::TouchPhase::Began, at);
         Frames(3);

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <exception>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -95,7 +96,9 @@ std::vector<Placed> Pack(const std::vector<icons::Picture>& pictures, int& heigh
 
 }  // namespace
 
-int main(int argc, char** argv) {
+namespace {
+
+int Main(int argc, char** argv) {
     if (argc < 2) {
         std::fputs("usage: grimble_icons OUTPUT_FOLDER [BOLD_FONT.ttf]\n", stderr);
         return 2;
@@ -145,4 +148,18 @@ int main(int argc, char** argv) {
     std::printf("grimble_icons: %zu pictures in %s\n", placed.size(),
                 (out / "icons.png").string().c_str());
     return 0;
+}
+
+}  // namespace
+
+// An exception that escapes the program ends it with its message and a failure, not an abort.
+int main(int argc, char** argv) {
+    try {
+        return Main(argc, argv);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "grimble_icons: %s\n", e.what());
+    } catch (...) {
+        std::fprintf(stderr, "grimble_icons: stopped by an unknown exception\n");
+    }
+    return 1;
 }

@@ -71,7 +71,7 @@ class Builder {
   private:
     void Straight(Kind kind, const nlohmann::json& piece, const std::string& place, float length);
     void Items(const nlohmann::json& piece, const std::string& place, float length);
-    void Item(Kind kind, float at, const std::string& place, Part part);
+    void Item(Kind kind, float at, const std::string& place, const Part& part);
     void Shooting(const nlohmann::json& design, const std::string& place, float length);
     void Turn(const std::string& place);
     void FinishGate(const nlohmann::json& piece, const std::string& place);
@@ -193,7 +193,7 @@ void Builder::Items(const nlohmann::json& piece, const std::string& place, float
 }
 
 // Items stand in the lane at their distance; the sizes are the volumes that touch the vehicle.
-void Builder::Item(Kind kind, float at, const std::string& place, Part part) {
+void Builder::Item(Kind kind, float at, const std::string& place, const Part& part) {
     Part made = Make(kind, place, at, 0.0f);
     made.amount = part.amount;
     made.cap = part.cap;

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <exception>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -311,7 +312,9 @@ int Build(const fs::path& folder, const fs::path& scenesFolder, bool combine) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+namespace {
+
+int Main(int argc, char** argv) {
     std::string command = argc > 1 ? argv[1] : "";
     if (command == "check" && argc == 3) {
         auto scenes = MakeScenes(argv[2]);
@@ -326,4 +329,18 @@ int main(int argc, char** argv) {
                  "usage: grimble_levels check DESIGNS | table DESIGNS | build [--combine] DESIGNS "
                  "SCENES\n");
     return 2;
+}
+
+}  // namespace
+
+// An exception that escapes the program ends it with its message and a failure, not an abort.
+int main(int argc, char** argv) {
+    try {
+        return Main(argc, argv);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "grimble_levels: %s\n", e.what());
+    } catch (...) {
+        std::fprintf(stderr, "grimble_levels: stopped by an unknown exception\n");
+    }
+    return 1;
 }

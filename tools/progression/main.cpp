@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <exception>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -145,7 +146,9 @@ std::string Table(const json& run, const std::vector<Price>& prices) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+namespace {
+
+int Main(int argc, char** argv) {
     std::string command = argc == 4 ? argv[1] : "";
     if (command != "write" && command != "check") {
         std::fprintf(stderr, "usage: grimble_progression write|check GRIMBLE CONTENT\n");
@@ -185,4 +188,18 @@ int main(int argc, char** argv) {
     }
     std::printf("%d levels played\n", levels);
     return 0;
+}
+
+}  // namespace
+
+// An exception that escapes the program ends it with its message and a failure, not an abort.
+int main(int argc, char** argv) {
+    try {
+        return Main(argc, argv);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "grimble_progression: %s\n", e.what());
+    } catch (...) {
+        std::fprintf(stderr, "grimble_progression: stopped by an unknown exception\n");
+    }
+    return 1;
 }

@@ -6,6 +6,7 @@
 //   grimble_scenery CONTENT
 #include <cmath>
 #include <cstdio>
+#include <exception>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -358,7 +359,9 @@ bool Write(const fs::path& file, const Mesh& mesh) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+namespace {
+
+int Main(int argc, char** argv) {
     if (argc != 2) {
         std::fprintf(stderr, "usage: grimble_scenery CONTENT\n");
         return 2;
@@ -387,4 +390,18 @@ int main(int argc, char** argv) {
     }
     std::printf("%zu meshes written\n", meshes.size());
     return 0;
+}
+
+}  // namespace
+
+// An exception that escapes the program ends it with its message and a failure, not an abort.
+int main(int argc, char** argv) {
+    try {
+        return Main(argc, argv);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "grimble_scenery: %s\n", e.what());
+    } catch (...) {
+        std::fprintf(stderr, "grimble_scenery: stopped by an unknown exception\n");
+    }
+    return 1;
 }

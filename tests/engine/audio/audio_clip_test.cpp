@@ -111,7 +111,7 @@ INSTANTIATE_TEST_SUITE_P(
     Faults, BadWavTest,
     testing::Values(
         BadFileCase{"Empty", "", "no RIFF/WAVE header"},
-        BadFileCase{"NotWave", "RIFF\x04\x00\x00\x00WAVX", "no RIFF/WAVE header"},
+        BadFileCase{"NotWave", std::string("RIFF\x04\x00\x00\x00WAVX", 12), "no RIFF/WAVE header"},
         BadFileCase{"NoFormatChunk", MakeWav(1, 1, 8000, 16, "").substr(0, 12), "no format chunk"},
         BadFileCase{"NoDataChunk", MakeWav(1, 1, 8000, 16, "").substr(0, 36), "no data chunk"},
         BadFileCase{"FourBitAdpcm", MakeWav(2, 1, 8000, 4, "ab"), "unsupported WAV encoding"},

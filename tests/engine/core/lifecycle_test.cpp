@@ -100,14 +100,14 @@ class LoggingServer : public Server {
     void Render() override { Hooks().push_back("server.Render"); }
 };
 
-Json Probe(const std::string& type, const std::string& label, Json extra = Json::object()) {
+Json Probe(const std::string& type, const std::string& label, const Json& extra = Json::object()) {
     Json c = {{"type", type}, {"fields", {{"label", label}}}};
     c.update(extra);
     return c;
 }
 
-Json Object(const std::string& name, std::vector<Json> components,
-            std::vector<Json> children = {}) {
+Json Object(const std::string& name, const std::vector<Json>& components,
+            const std::vector<Json>& children = {}) {
     return {{"name", name}, {"components", Json(components)}, {"children", Json(children)}};
 }
 

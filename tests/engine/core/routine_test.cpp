@@ -184,6 +184,7 @@ class RoutineFrameProbe : public Behaviour {
 TEST_F(RoutineTest, AStoppedOrFinishedRoutineLetsGoOfItsFrame) {
     auto* probe = Make<RoutineFrameProbe>();
     std::vector<RoutineHandle> waiting;
+    waiting.reserve(5);
     for (int i = 0; i < 5; ++i) waiting.push_back(probe->StartRoutine(probe->Hold()));
     probe->StopRoutine(waiting[2]);
     EXPECT_EQ(probe->gone, 1);

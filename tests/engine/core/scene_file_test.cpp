@@ -218,7 +218,7 @@ TEST_P(BadFileTest, BadFileLogsOneErrorAndBuildsNothing) {
     EXPECT_EQ(scenes().activeScene()->name(), "good");
 }
 
-Json Binding(const std::string& operation, Json argument) {
+Json Binding(const std::string& operation, const Json& argument) {
     Json b = {{"target", Ref("target")}, {"operation", operation}};
     if (!argument.is_null()) b["argument"] = argument;
     return Json::array({b});

@@ -188,7 +188,7 @@ class UiProbe : public Behaviour {
     static void Reflect(ClassBuilder<UiProbe>& c) {
         c.Operation("Load", &UiProbe::Load).Operation("Volume", &UiProbe::Volume);
     }
-    void Load(std::string scene) { Hooks().push_back("Load " + scene); }
+    void Load(const std::string& scene) { Hooks().push_back("Load " + scene); }
     void Volume(float v) { Hooks().push_back(fmt::format("Volume {}", v)); }
 };
 GRIMBLE_COMPONENT(UiProbe)

@@ -4,6 +4,8 @@
 // piece, and an explosion. Scenes of a test's own are added before the boot.
 #pragma once
 
+#include <cmath>
+
 #include "engine/nav/navigation_server.h"
 #include "game/combat/ObjectPool2.h"
 #include "tests/game/combat/combat_pieces.h"
@@ -104,7 +106,7 @@ class CombatFixture : public RunnerFixture {
     void Step(int steps = 1) {
         for (int i = 0; i < steps; ++i) engine().RunFrame(0.02f);
     }
-    void Seconds(float seconds) { Step(static_cast<int>(seconds / 0.02f + 0.5f)); }
+    void Seconds(float seconds) { Step(static_cast<int>(std::lround(seconds / 0.02f))); }
 
     template <class T>
     T* Find(const std::string& path) {

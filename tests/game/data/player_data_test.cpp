@@ -27,8 +27,11 @@ class PlayerDataTest : public ::testing::Test {
     PlayerDataTest() : engine_({data_.path(), GRIMBLE_CONTENT_DIR, true, 1}) {
         game::DropPlayerDataForTesting();
     }
+
+  public:
     ~PlayerDataTest() override { game::DropPlayerDataForTesting(); }
 
+  protected:
     std::filesystem::path SaveBin() const { return data_.path() / "save.bin"; }
     std::string FileBytes(const std::filesystem::path& file) const {
         return engine::ReadWholeFile(file, nullptr).value_or("<missing>");

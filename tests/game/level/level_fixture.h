@@ -3,6 +3,8 @@
 // course objects placed ahead of it by each test.
 #pragma once
 
+#include <cmath>
+
 #include "game/level/PlayerController.h"
 #include "tests/game/runner/runner_fixture.h"
 
@@ -40,7 +42,7 @@ class LevelFixture : public RunnerFixture {
 
     void Drive(float seconds) {
         engine().prefs().SetInt("IsStart", 1);
-        Frames(static_cast<int>(seconds / 0.02f + 0.5f), 0.02f);
+        Frames(static_cast<int>(std::lround(seconds / 0.02f)), 0.02f);
     }
 
     engine::GameObject* floor = nullptr;

@@ -46,7 +46,7 @@ class LevelOneTest : public testing::Test {
 
     // Plays until the level ends or time runs out; holds a finger while z is in one of the
     // spans [from, to).
-    void Play(std::vector<std::pair<float, float>> spans) {
+    void Play(const std::vector<std::pair<float, float>>& spans) {
         menu->OnClick_Play();
         bool holding = false;
         for (int step = 0; step < 2500 && menu->InGame.Get()->activeSelf(); ++step) {

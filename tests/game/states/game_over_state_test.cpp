@@ -252,7 +252,8 @@ TEST_F(GameOverStateTest, LeavingReportsTheDeathAndEndsTheRun) {
     EXPECT_FALSE(track->gameObject().activeSelf());
 }
 
-TEST_F(GameOverStateTest, RunAgainRestartsTheLevelAndGoToLoadoutDoesNot) {
+// Both rebuild the level; only a run again starts a run.
+TEST_F(GameOverStateTest, RunAgainAndGoToLoadoutRestartTheLevel) {
     struct Listener : engine::Behaviour {
         std::vector<std::string> heard;
         void Restart() { heard.push_back("restart"); }
@@ -264,7 +265,7 @@ TEST_F(GameOverStateTest, RunAgainRestartsTheLevelAndGoToLoadoutDoesNot) {
         std::vector<std::string> heard;
     };
     const std::vector<Case> cases = {{&GameOverState::RunAgain, "Game", {"restart", "start"}},
-                                     {&GameOverState::GoToLoadout, "Loadout", {}}};
+                                     {&GameOverState::GoToLoadout, "Loadout", {"restart"}}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.top);
         Listener* listener = engine::CreateObject("Listener")->AddComponent<Listener>();

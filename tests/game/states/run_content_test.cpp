@@ -127,6 +127,11 @@ TEST_F(RunContentTest, ARunCountsDownStartsTheLevelAndPausesOnItsButton) {
     for (int i = 0; i < 30 && track->timeToStart() < 0.0f; ++i) engine_->RunFrame(0.1f);
     EXPECT_GT(track->timeToStart(), 0.0f);
     EXPECT_FALSE(menu->InGame->activeSelf());
+    engine_->RunFrame(0.1f);
+    // The launch's first countdown reads what the run will count with, not a multiplier of 0.
+    EXPECT_EQ(run->multiplierText->text, "x 1");
+    EXPECT_EQ(run->scoreText->text, "0");
+    EXPECT_EQ(run->distanceText->text, "0m");
     for (int i = 0; i < 40 && track->timeToStart() >= 0.0f; ++i) engine_->RunFrame(0.1f);
     engine_->RunFrame(0.1f);
     EXPECT_TRUE(menu->InGame->activeSelf());

@@ -65,7 +65,7 @@ Json Accessory(const std::string& name) {
                                          {"fields", {{"accessoryName", name}}}}})}};
 }
 
-Json CharacterWith(const std::string& name, std::vector<std::string> accessories) {
+Json CharacterWith(const std::string& name, const std::vector<std::string>& accessories) {
     Json refs = Json::array();
     Json children = Json::array();
     for (const std::string& a : accessories) {

@@ -33,10 +33,14 @@ class SaveWarningTest : public testing::Test {
         warning_ = engine::FindObjectOfType<SaveWarning>(true);
         if (warning_) warning_->seconds = 0.25f;
     }
+
+  public:
     ~SaveWarningTest() override {
         FailWritesWith(0);
         game::DropPlayerDataForTesting();
     }
+
+  protected:
     bool Shown() { return warning_->notice() && warning_->notice()->activeSelf(); }
     std::string Caption() {
         return warning_->notice()->GetComponentInChildren<engine::ui::Text>()->text;

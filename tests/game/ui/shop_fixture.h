@@ -161,6 +161,7 @@ class ShopFixture : public engine::testing_support::EngineFixture {
     }
     static std::vector<std::string> Names(const std::vector<ShopItemListItem*>& rows) {
         std::vector<std::string> names;
+        names.reserve(rows.size());
         for (ShopItemListItem* row : rows) names.push_back(row->nameText.Get()->text);
         return names;
     }

@@ -13,7 +13,8 @@ namespace {
 
 using nlohmann::json;
 
-json Piece(const std::string& name, glm::vec3 at, const char* colour, json more = json::object()) {
+json Piece(const std::string& name, glm::vec3 at, const char* colour,
+           const json& more = json::object()) {
     json o = {{"name", name},
               {"position", {at.x, at.y, at.z}},
               {"scale", {2, 1, 6}},
@@ -113,10 +114,12 @@ TEST_F(MeshCombinerTest, WarnsAndSplitsWhenOneMaterialPassesTheVertexLimit) {
     json course = {{"name", "Course"},
                    {"components", {{{"type", "MeshCombiner"}, {"fields", {{"cellSize", 0}}}}}},
                    {"children", json::array()}};
-    constexpr int kPieces = 2800;  // 24 vertices a box: 67,200 in all
-    for (int i = 0; i < kPieces; ++i)
-        course["children"].push_back(
-            Piece("Block", {static_cast<float>(i % 50), 0, static_cast<float>(i / 50)}, "#808080"));
+    constexpr int kRows = 56, kColumns = 50;
+    constexpr int kPieces = kRows * kColumns;  // 24 vertices a box: 67,200 in all
+    for (int row = 0; row < kRows; ++row)
+        for (int column = 0; column < kColumns; ++column)
+            course["children"].push_back(Piece(
+                "Block", {static_cast<float>(column), 0, static_cast<float>(row)}, "#808080"));
     Boot({course});
     EXPECT_TRUE(log_.Contains(engine::LogLevel::Warning, "more than 65535"));
     size_t vertices = 0;

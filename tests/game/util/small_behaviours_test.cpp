@@ -82,7 +82,7 @@ json Switched(const std::string& name, bool active) {
     return {{"name", name}, {"id", name}, {"active", active}, {"components", components}};
 }
 
-json Switcher(std::vector<std::string> ids) {
+json Switcher(const std::vector<std::string>& ids) {
     json refs = json::array();
     for (const std::string& id : ids) refs.push_back({{"ref", id}});
     json components = json::array();
