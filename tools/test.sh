@@ -12,5 +12,9 @@ cmake --preset debug -DGRIMBLE_WERROR=ON
 cmake --build --preset debug
 ctest --preset debug
 cmake --preset asan -DGRIMBLE_WERROR=ON
+# clang-tidy over what the game ships (engine, game, app, tools), on the sanitizer build's
+# commands, before that build. The tests and the fuzz harnesses are left to tools/tidy.sh
+# alone: they are half of its parse time, and the compilers' warnings cover them here.
+TIDY_SKIP='/(tests|fuzz)/' bash tools/tidy.sh
 cmake --build --preset asan
 ctest --preset asan

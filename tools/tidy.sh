@@ -4,7 +4,8 @@
 # included. Needs only the build configured (cmake --preset asan), not built.
 #   tools/tidy.sh                 everything
 #   tools/tidy.sh FILE...         only these sources (one in a unity batch: its whole batch)
-# TIDY_BUILD picks another clang build folder, TIDY_JOBS how many files are parsed at once (2).
+# TIDY_BUILD picks another clang build folder, TIDY_JOBS how many files are parsed at once (2),
+# TIDY_SKIP a pattern (grep -E) of sources and batches to leave out.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
@@ -40,6 +41,10 @@ if [ $# -gt 0 ]; then
   done | sort -u >"$build/tidy/chosen.txt"
 else
   cp "$build/tidy/sources.txt" "$build/tidy/chosen.txt"
+fi
+if [ -n "${TIDY_SKIP:-}" ]; then
+  grep -vE "$TIDY_SKIP" "$build/tidy/chosen.txt" >"$build/tidy/kept.txt" || true
+  mv "$build/tidy/kept.txt" "$build/tidy/chosen.txt"
 fi
 
 # Our folders, and the include roots through which the engine's modules reach each other.
