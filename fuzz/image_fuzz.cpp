@@ -1,4 +1,4 @@
-// Any bytes as an image, as textures and sprites read them (any format stb_image reads):
+// Any bytes as an image, as textures and sprites read them (PNG, the one format read):
 // decoded within the size limit or refused with a reason.
 #include "engine/render/render_assets.h"
 #include "fuzz/fuzz_support.h"

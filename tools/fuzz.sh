@@ -1,50 +1,102 @@
 #!/usr/bin/env bash
 # Runs the fuzz targets for a long while: tools/fuzz.sh [SECONDS] [TARGET...]
 #   SECONDS  how long each target runs (default 3600)
-#   TARGET   e.g. font_fuzz; default every target of the asan build
+#   TARGET   e.g. font_fuzz; default every target of the campaign build
 #   FUZZ_PARALLEL=N  runs N targets at once (default 1)
+#   FUZZ_CPUS=LIST   keeps the campaign on these cores (a taskset list, e.g. 12-14)
 #   FUZZ_RUNS=N      stops each target after N executions, if SECONDS have not passed first
 #   FUZZ_BUILD=0     runs the targets as they are built, without building first
+#   FUZZ_PRESET=P    the build to run (default fuzz: optimised, AddressSanitizer and
+#                    UndefinedBehaviorSanitizer; asan is the test command's unoptimised one)
 #   FUZZ_FORK=1      runs each target in libFuzzer's fork mode, which goes on past a finding
 #                    (slower); otherwise a target stops at its first finding
-# Each target keeps its corpus in build/asan/fuzz/<target>_corpus between runs, starting
-# from the shipped content's seeds; findings (crashes, leaks, timeouts, out-of-memory inputs)
-# go to build/asan/fuzz/findings/<target>/. At the end a table gives each target's
-# executions and findings; it exits non-zero when any target found something.
+# Each target keeps its corpus in build/<preset>/fuzz/<target>_corpus between runs, starting
+# from the shipped content's seeds, and is given the input size and dictionary that suit
+# its format. Findings (crashes, leaks, timeouts, out-of-memory inputs) go to
+# build/<preset>/fuzz/findings/<target>/, each run's log to build/<preset>/fuzz/logs/. At the
+# end a table gives each target's executions in this run and in every run whose log is kept
+# (remove the logs folder to count afresh), and its findings; it exits non-zero when any
+# target found something.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds="${1:-3600}"
 shift || true
 parallel="${FUZZ_PARALLEL:-1}"
+preset="${FUZZ_PRESET:-fuzz}"
 
 if [ "${FUZZ_BUILD:-1}" != 0 ]; then
-  cmake --preset asan -DGRIMBLE_WERROR=ON >/dev/null
-  cmake --build --preset asan
+  cmake --preset "$preset" -DGRIMBLE_WERROR=ON >/dev/null
+  cmake --build --preset "$preset"
 fi
-# The seed folders are made by the test's set-up steps.
-ctest --preset asan -R '_seed$' >/dev/null
+# The seed folders are made by the tests' set-up steps.
+ctest --preset "$preset" -R '_seed$' >/dev/null
 
-fuzz_dir=build/asan/fuzz
+fuzz_dir="build/$preset/fuzz"
 targets=("$@")
 if [ ${#targets[@]} -eq 0 ]; then
   for exe in "$fuzz_dir"/*_fuzz; do targets+=("$(basename "$exe")"); done
 fi
+mkdir -p "$fuzz_dir/logs" "$fuzz_dir/dicts"
 
 export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1}"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
 
+# A dictionary for a reader of JSON: the syntax, numbers at the edges of what the readers
+# take, and every short quoted word of the seeds (keys, component and asset names).
+json_dictionary() {
+  printf '%s\n' '"{"' '"}"' '"["' '"]"' '":"' '","' '"\""' '"true"' '"false"' '"null"' \
+    '"-1"' '"0.5"' '"1e39"' '"-1e300"' '"2147483648"' '"-2147483649"' '"18446744073709551616"'
+  grep -ohaE '"[A-Za-z0-9_ ./#:-]{1,40}"' "$1"/* | sort -u
+}
+
+# The options that suit a target's format: -max_len where the shipped files are larger than
+# what the reader needs to see (a WAV's header and a few frames; the small seeds of fonts and
+# images, not the whole shipped font), and a dictionary of the format's words.
+format_options() {
+  local target="$1" seeds="$2" dict="$fuzz_dir/dicts/$1.dict"
+  case "$target" in
+    wav_fuzz) echo "-max_len=4096 -dict=fuzz/dicts/wav.dict" ;;
+    ogg_fuzz) echo "-dict=fuzz/dicts/ogg.dict" ;;
+    font_fuzz) echo "-max_len=32768 -dict=fuzz/dicts/font.dict" ;;
+    image_fuzz) echo "-max_len=16384 -dict=fuzz/dicts/image.dict" ;;
+    save_reader_fuzz) ;;
+    *)
+      json_dictionary "$seeds" >"$dict"
+      echo "-dict=$dict"
+      ;;
+  esac
+}
+
 run_one() {
   local target="$1" corpus="$fuzz_dir/$1_corpus" seeds="$fuzz_dir/$1_seeds"
-  local findings="$fuzz_dir/findings/$1" log="$fuzz_dir/findings/$1.log"
+  local findings="$fuzz_dir/findings/$1"
+  local log
+  log="$fuzz_dir/logs/$1-$(date -u +%Y%m%dT%H%M%S).log"
   mkdir -p "$corpus" "$findings"
   [ -d "$seeds" ] || seeds="$fuzz_dir/save_reader_corpus"
   local fork=()
   [ "${FUZZ_FORK:-0}" = 1 ] && fork=(-fork=1 -ignore_crashes=1 -ignore_ooms=1 -ignore_timeouts=1)
   local runs=()
   [ -n "${FUZZ_RUNS:-}" ] && runs=(-runs="$FUZZ_RUNS")
-  "$fuzz_dir/$target" -max_total_time="$seconds" "${runs[@]}" -print_final_stats=1 \
-    -rss_limit_mb=2048 -timeout=10 "${fork[@]}" -artifact_prefix="$findings/" "$corpus" "$seeds" \
-    >"$log" 2>&1 || true
+  local pin=()
+  [ -n "${FUZZ_CPUS:-}" ] && pin=(taskset -c "$FUZZ_CPUS")
+  local options
+  read -ra options <<<"$(format_options "$target" "$seeds")"
+  echo "$target: $(git rev-parse --short HEAD)$(git diff --quiet HEAD || echo +changes)" \
+    "$preset ${options[*]}" >"$log"
+  "${pin[@]}" "$fuzz_dir/$target" -max_total_time="$seconds" "${runs[@]}" "${options[@]}" \
+    -print_final_stats=1 -rss_limit_mb=2048 -timeout=10 "${fork[@]}" \
+    -artifact_prefix="$findings/" "$corpus" "$seeds" >>"$log" 2>&1 || true
+  echo "$log" >"$fuzz_dir/logs/$target.last"
+}
+
+# A log's executions: the final statistics, or in fork mode and in a run cut short the last
+# "#N" progress line.
+executions() {
+  local n
+  n=$(sed -n 's/^stat::number_of_executed_units: //p' "$1" | tail -1)
+  [ -n "$n" ] || n=$(grep -oE '^#[0-9]+' "$1" | tail -1 | tr -d '#')
+  echo "${n:-0}"
 }
 
 running=0
@@ -57,14 +109,13 @@ done
 wait
 
 found_any=0
-printf '%-18s %14s %9s\n' target executions findings
+printf '%-18s %14s %14s %9s\n' target executions 'all kept runs' findings
 for target in "${targets[@]}"; do
-  log="$fuzz_dir/findings/$target.log"
-  # The final statistics, or in fork mode the last "#N" progress line, give the total.
-  execs=$(sed -n 's/^stat::number_of_executed_units: //p' "$log" | tail -1)
-  [ -n "$execs" ] || execs=$(grep -oE '^#[0-9]+' "$log" | tail -1 | tr -d '#')
+  this=$(executions "$(cat "$fuzz_dir/logs/$target.last")")
+  total=0
+  for log in "$fuzz_dir/logs/$target"-*.log; do total=$((total + $(executions "$log"))); done
   found=$(find "$fuzz_dir/findings/$target" -type f | wc -l)
-  printf '%-18s %14s %9s\n' "$target" "${execs:-0}" "$found"
+  printf '%-18s %14s %14s %9s\n' "$target" "$this" "$total" "$found"
   [ "$found" -eq 0 ] || found_any=1
 done
 exit "$found_any"

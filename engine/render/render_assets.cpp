@@ -285,6 +285,27 @@ std::shared_ptr<const Model> ModelFromJson(const json& v, std::string* error) {
 
 namespace {
 
+// What is wrong with a PNG's chunks, or nullptr: stb sizes its buffer for the image data by
+// what a chunk's header claims before reading it (a 200-byte file asked for 2 GB), and copies
+// an empty first image data chunk to a buffer it has not made yet. stb cannot read a file of
+// the first kind anyway; no writer makes the second.
+const char* PngChunkFault(std::string_view png) {
+    auto byte = [&](size_t i) { return static_cast<uint32_t>(static_cast<uint8_t>(png[i])); };
+    bool imageData = false;
+    for (size_t at = 8; at + 8 <= png.size();) {  // past the signature: length, type, data, CRC
+        uint32_t length = byte(at) << 24 | byte(at + 1) << 16 | byte(at + 2) << 8 | byte(at + 3);
+        std::string_view type = png.substr(at + 4, 4);
+        if (length > png.size() - at - 8) return "a chunk runs past the end of the file";
+        if (type == "IDAT" && !imageData && length == 0) {
+            return "its image data begins with an empty chunk";
+        }
+        if (type == "IDAT") imageData = true;
+        if (type == "IEND") break;
+        at += 12 + static_cast<size_t>(length);
+    }
+    return nullptr;
+}
+
 // The header says how big the image is before anything is made of that size.
 bool ReadImageHeader(std::string_view bytes, glm::ivec2& size, std::string* error) {
     int channels = 0;
@@ -302,6 +323,9 @@ bool ReadImageHeader(std::string_view bytes, glm::ivec2& size, std::string* erro
 
 bool DecodePixels(std::string_view bytes, glm::ivec2 size, std::vector<uint8_t>& out,
                   std::string* error) {
+    if (const char* fault = PngChunkFault(bytes)) {
+        return Fail(error, fmt::format("not a readable image ({})", fault));
+    }
     int w = 0;
     int h = 0;
     int channels = 0;

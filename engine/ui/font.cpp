@@ -15,9 +15,12 @@ namespace engine::ui {
 namespace {
 
 constexpr int kAtlasWidth = 1024;
-constexpr int kFirstAtlasHeight = 512;
+// The atlas starts at a few shelves and doubles as glyphs come: a font read only to be
+// refused or measured, or one showing a few letters, never clears a large image.
+constexpr int kFirstAtlasHeight = 64;
 constexpr int kMaxAtlasHeight = 8192;
-constexpr int kPadding = 1;  // between glyphs, so linear filtering never bleeds
+constexpr int kTallestGlyph = 512;  // taller ones are blanks, so one huge size cannot fill it
+constexpr int kPadding = 1;         // between glyphs, so linear filtering never bleeds
 constexpr int kMaxPixelSize = 2048;
 
 // The letters every text of the game is written in; a font without them cannot show it.
@@ -153,7 +156,7 @@ const Glyph& Font::GetGlyph(uint32_t codepoint, int pixelSize) {
         bitmap.pixel_mode == FT_PIXEL_MODE_GRAY || bitmap.pixel_mode == FT_PIXEL_MODE_MONO;
     if (readable && glyph.size.x > 0 && glyph.size.y > 0 &&
         glyph.size.x + 2 * kPadding <= kAtlasWidth &&
-        glyph.size.y + 2 * kPadding <= kFirstAtlasHeight) {
+        glyph.size.y + 2 * kPadding <= kTallestGlyph) {
         glyph.atlasPosition = Place(glyph.size);
         for (int y = 0; y < glyph.size.y; ++y) {
             const uint8_t* row = bitmap.buffer + static_cast<ptrdiff_t>(y) * bitmap.pitch;

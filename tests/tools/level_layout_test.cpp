@@ -23,6 +23,9 @@ TEST(LevelLayout, RefusesNumbersOutOfRangeNamingTheField) {
          "level 3: piece 1 (finish): \"finish\" is not a number from -1e6 to 1e6"},
         {R"({"stock": 4, "maximumBlocks": 12, "course": [{"road": 9, "hazards": [[2, 1e39]]}]})",
          "level 3: piece 1 (road) hazard: the side is not a number from -1e6 to 1e6"},
+        // Pieces within the bound whose course is longer than a level may be.
+        {R"({"stock": 4, "maximumBlocks": 12, "course": [{"road": 4000}, {"gap": 1001}]})",
+         "level 3: piece 2 (gap): the course runs past 5000 m"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.design);

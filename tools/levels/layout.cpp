@@ -31,6 +31,9 @@ Box Span(glm::vec3 from, int heading, float length, float width, float y, float 
 // No length, count or speed of a level comes near this; anything past it (a huge number read
 // as infinity included) would overflow the ints and floats the level is made of.
 constexpr double kMaxNumber = 1e6;
+// The longest course a level may have: thirty times the longest of ours. The scenery and the
+// scene grow with the course, and a road of a million metres took half a minute and 1.2 GB.
+constexpr float kLongestCourse = 5000.0f;
 
 // `value`, a JSON number, as a float within the bound; `what` names it in the message.
 float Bounded(const nlohmann::json& value, const std::string& what) {
@@ -138,6 +141,7 @@ void Builder::Straight(Kind kind, const nlohmann::json& piece, const std::string
         Shooting(piece["shooting"], place, length);
     cursor_ += Forward(heading_) * length;
     along_ += length;
+    if (along_ > kLongestCourse) throw Malformed{place + ": the course runs past 5000 m"};
 }
 
 void Builder::Items(const nlohmann::json& piece, const std::string& place, float length) {

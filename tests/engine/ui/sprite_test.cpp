@@ -1,6 +1,7 @@
 // The asset kind "sprite": whole pictures, atlas regions, and what a damaged atlas says.
 #include <fstream>
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include "engine/render/render_assets.h"
@@ -152,6 +153,37 @@ TEST(ImageDecodeTest, AnImageTooLargeIsRefusedFromItsHeader) {
     EXPECT_EQ(error, "a 10000 x 10000 image is larger than 8192 pixels a side");
     EXPECT_FALSE(DecodeImage("not a png", &error));
     EXPECT_NE(error.find("not a readable image"), std::string::npos);
+}
+
+// The pictures are PNGs, and nothing else is decoded: a JPEG whose code table counts more
+// than 256 codes (9 bytes) wrote past the decoder's tables; a plain 1 x 1 TGA is refused too.
+TEST(ImageDecodeTest, OnlyPngIsRead) {
+    const std::string jpeg("\xff\xd8\xff\xc4\xff\xd9\x00\xff\xd9", 9);
+    const std::string tga = std::string("\0\0\x02", 3) + std::string(9, '\0') +
+                            std::string("\x01\0\x01\0\x20\x08", 6) + std::string(4, '\xff');
+    for (const std::string& bytes : {jpeg, tga}) {
+        std::string error;
+        EXPECT_FALSE(DecodeImage(bytes, &error));
+        EXPECT_EQ(error, "not a readable image (unknown image type)");
+    }
+}
+
+// PNGs whose chunks the decoder would mishandle, refused before it sees them: an empty first
+// image data chunk (copied to a buffer not made yet) and one that claims 2 GB (asked for).
+TEST(ImageDecodeTest, ImageDataChunksThatCannotBeReadAreRefused) {
+    std::string header("\x89PNG\r\n\x1a\n", 8);
+    header += std::string("\0\0\0\x0dIHDR", 8);
+    header += std::string("\0\0\0\x10\0\0\0\x10\x08\x02\0\0\0", 13);  // 16 x 16 RGB, 8 bit
+    header += std::string("\x90\x91\x68\x36", 4);                     // its CRC
+    const std::pair<std::string, const char*> cases[] = {
+        {header + std::string("\0\0\0\0IDAT", 8), "its image data begins with an empty chunk"},
+        {header + std::string("\x7f\xff\xff\xffIDATx", 9), "a chunk runs past the end of the file"},
+    };
+    for (const auto& [png, reason] : cases) {
+        std::string error;
+        EXPECT_FALSE(DecodeImage(png, &error));
+        EXPECT_EQ(error, fmt::format("not a readable image ({})", reason));
+    }
 }
 
 }  // namespace

@@ -134,6 +134,7 @@ TEST_F(UiTextTest, IsRasterisedAtTheSizeItIsShown) {
 TEST_F(UiTextTest, TheAtlasGetsANewVersionWhenGlyphsAreAdded) {
     BootUi();
     std::shared_ptr<const Image> before = font().atlas();
+    const int heightBefore = before->height;
     uint32_t version = before->version;
     font().GetGlyph('Q', 30);
     EXPECT_GT(font().atlas()->version, version);
@@ -142,7 +143,7 @@ TEST_F(UiTextTest, TheAtlasGetsANewVersionWhenGlyphsAreAdded) {
     EXPECT_EQ(font().atlas()->version, version);
     for (int size = 100; size < 300; size += 2) font().GetGlyph(0x00C6, size);  // fills it
     EXPECT_GT(font().atlas()->height, before->height);
-    EXPECT_EQ(before->height, 512);  // the old image stays as it was for quads made before
+    EXPECT_EQ(before->height, heightBefore);  // the old image stays as it was for quads made before
 }
 
 TEST_F(UiTextTest, AMissingFontIsAClearErrorNotACrash) {
