@@ -29,6 +29,7 @@
 #include "engine/core/durable_file.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
+#include "engine/core/program_main.h"
 #include "engine/platform/application.h"
 #include "engine/platform/data_folder.h"
 #include "engine/stack/standard_servers.h"
@@ -449,14 +450,6 @@ int Main(int argc, char** argv) {
 
 }  // namespace
 
-// An exception that escapes the program ends it with its message and a failure, not an abort.
 int main(int argc, char** argv) {
-    try {
-        return Main(argc, argv);
-    } catch (const std::exception& e) {
-        std::fprintf(stderr, "grimble: %s\n", e.what());
-    } catch (...) {
-        std::fprintf(stderr, "grimble: stopped by an unknown exception\n");
-    }
-    return 1;
+    return engine::RunProgram("grimble", Main, argc, argv);
 }

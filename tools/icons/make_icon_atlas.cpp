@@ -29,6 +29,7 @@
 #pragma GCC diagnostic pop
 #endif
 
+#include "engine/core/program_main.h"
 #include "tools/icons/icons.h"
 
 namespace {
@@ -152,14 +153,6 @@ int Main(int argc, char** argv) {
 
 }  // namespace
 
-// An exception that escapes the program ends it with its message and a failure, not an abort.
 int main(int argc, char** argv) {
-    try {
-        return Main(argc, argv);
-    } catch (const std::exception& e) {
-        std::fprintf(stderr, "grimble_icons: %s\n", e.what());
-    } catch (...) {
-        std::fprintf(stderr, "grimble_icons: stopped by an unknown exception\n");
-    }
-    return 1;
+    return engine::RunProgram("grimble_icons", Main, argc, argv);
 }

@@ -20,6 +20,7 @@
 #include <sstream>
 #include <string>
 
+#include "engine/core/program_main.h"
 #include "tools/levels/combine.h"
 #include "tools/levels/level_design.h"
 #include "tools/levels/nav/nav_output.h"
@@ -333,14 +334,6 @@ int Main(int argc, char** argv) {
 
 }  // namespace
 
-// An exception that escapes the program ends it with its message and a failure, not an abort.
 int main(int argc, char** argv) {
-    try {
-        return Main(argc, argv);
-    } catch (const std::exception& e) {
-        std::fprintf(stderr, "grimble_levels: %s\n", e.what());
-    } catch (...) {
-        std::fprintf(stderr, "grimble_levels: stopped by an unknown exception\n");
-    }
-    return 1;
+    return engine::RunProgram("grimble_levels", Main, argc, argv);
 }

@@ -20,6 +20,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/program_main.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -192,14 +194,6 @@ int Main(int argc, char** argv) {
 
 }  // namespace
 
-// An exception that escapes the program ends it with its message and a failure, not an abort.
 int main(int argc, char** argv) {
-    try {
-        return Main(argc, argv);
-    } catch (const std::exception& e) {
-        std::fprintf(stderr, "grimble_progression: %s\n", e.what());
-    } catch (...) {
-        std::fprintf(stderr, "grimble_progression: stopped by an unknown exception\n");
-    }
-    return 1;
+    return engine::RunProgram("grimble_progression", Main, argc, argv);
 }

@@ -16,6 +16,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 #include <nlohmann/json.hpp>
 
+#include "engine/core/program_main.h"
 #include "engine/render/mesh.h"
 
 namespace {
@@ -394,14 +395,6 @@ int Main(int argc, char** argv) {
 
 }  // namespace
 
-// An exception that escapes the program ends it with its message and a failure, not an abort.
 int main(int argc, char** argv) {
-    try {
-        return Main(argc, argv);
-    } catch (const std::exception& e) {
-        std::fprintf(stderr, "grimble_scenery: %s\n", e.what());
-    } catch (...) {
-        std::fprintf(stderr, "grimble_scenery: stopped by an unknown exception\n");
-    }
-    return 1;
+    return engine::RunProgram("grimble_scenery", Main, argc, argv);
 }
