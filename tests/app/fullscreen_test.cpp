@@ -25,7 +25,7 @@ TEST(FullScreenWithoutWindowManager, TheGameStaysWholeInItsWindow) {
     {
         std::ofstream out(script);
         out << "#!/bin/sh\n"
-            << GRIMBLE_BINARY << " --scene main --data-dir " << folder.path().string()
+            << GRIMBLE_BINARY << " --scene main --fixed-step --data-dir " << folder.path().string()
             << " --screenshot " << png.string() << " --at-frame 150 &\n"
             << "game=$!\n"
             << "for i in 1 2 3 4 5 6 7 8 9 10; do\n"
