@@ -47,6 +47,7 @@ class RunLivesTest : public testing::Test {
     void StartRun(int premium) {
         ASSERT_TRUE(game.Launch("main", [premium](PlayerData& p) { p.premium = premium; }));
         ASSERT_TRUE(game.Press("Drive!"));
+        coinsBefore = PlayerData::instance()->coins;
         ASSERT_TRUE(game.RunUntil([&] { return game.prefs().GetInt("IsStart") == 1; }, 600));
         menu = engine::FindObjectOfType<Menu>();
     }
@@ -59,6 +60,7 @@ class RunLivesTest : public testing::Test {
     ::testing_support::TempFolder data;
     PlayedGame game{data.path()};
     Menu* menu = nullptr;
+    int coinsBefore = 0;  // the record's when the run was asked for
 };
 
 TEST_F(RunLivesTest, AFallCostsAHeartAndTheVehicleDrivesOnFromTheRoadBeforeTheGap) {
@@ -94,7 +96,12 @@ TEST_F(RunLivesTest, AFallCostsAHeartAndTheVehicleDrivesOnFromTheRoadBeforeTheGa
 
 TEST_F(RunLivesTest, TheSecondChancePutsTheVehicleBackAndTheNextDeathEndsTheRun) {
     StartRun(10);
+    GameState* run = engine::FindObjectOfType<GameState>(true);
     FallTo(0);
+    // The run counts every coin the record got since it was asked for.
+    int coins = Runner().coins();
+    EXPECT_GT(coins, 0);
+    EXPECT_EQ(PlayerData::instance()->coins - coinsBefore, coins);
     ASSERT_TRUE(game.Press("Continue for 3 premium"));
     EXPECT_EQ(PlayerData::instance()->premium, 7);
     game.Frames(2);
@@ -106,6 +113,10 @@ TEST_F(RunLivesTest, TheSecondChancePutsTheVehicleBackAndTheNextDeathEndsTheRun)
     EXPECT_GT(game.prefs().GetInt("PlatformsNumber"), 0);
     ASSERT_TRUE(game.RunUntil([&] { return game.prefs().GetInt("IsStart") == 1; }, 600));
     EXPECT_EQ(WhiteHearts(), 1);
+    game.Frames(2);
+    EXPECT_GE(Runner().coins(), coins);  // the run goes on counting from where it fell
+    EXPECT_EQ(run->coinText->text, std::to_string(Runner().coins()));
+    EXPECT_EQ(PlayerData::instance()->coins - coinsBefore, Runner().coins());
 
     // One fall more ends the run: no second popup, straight to the game over.
     FallTo(0);
