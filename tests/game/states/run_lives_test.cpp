@@ -5,11 +5,16 @@
 
 #include "engine/core/engine.h"
 #include "engine/ui/image.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/text_input.h"
 #include "game/level/Menu.h"
 #include "game/runner/CharacterInputController.h"
 #include "game/runner/TrackManager.h"
 #include "game/shell/GameManager.h"
+#include "game/states/GameOverState.h"
 #include "game/states/GameState.h"
+#include "game/ui/HighscoreUI.h"
+#include "game/ui/Leaderboard.h"
 #include "support/played_game.h"
 #include "support/temp_folder.h"
 
@@ -146,6 +151,34 @@ TEST_F(RunLivesTest, WithoutThreePremiumTheSecondChanceIsShownDisabled) {
     game.Frames(5);
     EXPECT_EQ(PlayerData::instance()->premium, 2);
     EXPECT_NE(PlayedGame::Control("No thanks"), nullptr);
+}
+
+// The name box of the game over as a fast typist meets it: the old name wiped and a new one
+// typed within one frame, every key counted in its order; "Run again" files the run under it.
+TEST_F(RunLivesTest, ANameTypedFastIsFiledAsTyped) {
+    StartRun(0);
+    FallTo(0);
+    ASSERT_TRUE(game.Press("No thanks"));
+    ASSERT_TRUE(game.RunUntil([] { return Top("GameOver"); }, 60));
+    GameOverState* over = engine::FindObjectOfType<GameOverState>(true);
+    engine::ui::TextInput* box = over->miniLeaderboard->playerEntry->inputName.Get();
+    ASSERT_NE(box, nullptr);
+    engine::ui::ScreenRect rect = box->GetComponent<engine::ui::RectTransform>()->screenRect();
+    game.TapAt({rect.max.x - 4.0f, rect.center().y});  // the caret at the end of the name
+    ASSERT_TRUE(box->isFocused());
+    engine::Input& keys = engine::GetInput();
+    for (size_t i = 0; i < box->text.size(); ++i) {
+        keys.InjectKey(engine::Key::Backspace, true);
+        keys.InjectKey(engine::Key::Backspace, false);
+    }
+    for (const char* letter : {"Z", "e", "d", "d"}) keys.InjectText(letter);
+    keys.InjectKey(engine::Key::Backspace, true);
+    keys.InjectKey(engine::Key::Backspace, false);
+    game.Frames(1);
+    EXPECT_EQ(box->text, "Zed");
+    ASSERT_TRUE(game.Press("Run again"));
+    ASSERT_FALSE(PlayerData::instance()->highscores.empty());
+    EXPECT_EQ(PlayerData::instance()->highscores.front().name, "Zed");
 }
 
 // Every run counts from nothing, whatever ended the one before, and each is filed under its
