@@ -129,7 +129,8 @@ TEST(ShootingLevelScreenshot, PausedInTheFightThePauseMenuHasTheScreenToItself) 
     // The interface finger's taps: the pause button in the top bar, then "Resume".
     std::vector<std::array<float, 3>> taps = FingerDowns(recorded["events"], 1);
     auto pause = std::find_if(taps.begin(), taps.end(), [](const auto& t) { return t[2] > 860; });
-    ASSERT_TRUE(pause != taps.end() && pause + 1 != taps.end()) << "no pause, or \"Resume\" never free to tap";
+    ASSERT_TRUE(pause != taps.end() && pause + 1 != taps.end())
+        << "no pause, or \"Resume\" never free to tap";
     const std::array<float, 3>& resume = *(pause + 1);
     ASSERT_GE(resume[0] - (*pause)[0], 18) << "the menu was not read before the tap";
 
