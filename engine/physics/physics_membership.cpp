@@ -85,6 +85,7 @@ void PhysicsServer::Register(Rigidbody& body) {
     body.body_->setWorldTransform(placement);
     body.body_->setInterpolationWorldTransform(placement);
     body.registered_ = true;
+    body.stillSteps_ = 0;
     body.seenVersion_ = t.worldVersion();
     body.seenLayer_ = body.gameObject().layer();
     bodies_.push_back(&body);
@@ -114,17 +115,11 @@ void PhysicsServer::Unregister(Rigidbody& body) {
     for (Collider* c : moving) Insert(*c);
 }
 
-// Bullet files kinematic and dynamic bodies apart, so only a change between the two takes the
-// body out of the world and back; every other setting applies where it is.
+// Every setting applies in place and at once, so a push right after turning dynamic counts.
+// A change of kind also changes which pairs the filter lets by; they are judged again at the
+// start of the next step, so a body turned dynamic and back within one step costs nothing.
 void PhysicsServer::Refresh(Rigidbody& body) {
-    bool wasKinematic = body.body_->isKinematicObject();
-    if (wasKinematic == body.isKinematic_) {
-        ApplySettings(body);
-        return;
-    }
-    world_->removeRigidBody(body.body_.get());
     ApplySettings(body);
-    AddToWorld(body);
 }
 
 void PhysicsServer::ApplySettings(Rigidbody& body) {
@@ -133,7 +128,9 @@ void PhysicsServer::ApplySettings(Rigidbody& body) {
         r.setMassProps(0.0f, btVector3(0, 0, 0));
         r.setCollisionFlags((r.getCollisionFlags() & ~btCollisionObject::CF_STATIC_OBJECT) |
                             btCollisionObject::CF_KINEMATIC_OBJECT);
-        r.forceActivationState(DISABLE_DEACTIVATION);
+        // Its settings change nothing of a kinematic body at rest: it sleeps on.
+        bool resting = body.filedKinematic_ && body.stillSteps_ >= kKinematicStillSteps;
+        r.forceActivationState(resting ? ISLAND_SLEEPING : DISABLE_DEACTIVATION);
     } else {
         r.setCollisionFlags(r.getCollisionFlags() & ~(btCollisionObject::CF_KINEMATIC_OBJECT |
                                                       btCollisionObject::CF_STATIC_OBJECT));
@@ -176,7 +173,7 @@ void PhysicsServer::BodyShapeChanged(Rigidbody& body) {
         r.setMassProps(body.mass_, InertiaOf(r, *body.compound_, body.mass_));
         r.updateInertiaTensor();
     }
-    world_->updateSingleAabb(&r);
+    Refilter(r);  // a body with no solid collider left, or its first one, pairs anew
     r.activate(true);
 }
 

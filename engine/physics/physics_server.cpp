@@ -91,6 +91,10 @@ void PhysicsServer::PhysicsStep(float dt) {
     if (Engine* engine = Engine::Current()) contacts_.Dispatch(engine->world());
 }
 
+size_t PhysicsServer::pairCount() const {
+    return static_cast<size_t>(world_->getPairCache()->getNumOverlappingPairs());
+}
+
 void PhysicsServer::SetGravity(glm::vec3 gravity) {
     gravity_ = gravity;
     world_->setGravity(ToBt(gravity));
@@ -128,16 +132,19 @@ bool PhysicsServer::ShouldPair(const btCollisionObject& a, const btCollisionObje
         bool trigger;
         int layer;
         bool dynamic;
+        bool hollow;  // a body without a solid collider: nothing of it can touch
     };
     auto sideOf = [](const btCollisionObject& o) {
         if (o.getUserIndex() == kBodyTag) {
             const auto* r = static_cast<const Rigidbody*>(o.getUserPointer());
-            return Side{r, false, r->seenLayer_, !r->isKinematic_};
+            return Side{r, false, r->seenLayer_, !r->isKinematic_,
+                        r->compound_->getNumChildShapes() == 0};
         }
         const auto* c = static_cast<const Collider*>(o.getUserPointer());
-        return Side{c->body_, c->isTrigger_, c->seenLayer_, false};
+        return Side{c->body_, c->isTrigger_, c->seenLayer_, false, false};
     };
     Side x = sideOf(a), y = sideOf(b);
+    if (x.hollow || y.hollow) return false;
     if (x.body && x.body == y.body) return false;
     if (!(collides_[x.layer] & (1u << y.layer))) return false;
     if (x.trigger || y.trigger) return x.body || y.body;
@@ -164,6 +171,36 @@ void PhysicsServer::RefilterAll() {
 
 void PhysicsServer::AddToWorld(Rigidbody& body) {
     world_->addRigidBody(body.body_.get(), kGroup, kMask);
+    body.filedKinematic_ = body.isKinematic_;
+    body.stillSteps_ = 0;
+}
+
+namespace {
+
+// Picks the pairs of one proxy that the pair filter no longer lets by.
+struct RefusedPairs : btOverlapCallback {
+    RefusedPairs(const btBroadphaseProxy& p, const btOverlapFilterCallback& f)
+        : proxy(p), filter(f) {}
+    bool processOverlap(btBroadphasePair& pair) override {
+        if (pair.m_pProxy0 != &proxy && pair.m_pProxy1 != &proxy) return false;
+        return !filter.needBroadphaseCollision(pair.m_pProxy0, pair.m_pProxy1);
+    }
+    const btBroadphaseProxy& proxy;
+    const btOverlapFilterCallback& filter;
+};
+
+}  // namespace
+
+void PhysicsServer::Refilter(btCollisionObject& object) {
+    btBroadphaseProxy* proxy = object.getBroadphaseHandle();
+    if (!proxy) return;
+    RefusedPairs refused(*proxy, *filter_);
+    world_->getPairCache()->processAllOverlappingPairs(&refused, dispatcher_.get());
+    // The bounds as the step pads them; a forced update meets every proxy they overlap, so
+    // the pairs the filter now lets by are made (those already there are kept).
+    world_->updateSingleAabb(&object);
+    static_cast<btDbvtBroadphase&>(*broadphase_)
+        .setAabbForceUpdate(proxy, proxy->m_aabbMin, proxy->m_aabbMax, dispatcher_.get());
 }
 
 void PhysicsServer::AddToWorld(Collider& collider) {

@@ -70,6 +70,7 @@ class PhysicsServer final : public Server {
 
     size_t bodyCount() const { return bodies_.size(); }         // bodies in the simulation
     size_t colliderCount() const { return colliders_.size(); }  // colliders in it
+    size_t pairCount() const;  // pairs of objects Bullet looks at closely each step
 
   private:
     friend class Rigidbody;
@@ -97,6 +98,9 @@ class PhysicsServer final : public Server {
     void ApplySettings(Rigidbody& body);
     void AddToWorld(Rigidbody& body);
     void AddToWorld(Collider& collider);
+    // Drops the object's pairs the pair filter now refuses and finds those it now lets by,
+    // leaving the object where it is filed.
+    void Refilter(btCollisionObject& object);
     Rigidbody* NearestBody(const Collider& collider) const;
     bool ShouldPair(const btCollisionObject& a, const btCollisionObject& b) const;
     bool CountsAsContact(const Collider& a, const Collider& b) const;
@@ -106,6 +110,9 @@ class PhysicsServer final : public Server {
 
     // ---- The step -------------------------------------------------------------------
     void PushTransforms();
+    // Steps in place before a kinematic body sleeps: one for Bullet to see it still, one more.
+    static constexpr int kKinematicStillSteps = 2;
+    void PushKinematic(Rigidbody& body, bool moved);
     void PushCollider(Collider& collider);
     void PullTransforms();
     void RefilterAll();

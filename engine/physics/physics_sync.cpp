@@ -37,10 +37,17 @@ void PhysicsServer::PushTransforms() {
             world_->removeRigidBody(&r);
             AddToWorld(*b);
         }
+        if (b->filedKinematic_ != b->isKinematic_) {
+            b->filedKinematic_ = b->isKinematic_;
+            b->stillSteps_ = 0;
+            Refilter(r);
+        }
         const Transform& t = b->transform();
-        if (t.worldVersion() == b->seenVersion_) continue;
+        bool moved = t.worldVersion() != b->seenVersion_;
         b->seenVersion_ = t.worldVersion();
-        if (!Placeable(t)) continue;
+        if (moved && !Placeable(t)) moved = false;
+        if (b->isKinematic_) PushKinematic(*b, moved);
+        if (!moved) continue;
         btTransform placement = MakeTransform(t.position(), t.rotation());
         r.setWorldTransform(placement);
         // A kinematic body keeps its old interpolation placement: Bullet turns the
@@ -52,6 +59,24 @@ void PhysicsServer::PushTransforms() {
         world_->updateSingleAabb(&r);
     }
     for (Collider* c : colliders_) PushCollider(*c);
+}
+
+// A kinematic body that game code leaves where it is sleeps, as a static collider does: Bullet
+// then neither refits its bounds nor keeps the bodies resting on it awake. It sleeps only after
+// a whole step in place, when Bullet has worked out its velocity as still; a move wakes it.
+void PhysicsServer::PushKinematic(Rigidbody& body, bool moved) {
+    btRigidBody& r = *body.body_;
+    if (moved) {
+        body.stillSteps_ = 0;
+        if (r.getActivationState() != DISABLE_DEACTIVATION) {
+            r.forceActivationState(DISABLE_DEACTIVATION);
+            WakeBodiesNear(r);  // what rested on it
+        }
+        return;
+    }
+    if (body.stillSteps_ < kKinematicStillSteps && ++body.stillSteps_ == kKinematicStillSteps) {
+        r.forceActivationState(ISLAND_SLEEPING);
+    }
 }
 
 void PhysicsServer::PushCollider(Collider& c) {

@@ -129,6 +129,8 @@ class Rigidbody final : public Behaviour {
     std::vector<Collider*> colliders_;  // every collider moving with it
     uint64_t seenVersion_ = 0;
     int seenLayer_ = 0;
+    bool filedKinematic_ = false;   // the kind its pairs in Bullet were judged for
+    int stillSteps_ = 0;            // steps in a row a kinematic body was not moved
     glm::vec3 stepVelocity_{0.0f};  // before the last step, for collision reports
 };
 

@@ -15,13 +15,17 @@ namespace engine::ui {
 namespace {
 
 constexpr int kAtlasWidth = 1024;
-// The atlas starts at a few shelves and doubles as glyphs come: a font read only to be
-// refused or measured, or one showing a few letters, never clears a large image.
-constexpr int kFirstAtlasHeight = 64;
+// The atlas starts at one shelf of small letters (64 KB) and doubles as glyphs come: a font
+// read only to be refused or measured, or one showing a few letters, never clears a large
+// image, and each doubling costs no more than the glyphs it makes room for.
+constexpr int kFirstAtlasHeight = 16;
 constexpr int kMaxAtlasHeight = 8192;
 constexpr int kTallestGlyph = 512;  // taller ones are blanks, so one huge size cannot fill it
 constexpr int kPadding = 1;         // between glyphs, so linear filtering never bleeds
 constexpr int kMaxPixelSize = 2048;
+// A glyph wider or taller than this many times its pixel size is damage, not a letter: the
+// widest of a text's letters is a little over one.
+constexpr int kLargestGlyphInSizes = 4;
 
 // The letters every text of the game is written in; a font without them cannot show it.
 bool HasLatinLetters(FT_Face face) {
@@ -30,6 +34,38 @@ bool HasLatinLetters(FT_Face face) {
         if (FT_Get_Char_Index(face, c - 'A' + 'a') == 0) return false;
     }
     return true;
+}
+
+// A rendered glyph's coverage into the atlas at at, white with the coverage in alpha. The
+// bitmap's kind is looked at once, not at every pixel: a large glyph is hundreds of thousands.
+void CopyGlyphCoverage(const FT_Bitmap& bitmap, engine::Image& atlas, glm::ivec2 at) {
+    const int width = static_cast<int>(bitmap.width);
+    const int rows = static_cast<int>(bitmap.rows);
+    uint8_t levels[256];  // a gray bitmap's levels onto 0..255
+    const int grays = std::max(2, static_cast<int>(bitmap.num_grays));
+    for (int level = 0; level < 256; ++level) {
+        levels[level] = grays == 256
+                            ? static_cast<uint8_t>(level)
+                            : static_cast<uint8_t>(std::min(255, level * 255 / (grays - 1)));
+    }
+    const bool mono = bitmap.pixel_mode == FT_PIXEL_MODE_MONO;
+    for (int y = 0; y < rows; ++y) {
+        const uint8_t* row = bitmap.buffer + static_cast<ptrdiff_t>(y) * bitmap.pitch;
+        uint8_t* out =
+            atlas.rgba.data() +
+            (static_cast<size_t>(at.y + y) * atlas.width + static_cast<size_t>(at.x)) * 4;
+        if (mono) {
+            for (int x = 0; x < width; ++x, out += 4) {
+                out[0] = out[1] = out[2] = 255;
+                out[3] = static_cast<uint8_t>(((row[x / 8] >> (7 - x % 8)) & 1) * 255);
+            }
+        } else {
+            for (int x = 0; x < width; ++x, out += 4) {
+                out[0] = out[1] = out[2] = 255;
+                out[3] = levels[row[x]];
+            }
+        }
+    }
 }
 
 }  // namespace
@@ -84,16 +120,16 @@ std::unique_ptr<Font> Font::FromBytes(std::vector<uint8_t> data, const std::file
         *error = fmt::format("{} cannot be sized", file.string());
         return nullptr;
     }
+    // Made only for a font that is kept: a refused one never clears an image.
+    font->atlas_ = std::make_shared<engine::Image>();
+    font->atlas_->width = kAtlasWidth;
+    font->atlas_->height = kFirstAtlasHeight;
+    font->atlas_->rgba.assign(static_cast<size_t>(kAtlasWidth) * kFirstAtlasHeight * 4, 0);
     return font;
 }
 
 Font::Font(std::filesystem::path file, std::vector<uint8_t> data)
-    : file_(std::move(file)), data_(std::move(data)), impl_(std::make_unique<Impl>()) {
-    atlas_ = std::make_shared<engine::Image>();
-    atlas_->width = kAtlasWidth;
-    atlas_->height = kFirstAtlasHeight;
-    atlas_->rgba.assign(static_cast<size_t>(kAtlasWidth) * kFirstAtlasHeight * 4, 0);
-}
+    : file_(std::move(file)), data_(std::move(data)), impl_(std::make_unique<Impl>()) {}
 
 Font::~Font() = default;
 
@@ -143,11 +179,22 @@ const Glyph& Font::GetGlyph(uint32_t codepoint, int pixelSize) {
     if (index == 0) index = FT_Get_Char_Index(face, 0xFFFD);
     Glyph glyph;
     // A glyph the font cannot give (a damaged outline) is a blank without an advance.
-    if (!SetSize(pixelSize) || FT_Load_Glyph(face, index, FT_LOAD_TARGET_LIGHT) != 0 ||
-        FT_Render_Glyph(face->glyph, FT_RENDER_MODE_NORMAL) != 0) {
+    if (!SetSize(pixelSize) || FT_Load_Glyph(face, index, FT_LOAD_TARGET_LIGHT) != 0) {
         return glyphs_.emplace(key, glyph).first->second;
     }
     const FT_GlyphSlotRec& slot = *face->glyph;
+    // One far larger than the size asked for (a damaged outline or scale) is a blank with its
+    // advance, never rendered: it would cost a bitmap of up to millions of pixels and grow the
+    // atlas for a shape no text of the game can show.
+    const FT_Pos largest = static_cast<FT_Pos>(kLargestGlyphInSizes) *
+                           std::clamp(pixelSize, 1, kMaxPixelSize) * 64;  // 26.6 pixels
+    if (slot.metrics.width > largest || slot.metrics.height > largest) {
+        glyph.advance = static_cast<float>(slot.linearHoriAdvance) / 65536.0f;
+        return glyphs_.emplace(key, glyph).first->second;
+    }
+    if (FT_Render_Glyph(face->glyph, FT_RENDER_MODE_NORMAL) != 0) {
+        return glyphs_.emplace(key, glyph).first->second;
+    }
     const FT_Bitmap& bitmap = slot.bitmap;
     glyph.advance = static_cast<float>(slot.linearHoriAdvance) / 65536.0f;
     glyph.size = {static_cast<int>(bitmap.width), static_cast<int>(bitmap.rows)};
@@ -158,23 +205,7 @@ const Glyph& Font::GetGlyph(uint32_t codepoint, int pixelSize) {
         glyph.size.x + 2 * kPadding <= kAtlasWidth &&
         glyph.size.y + 2 * kPadding <= kTallestGlyph) {
         glyph.atlasPosition = Place(glyph.size);
-        for (int y = 0; y < glyph.size.y; ++y) {
-            const uint8_t* row = bitmap.buffer + static_cast<ptrdiff_t>(y) * bitmap.pitch;
-            for (int x = 0; x < glyph.size.x; ++x) {
-                uint8_t coverage = bitmap.pixel_mode == FT_PIXEL_MODE_GRAY
-                                       ? row[x]
-                                       : ((row[x / 8] >> (7 - x % 8)) & 1) * 255;
-                if (bitmap.pixel_mode == FT_PIXEL_MODE_GRAY && bitmap.num_grays != 256) {
-                    coverage =
-                        static_cast<uint8_t>(coverage * 255 / std::max(1, bitmap.num_grays - 1));
-                }
-                size_t at = (static_cast<size_t>(glyph.atlasPosition.y + y) * atlas_->width +
-                             glyph.atlasPosition.x + x) *
-                            4;
-                atlas_->rgba[at] = atlas_->rgba[at + 1] = atlas_->rgba[at + 2] = 255;
-                atlas_->rgba[at + 3] = coverage;
-            }
-        }
+        CopyGlyphCoverage(bitmap, *atlas_, glyph.atlasPosition);
         ++atlas_->version;
     } else {
         glyph.size = glm::ivec2(0);
@@ -195,16 +226,22 @@ glm::ivec2 Font::Place(glm::ivec2 size) {
 }
 
 // A taller copy replaces the atlas; when it may grow no more, every glyph starts over.
+// The new image is made at its full size at once: the old pixels copied, the rest cleared.
 void Font::Grow() {
-    auto grown = std::make_shared<engine::Image>(*atlas_);
+    auto grown = std::make_shared<engine::Image>();
+    grown->width = atlas_->width;
+    grown->smooth = atlas_->smooth;
     grown->version = atlas_->version + 1;
     if (atlas_->height * 2 > kMaxAtlasHeight) {
-        std::fill(grown->rgba.begin(), grown->rgba.end(), 0);
+        grown->height = atlas_->height;
+        grown->rgba.assign(atlas_->rgba.size(), 0);
         glyphs_.clear();
         shelf_ = {kPadding, kPadding};
         shelfHeight_ = 0;
     } else {
         grown->height = atlas_->height * 2;
+        grown->rgba.reserve(static_cast<size_t>(grown->width) * grown->height * 4);
+        grown->rgba.assign(atlas_->rgba.begin(), atlas_->rgba.end());
         grown->rgba.resize(static_cast<size_t>(grown->width) * grown->height * 4, 0);
     }
     atlas_ = std::move(grown);

@@ -104,7 +104,7 @@ void Menu::Start() {
     GrimbleCollider = engine::FindWithTag("GrimbleCatCollider");
     engine::PreferenceStore& prefs = engine::GetPrefs();
     levelId = PlayableStoredLevel();
-    nextLevel = levelId + 1;
+    nextLevel = LevelPlayedAfter(levelId);
     orrinads = GetComponent<OrrinAds>();
     SetMasterVolume(prefs.GetInt("Music") == 1 ? 1.0f : 0.0f);
 }
@@ -131,6 +131,12 @@ void Menu::RefreshInGame() {
 int Menu::PlayableLevel(int level) const {
     if (level > LastLevelIDNumber) return LastLevelIDNumber - 10;
     return level < 1 ? 1 : level;
+}
+
+// The labels name the levels that will be played: after the last one comes the wrap, and the
+// developer's testing mode plays the same level again.
+int Menu::LevelPlayedAfter(int level) const {
+    return Testing() ? level : PlayableLevel(level + 1);
 }
 
 // Completing the last level stores the level after it, which the next control wraps; a
@@ -283,7 +289,7 @@ void Menu::CompleteLevel() {
     levelId = prefs.GetInt("levelId");
     if (!Testing()) levelId += 1;
     prefs.SetInt("levelId", levelId);
-    nextLevel = levelId + 1;
+    nextLevel = LevelPlayedAfter(PlayableLevel(levelId));
     if (xScore >= 1 && xScore <= 10) {
         Score = prefs.GetInt("Score") + 50 * xScore;
         prefs.SetInt("Score", Score);
@@ -297,7 +303,9 @@ void Menu::ShowCompletion() {
     SetText(score, "Total score: " + std::to_string(Score));
     gamesPlayed = prefs.GetInt("gamesPlayed") + 1;
     prefs.SetInt("gamesPlayed", gamesPlayed);
-    SetText(LevelNow, std::to_string(levelId));
+    // levelId stays past the last level until the next control wraps it (it knows from that
+    // which scene to unload); the player is shown the level that will be played.
+    SetText(LevelNow, std::to_string(PlayableLevel(levelId)));
     SetText(LevelNext, std::to_string(nextLevel));
     SetText(LevelScore_LevelComplete, std::to_string(prefs.GetInt("Score")));
     engine::GameObject* particle = engine::FindObject("Particle");
@@ -401,6 +409,7 @@ void Menu::OnClick_Next() {
         levelId = LastLevelIDNumber - 10;
         engine::GetPrefs().SetInt("levelId", levelId);
     }
+    nextLevel = LevelPlayedAfter(levelId);
     ReturnRunner();
     Show(LevelComplete, false);
     Show(StartMenu, true);
@@ -420,7 +429,7 @@ void Menu::OnClick_NextOfOver() {
     Show(GameName, false);
     int played = completed && !Testing() ? levelId - 1 : levelId;
     if (completed) levelId = PlayableStoredLevel();
-    nextLevel = levelId + 1;
+    nextLevel = LevelPlayedAfter(levelId);
     engine::GetPrefs().SetInt("Dead", 0);
     SwapLevel(played);
 }

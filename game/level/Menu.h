@@ -91,7 +91,8 @@ class Menu : public DoubleRewardReceiver {
     void HideStartMenu();    // while another screen starts play: the loadout, a run's countdown
     // "levelId" brought into the levels (past the last: ten back; below 1: level 1), stored.
     int PlayableStoredLevel();
-    int PlayableLevel(int level) const;  // the same rule for any number
+    int PlayableLevel(int level) const;     // the same rule for any number
+    int LevelPlayedAfter(int level) const;  // the one a completion of level goes on to
 
   protected:
     void Start() override;

@@ -286,6 +286,58 @@ TEST_F(RigidbodyTest, SettersThatChangeNothingLeaveARestingBodyAsleep) {
     EXPECT_LT(hanging->transform().position().y, 4.0f);
 }
 
+// Two solids meet only when one of them is a dynamic body, and a body without a solid
+// collider meets nothing: a change of kind or of colliders is judged again where it stands.
+TEST_F(RigidbodyTest, OnlyPairsThatCanTouchAreKept) {
+    Ground();
+    GameObject* piece = Box("Piece", {0, 0.5f, 0});
+    auto* body = piece->AddComponent<Rigidbody>();
+    body->SetKinematic(true);
+    GameObject* hollow = CreateObject("Hollow");
+    hollow->transform().SetPosition({0, 0.5f, 0});
+    hollow->AddComponent<Rigidbody>()->SetUseGravity(false);
+    Step(2);
+    EXPECT_EQ(physics_->pairCount(), 0u);
+    body->SetKinematic(false);
+    Step();
+    EXPECT_EQ(physics_->pairCount(), 1u);  // the piece on the ground
+    body->SetKinematic(true);
+    Step();
+    EXPECT_EQ(physics_->pairCount(), 0u);
+    hollow->AddComponent<BoxCollider>();
+    Step();
+    EXPECT_EQ(physics_->pairCount(), 2u);  // a solid now, on the ground and in the piece
+}
+
+// A kinematic piece left where it is sleeps as the road does: what lands on it rests and
+// sleeps, a frozen piece set dynamic and back every step sleeps on, and a move wakes it and
+// what rested on it.
+TEST_F(RigidbodyTest, KinematicPieceAtRestSleepsUntilMoved) {
+    GameObject* piece = Box("Piece", {0, 0, 0}, {4, 1, 4});
+    auto* platform = piece->AddComponent<Rigidbody>();
+    platform->SetKinematic(true);
+    platform->SetUseGravity(false);
+    Step(3);
+    EXPECT_TRUE(platform->IsSleeping());
+    GameObject* crate = Box("Crate", {0, 2, 0});
+    auto* body = crate->AddComponent<Rigidbody>();
+    for (int i = 0; i < 200; ++i) {
+        platform->SetKinematic(false);
+        platform->SetUseGravity(true);
+        platform->SetKinematic(true);
+        platform->SetUseGravity(false);
+        Step();
+    }
+    EXPECT_TRUE(platform->IsSleeping());
+    EXPECT_NEAR(crate->transform().position().y, 1.0f, 0.05f);
+    EXPECT_TRUE(body->IsSleeping());
+    piece->transform().SetPosition({0, -5, 0});
+    Step();
+    EXPECT_FALSE(platform->IsSleeping());
+    Step(25);
+    EXPECT_LT(crate->transform().position().y, 0.0f);
+}
+
 TEST_F(RigidbodyTest, BodyOnARemovedFloorWakesAndFalls) {
     GameObject* ground = Ground();
     GameObject* box = Box("Crate", {0, 0.5f, 0});

@@ -112,6 +112,33 @@ TEST(UiFontTest, DamagedFontsAreRefusedOrReadNeverACrash) {
     EXPECT_GT(refused, 100);
 }
 
+// A font whose line height is damaged to a tenth of its letters' scale draws them ten times
+// too large for the size asked: each is a blank that keeps its advance, and none grows the
+// atlas.
+TEST(UiFontTest, AGlyphFarLargerThanItsSizeIsABlankWithItsAdvance) {
+    std::vector<uint8_t> bytes = DejaVuBytes();
+    ASSERT_GT(bytes.size(), 12u);
+    int tables = bytes[4] << 8 | bytes[5];
+    uint8_t* hhea = nullptr;
+    for (int i = 0; i < tables; ++i) {
+        const uint8_t* entry = bytes.data() + 12 + 16 * i;
+        if (std::memcmp(entry, "hhea", 4) != 0) continue;
+        hhea = bytes.data() + (entry[8] << 24 | entry[9] << 16 | entry[10] << 8 | entry[11]);
+    }
+    ASSERT_NE(hhea, nullptr);
+    // Ascender 190 and descender -48 font units, where DejaVu has 1901 and -483.
+    const uint8_t lineHeight[4] = {0x00, 0xBE, 0xFF, 0xD0};
+    std::memcpy(hhea + 4, lineHeight, sizeof lineHeight);
+    std::string error;
+    auto font = ui::Font::FromBytes(bytes, "tall.ttf", &error);
+    ASSERT_TRUE(font) << error;
+    const int atlasHeight = font->atlas()->height;
+    const ui::Glyph& h = font->GetGlyph('H', 24);
+    EXPECT_EQ(h.size, glm::ivec2(0));
+    EXPECT_GT(h.advance, 24.0f * 4);
+    EXPECT_EQ(font->atlas()->height, atlasHeight);
+}
+
 TEST(UiFontTest, FilesThatAreNoFontSayWhy) {
     std::string error;
     EXPECT_FALSE(ui::Font::Load("no/such/font.ttf", &error));

@@ -47,8 +47,9 @@ class MenuResultsTest : public testing_support::LevelFixture {
             *panel = engine::CreateObject("Panel");
             panel->Get()->SetActive(panel == &menu->StartMenu);
         }
-        for (auto* label : {&menu->RealScore, &menu->CoinScore, &menu->PremiumScore, &menu->xscore,
-                            &menu->score, &menu->LevelNow, &menu->LevelNext}) {
+        for (auto* label :
+             {&menu->RealScore, &menu->CoinScore, &menu->PremiumScore, &menu->xscore, &menu->score,
+              &menu->LevelNow, &menu->LevelNext, &menu->InGameLevelNow, &menu->InGameLevelNext}) {
             *label = engine::CreateObject("Label")->AddComponent<engine::ui::Text>();
         }
         menu->trackManager = track;
@@ -120,18 +121,45 @@ TEST_F(MenuResultsTest, AMultiplierOutsideOneToTenAddsNoLevelScore) {
 
 TEST_F(MenuResultsTest, AfterTheLastLevelPlayGoesBackTenLevels) {
     PlayLevel(kLastLevel);
+    Frames(1, 0.02f);
+    EXPECT_EQ(Text(menu->InGameLevelNow), std::to_string(kLastLevel));
+    EXPECT_EQ(Text(menu->InGameLevelNext), "1");
     Finish(1);
+    EXPECT_EQ(engine().prefs().GetInt("levelId"), kLastLevel + 1);
+    EXPECT_EQ(Text(menu->LevelNow), "1");
+    EXPECT_EQ(Text(menu->LevelNext), "2");
     menu->OnClick_Next();
     RunFrames(3);
     EXPECT_EQ(engine().prefs().GetInt("levelId"), 1);
     EXPECT_FALSE(Loaded(kLastLevel));
     EXPECT_TRUE(Loaded(1));
+    menu->OnClick_Play();
+    Frames(1, 0.02f);
+    EXPECT_EQ(Text(menu->InGameLevelNow), "1");
+    EXPECT_EQ(Text(menu->InGameLevelNext), "2");
+}
+
+// The level before the last goes on to the last, and the one after that is the wrap.
+TEST_F(MenuResultsTest, TheLevelBeforeTheLastShowsTheWrapAsTheOneAfter) {
+    PlayLevel(kLastLevel - 1);
+    Finish(1);
+    EXPECT_EQ(Text(menu->LevelNow), std::to_string(kLastLevel));
+    EXPECT_EQ(Text(menu->LevelNext), "1");
+    menu->OnClick_Next();
+    RunFrames(3);
+    EXPECT_TRUE(Loaded(kLastLevel));
+    menu->OnClick_Play();
+    Frames(1, 0.02f);
+    EXPECT_EQ(Text(menu->InGameLevelNow), std::to_string(kLastLevel));
+    EXPECT_EQ(Text(menu->InGameLevelNext), "1");
 }
 
 TEST_F(MenuResultsTest, TestingModeReplaysTheSameLevel) {
     PlayLevel(7, true);
     Finish(2);
     EXPECT_EQ(engine().prefs().GetInt("levelId"), 7);
+    EXPECT_EQ(Text(menu->LevelNow), "7");
+    EXPECT_EQ(Text(menu->LevelNext), "7");
     menu->OnClick_Next();
     RunFrames(3);
     EXPECT_TRUE(Loaded(7));

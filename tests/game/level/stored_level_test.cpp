@@ -9,6 +9,7 @@
 #include "game/util/Bot.h"
 #include "support/case_names.h"
 #include "support/played_game.h"
+#include "support/sanitized.h"
 #include "support/temp_folder.h"
 
 namespace game {
@@ -58,9 +59,15 @@ INSTANTIATE_TEST_SUITE_P(PastTheLastAndBelowTheFirst, StoredLevelTest,
                                     CaseNumber(p.param.played);
                          });
 
-// Completing the last level stores the one after it; the retry the game's restart event asks
-// for from the level-complete screen goes on to the wrapped level, not to a scene that is none.
-TEST(StoredLevel, ARetryAfterTheLastLevelPlaysTheWrappedLevel) {
+// Completing the last level stores the one after it. The level-complete screen names the levels
+// that will really be played (the wrap, then the one after it), and both ways on from it, its
+// "Next" and the retry the game's restart event asks for, play that level, not a scene that is
+// none; the run's own display then names the same two.
+class AfterTheLastLevel : public testing::TestWithParam<bool> {};
+
+TEST_P(AfterTheLastLevel, TheCompleteScreenNamesTheLevelThatIsPlayed) {
+    const bool next = GetParam();
+    if (next && ::testing_support::kSanitized) GTEST_SKIP() << "a whole level played";
     ::testing_support::TempFolder data;
     ::testing_support::PlayedGame game(data.path());
     game.prefs().SetInt("DataSetted", 1);
@@ -74,14 +81,30 @@ TEST(StoredLevel, ARetryAfterTheLastLevelPlaysTheWrappedLevel) {
     Menu* menu = engine::FindObjectOfType<Menu>();
     ASSERT_TRUE(::testing_support::PlayedGame::Shown(menu->LevelComplete));
     EXPECT_EQ(game.prefs().GetInt("levelId"), 31);
+    EXPECT_EQ(menu->LevelNow->text, "20");
+    EXPECT_EQ(menu->LevelNext->text, "21");
 
-    GameEvents::RestartGame();
+    if (next)
+        ASSERT_TRUE(game.Press("Next"));
+    else
+        GameEvents::RestartGame();
     game.Frames(30);
     EXPECT_EQ(game.prefs().GetInt("levelId"), 20);
     EXPECT_EQ(Loaded("main"), 1);
     EXPECT_EQ(Loaded("level20"), 1);
     EXPECT_EQ(Loaded("level30"), 0);
+    ASSERT_TRUE(game.Press("Play"));
+    ASSERT_TRUE(
+        game.RunUntil([&] { return ::testing_support::PlayedGame::Shown(menu->InGame); }, 600));
+    game.Frames(2);
+    EXPECT_EQ(menu->InGameLevelNow->text, "20");
+    EXPECT_EQ(menu->InGameLevelNext->text, "21");
 }
+
+INSTANTIATE_TEST_SUITE_P(NextOrRetry, AfterTheLastLevel, testing::Bool(),
+                         [](const testing::TestParamInfo<bool>& p) {
+                             return p.param ? std::string("Next") : std::string("Retry");
+                         });
 
 }  // namespace
 }  // namespace game
