@@ -39,9 +39,8 @@ class ContactTracker {
         Collider* a;
         Collider* b;
         const btPersistentManifold* manifold;
-        int point;          // one point of a compound's child, or -1 for the whole manifold
-        bool swapped;       // a is the manifold's second body
-        uint32_t sequence;  // the order Bullet listed it in, which breaks ties of key
+        int point;     // one point of a compound's child, or -1 for the whole manifold
+        bool swapped;  // a is the manifold's second body
     };
 
     void Gather(btDispatcher& dispatcher, std::vector<Found>& out) const;
@@ -52,21 +51,34 @@ class ContactTracker {
     static void Describe(const Entry& entry, bool fromA, Collision& collision);
     static bool Live(const Entry& entry);
 
-    struct Touch {
-        Key key;
-        int missed;  // steps in a row without contact points
-    };
     // Bullet drops the points of a resting pair now and then for a step (a compound's child
     // whose bounds just touch): a pair separates only after more steps than this without them.
-    static constexpr int kGraceSteps = 1;
+    static constexpr uint64_t kGraceSteps = 1;
+    static constexpr uint64_t kNever = 0;  // a slot whose pair is not touching
 
-    std::vector<Touch> touching_;  // in key order
+    // The touching pairs, in an open-addressed table (linear probing) keyed by the pair, so a
+    // step finds each pair it meets at once however many touch. A pair not met for more than
+    // the grace steps is as good as gone; such slots are dropped when the table is rebuilt.
+    struct Touch {
+        Key key;
+        uint64_t seen;     // the step it was last met in, or kNever
+        uint64_t entered;  // the step it last entered in
+    };
+    Touch& Slot(const Key& key);  // its slot, claimed (seen kNever) if it has none
+    void Rebuild(size_t live);    // a table for this many touching pairs, the gone ones left out
+    bool Touching(const Touch& t) const {
+        return t.seen != kNever && t.seen + 1 + kGraceSteps >= step_;
+    }
+
+    std::vector<Touch> touching_;  // its size a power of two; key {0, 0} marks a free slot
+    size_t claimed_ = 0;           // slots with a key
+    uint64_t step_ = kGraceSteps + 1;
     std::vector<Entry>
         entered_;  // the first enteredCount_ are this step's; the rest wait for reuse
     size_t enteredCount_ = 0;
     // Each step's working lists, kept for their capacity: a steady step allocates nothing.
     std::vector<Found> found_;
-    std::vector<Touch> next_;
+    std::vector<uint32_t> entering_;  // found_ of the pairs that entered this step
     std::vector<Entry> dispatching_;
     Collision collision_;
 };
