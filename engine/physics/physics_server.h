@@ -129,7 +129,8 @@ class PhysicsServer final : public Server {
     std::vector<Rigidbody*> bodies_;    // in order of joining
     std::vector<Collider*> colliders_;  // in order of joining
     ContactTracker contacts_;
-    int newStatics_ = 0;        // static objects filed since the broadphase was last rebuilt
+    int newStatics_ =
+        0;  // static objects filed since the broadphase was last rebuilt, less those gone
     int stepsSinceFiling_ = 0;  // steps since the last of them
 };
 
