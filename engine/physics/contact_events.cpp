@@ -12,7 +12,9 @@
 
 namespace engine {
 
-void ContactTracker::Gather(btDispatcher& dispatcher, std::vector<Found>& out) const {
+void ContactTracker::Gather(btDispatcher& dispatcher,
+                            const std::vector<bullet::TriggerTouch>& touches,
+                            std::vector<Found>& out) const {
     auto add = [&](Collider* a, Collider* b, const btPersistentManifold* m, int point) {
         if (!a || !b || a == b) return;
         bool swapped = b->order_ < a->order_;
@@ -35,6 +37,7 @@ void ContactTracker::Gather(btDispatcher& dispatcher, std::vector<Found>& out) c
                 j);
         }
     }
+    for (const bullet::TriggerTouch& t : touches) add(t.a, t.b, nullptr, -1);
 }
 
 void ContactTracker::AddContacts(const Found& found, std::vector<ContactPoint>& out) {
@@ -43,6 +46,7 @@ void ContactTracker::AddContacts(const Found& found, std::vector<ContactPoint>& 
         out.push_back({bullet::ToGlm((p.getPositionWorldOnA() + p.getPositionWorldOnB()) * 0.5f),
                        found.swapped ? -normal : normal, p.getDistance(), found.a, found.b});
     };
+    if (!found.manifold) return;
     if (found.point >= 0) {
         add(found.manifold->getContactPoint(found.point));
         return;

@@ -9,6 +9,7 @@
 
 #include "engine/core/handle.h"
 #include "engine/physics/collision.h"
+#include "engine/physics/trigger_overlap.h"
 
 class btDispatcher;
 class btPersistentManifold;
@@ -19,9 +20,11 @@ class World;
 
 class ContactTracker {
   public:
-    // Reads the contacts of the last step; accept(a, b) tells whether that pair counts.
+    // Reads the contacts of the last step, Bullet's and the triggers' touches met without
+    // it; accept(a, b) tells whether that pair counts.
     template <class Accept>
-    void Collect(btDispatcher& dispatcher, Accept accept);
+    void Collect(btDispatcher& dispatcher, const std::vector<bullet::TriggerTouch>& touches,
+                 Accept accept);
     // Delivers the entries of the last Collect; a pair stops as soon as either side has
     // left the simulation or is marked for destruction.
     void Dispatch(World& world);
@@ -43,7 +46,8 @@ class ContactTracker {
         bool swapped;  // a is the manifold's second body
     };
 
-    void Gather(btDispatcher& dispatcher, std::vector<Found>& out) const;
+    void Gather(btDispatcher& dispatcher, const std::vector<bullet::TriggerTouch>& touches,
+                std::vector<Found>& out) const;
     static void AddContacts(const Found& found, std::vector<ContactPoint>& out);
     void Update(std::vector<Found>& found);
     void Deliver(World& world, const Entry& entry, bool fromA);
@@ -84,9 +88,10 @@ class ContactTracker {
 };
 
 template <class Accept>
-void ContactTracker::Collect(btDispatcher& dispatcher, Accept accept) {
+void ContactTracker::Collect(btDispatcher& dispatcher,
+                             const std::vector<bullet::TriggerTouch>& touches, Accept accept) {
     found_.clear();
-    Gather(dispatcher, found_);
+    Gather(dispatcher, touches, found_);
     std::erase_if(found_, [&](const Found& f) { return !accept(*f.a, *f.b); });
     Update(found_);
 }
