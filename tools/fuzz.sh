@@ -14,9 +14,9 @@
 # from the shipped content's seeds, and is given the input size and dictionary that suit
 # its format. Findings (crashes, leaks, timeouts, out-of-memory inputs) go to
 # build/<preset>/fuzz/findings/<target>/, each run's log to build/<preset>/fuzz/logs/. At the
-# end a table gives each target's executions in this run and in every run whose log is kept
-# (remove the logs folder to count afresh), and its findings; it exits non-zero when any
-# target found something.
+# end a table gives each target's executions in this run and in every kept run of the same
+# build (the commit its binary was built from, as each log's first line says; remove the logs
+# folder to count afresh), and its findings; it exits non-zero when any target found something.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds="${1:-3600}"
@@ -32,6 +32,19 @@ fi
 ctest --preset "$preset" -R '_seed$' >/dev/null
 
 fuzz_dir="build/$preset/fuzz"
+# Each binary's log is headed with the commit it was built from: a build here notes it beside
+# each binary with the binary's time, and a binary changed since (built by hand) is headed
+# "built elsewhere" rather than with the commit checked out when it runs.
+commit="$(git rev-parse --short HEAD)$(git diff --quiet HEAD || echo +changes)"
+if [ "${FUZZ_BUILD:-1}" != 0 ]; then
+  for exe in "$fuzz_dir"/*_fuzz; do echo "$(stat -c %Y "$exe") $commit" >"$exe.built"; done
+fi
+built_from() {
+  local stamp="" at="" from=""
+  [ -f "$1.built" ] && read -r at from <"$1.built"
+  [ -n "$from" ] && [ "$at" = "$(stat -c %Y "$1")" ] && stamp="$from"
+  echo "${stamp:-built elsewhere}"
+}
 targets=("$@")
 if [ ${#targets[@]} -eq 0 ]; then
   for exe in "$fuzz_dir"/*_fuzz; do targets+=("$(basename "$exe")"); done
@@ -82,7 +95,7 @@ run_one() {
   [ -n "${FUZZ_CPUS:-}" ] && pin=(taskset -c "$FUZZ_CPUS")
   local options
   read -ra options <<<"$(format_options "$target" "$seeds")"
-  echo "$target: $(git rev-parse --short HEAD)$(git diff --quiet HEAD || echo +changes)" \
+  echo "$target: $(built_from "$fuzz_dir/$target")" \
     "$preset ${options[*]}" >"$log"
   "${pin[@]}" "$fuzz_dir/$target" -max_total_time="$seconds" "${runs[@]}" "${options[@]}" \
     -print_final_stats=1 -rss_limit_mb=2048 -timeout=10 "${fork[@]}" \
@@ -109,13 +122,23 @@ done
 wait
 
 found_any=0
-printf '%-18s %14s %14s %9s\n' target executions 'all kept runs' findings
+printf '%-18s %14s %14s  %-22s %9s\n' target executions 'on its build' build findings
 for target in "${targets[@]}"; do
-  this=$(executions "$(cat "$fuzz_dir/logs/$target.last")")
-  total=0
-  for log in "$fuzz_dir/logs/$target"-*.log; do total=$((total + $(executions "$log"))); done
+  last="$(cat "$fuzz_dir/logs/$target.last")"
+  this=$(executions "$last")
+  # The kept runs of the same build (the same commit in the log's heading) are summed; a
+  # binary built elsewhere counts its own run only.
+  build=$(head -1 "$last" | cut -d' ' -f2-3)
+  total=$this
+  if [ "$build" != "built elsewhere" ]; then
+    total=0
+    for log in "$fuzz_dir/logs/$target"-*.log; do
+      [ "$(head -1 "$log" | cut -d' ' -f2-3)" = "$build" ] || continue
+      total=$((total + $(executions "$log")))
+    done
+  fi
   found=$(find "$fuzz_dir/findings/$target" -type f | wc -l)
-  printf '%-18s %14s %14s %9s\n' "$target" "$this" "$total" "$found"
+  printf '%-18s %14s %14s  %-22s %9s\n' "$target" "$this" "$total" "$build" "$found"
   [ "$found" -eq 0 ] || found_any=1
 done
 exit "$found_any"

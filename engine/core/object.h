@@ -199,6 +199,25 @@ class Component : public Object {
     void JoinOwner(GameObject& owner);  // owned from now on, and counted live
 };
 
+// The per-frame hooks of a behaviour class. The world calls a hook only on behaviours whose
+// class has its own: most behaviours of a level leave two of the three, or all, empty.
+enum BehaviourHook : uint8_t {
+    kFixedUpdateHook = 1,
+    kUpdateHook = 2,
+    kLateUpdateHook = 4,
+    kEveryHook = kFixedUpdateHook | kUpdateHook | kLateUpdateHook,
+};
+
+// Which hooks a class overrides, read from its type: a hook it inherits unchanged from
+// Behaviour names Behaviour's member; one declared on the way down names another class or is
+// out of this probe's reach (a private override), and counts as overridden either way.
+struct BehaviourHooks {
+    template <class T>
+    static constexpr uint8_t Of();
+    template <class T>
+    static void Note(T& behaviour);  // a behaviour made as a T calls what T overrides
+};
+
 class Behaviour : public Component {
   public:
     bool enabled() const { return enabled_; }
@@ -241,6 +260,7 @@ class Behaviour : public Component {
     friend class World;
     friend class SceneBuilderImpl;
     friend class GameObject;
+    friend struct BehaviourHooks;
 
     bool enabled_ = true;
     bool awoken_ = false;
@@ -250,7 +270,32 @@ class Behaviour : public Component {
     bool everEnabled_ = false;  // OnEnable has run since the last OnDisable
     int executionOrder_ = 0;
     uint32_t listIndex_ = 0;
+    uint8_t hooks_ = kEveryHook;  // a class not made through its type gets every hook
 };
+
+template <class T>
+constexpr uint8_t BehaviourHooks::Of() {
+    using Hook = void (Behaviour::*)();
+    constexpr bool inheritsFixed = requires {
+        requires std::is_same_v<decltype(&T::FixedUpdate), Hook>;
+    };
+    constexpr bool inheritsUpdate = requires {
+        requires std::is_same_v<decltype(&T::Update), Hook>;
+    };
+    constexpr bool inheritsLate = requires {
+        requires std::is_same_v<decltype(&T::LateUpdate), Hook>;
+    };
+    return static_cast<uint8_t>((inheritsFixed ? 0 : kFixedUpdateHook) |
+                                (inheritsUpdate ? 0 : kUpdateHook) |
+                                (inheritsLate ? 0 : kLateUpdateHook));
+}
+
+template <class T>
+void BehaviourHooks::Note(T& behaviour) {
+    if constexpr (std::is_base_of_v<Behaviour, T>) {
+        static_cast<Behaviour&>(behaviour).hooks_ = Of<T>();
+    }
+}
 
 // ---- Template definitions ---------------------------------------------------------
 
@@ -330,7 +375,9 @@ T* GameObject::GetComponentInParent() const {
 template <class T, class... Args>
 T* GameObject::AddComponent(Args&&... args) {
     static_assert(std::is_base_of_v<Component, T>);
-    return static_cast<T*>(AttachComponent(std::make_unique<T>(std::forward<Args>(args)...)));
+    auto component = std::make_unique<T>(std::forward<Args>(args)...);
+    BehaviourHooks::Note(*component);
+    return static_cast<T*>(AttachComponent(std::move(component)));
 }
 
 }  // namespace engine

@@ -180,7 +180,11 @@ class ComponentRegistry {
         info->name = std::move(name);
         info->type = typeid(T);
         if constexpr (!std::is_abstract_v<T>) {
-            info->create = [] { return std::unique_ptr<Component>(std::make_unique<T>()); };
+            info->create = [] {
+                auto component = std::make_unique<T>();
+                BehaviourHooks::Note(*component);
+                return std::unique_ptr<Component>(std::move(component));
+            };
         }
         return ClassBuilder<T>(Add(std::move(info)));
     }

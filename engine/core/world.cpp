@@ -118,7 +118,16 @@ void World::MergeList() {
         std::inplace_merge(list_.begin(), list_.begin() + static_cast<std::ptrdiff_t>(middle),
                            list_.end(), Order{});
     }
-    for (size_t i = 0; i < list_.size(); ++i) list_[i]->listIndex_ = static_cast<uint32_t>(i);
+    fixedUpdates_.clear();
+    updates_.clear();
+    lateUpdates_.clear();
+    for (size_t i = 0; i < list_.size(); ++i) {
+        Behaviour& b = *list_[i];
+        b.listIndex_ = static_cast<uint32_t>(i);
+        if (b.hooks_ & kFixedUpdateHook) fixedUpdates_.push_back(b.listIndex_);
+        if (b.hooks_ & kUpdateHook) updates_.push_back(b.listIndex_);
+        if (b.hooks_ & kLateUpdateHook) lateUpdates_.push_back(b.listIndex_);
+    }
 }
 
 void World::QueueStart(Behaviour& b) {
@@ -158,7 +167,8 @@ void World::RunPendingStarts() {
 void World::FixedUpdate() {
     RunPendingStarts();
     MergeList();
-    for (size_t i = 0; i < list_.size(); ++i) {
+    // One that leaves the list meanwhile is a hole; one that joins it waits in pending_.
+    for (uint32_t i : fixedUpdates_) {
         if (Behaviour* b = list_[i]) b->FixedUpdate();
     }
 }
@@ -166,14 +176,14 @@ void World::FixedUpdate() {
 void World::Update() {
     RunPendingStarts();
     MergeList();
-    for (size_t i = 0; i < list_.size(); ++i) {
+    for (uint32_t i : updates_) {
         if (Behaviour* b = list_[i]) b->Update();
     }
 }
 
 void World::LateUpdate() {
     MergeList();
-    for (size_t i = 0; i < list_.size(); ++i) {
+    for (uint32_t i : lateUpdates_) {
         if (Behaviour* b = list_[i]) b->LateUpdate();
     }
 }

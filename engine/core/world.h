@@ -71,6 +71,11 @@ class World {
     std::vector<Behaviour*> list_;     // sorted by Order; null where one left
     std::vector<Behaviour*> pending_;  // joins list_ before the next dispatch
     size_t holes_ = 0;
+    // Where in list_ the behaviours whose class has its own FixedUpdate, Update, LateUpdate
+    // stand, in list_'s order; made again whenever list_ is.
+    std::vector<uint32_t> fixedUpdates_;
+    std::vector<uint32_t> updates_;
+    std::vector<uint32_t> lateUpdates_;
     // Handles, and removal by clearing the behaviour's flag: taking a whole scene out of
     // the queue must not cost a search per behaviour.
     std::vector<Handle<Behaviour>> startQueue_;

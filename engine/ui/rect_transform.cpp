@@ -62,8 +62,11 @@ UiFrame CanvasFrame(glm::vec2 screenSize, float scaleFactor) {
 }
 
 UiFrame ChildFrame(const UiFrame& parent, const GameObject& object) {
+    return ChildFrame(parent, object, object.GetComponent<RectTransform>());
+}
+
+UiFrame ChildFrame(const UiFrame& parent, const GameObject& object, const RectTransform* rect) {
     glm::vec2 localScale(object.transform().localScale());
-    const auto* rect = object.GetComponent<RectTransform>();
     UiFrame child;
     child.scale = parent.scale * localScale;
     if (!rect) {

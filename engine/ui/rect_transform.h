@@ -57,5 +57,7 @@ UiFrame CanvasFrame(glm::vec2 screenSize, float scaleFactor);  // the whole scre
 // The frame of object under parent: its RectTransform's placement, or the parent's own
 // rectangle when it has none; scaled by the object's local scale.
 UiFrame ChildFrame(const UiFrame& parent, const GameObject& object);
+// The same with the object's RectTransform already found (null: it has none).
+UiFrame ChildFrame(const UiFrame& parent, const GameObject& object, const RectTransform* rect);
 
 }  // namespace engine::ui

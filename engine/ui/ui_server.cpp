@@ -53,6 +53,8 @@ void UiServer::Layout(DrawList2D* drawing) {
     glm::vec2 screen(engine::GetScreen().size());
     if (screen.x <= 0.0f || screen.y <= 0.0f) return;
     Canvas::CollectRootCanvases(canvases_);
+    if (!drawing && WalkPlanned(screen)) return;
+    hits_.clear();
     for (Canvas* canvas : canvases_) {
         DrawContext context{drawing ? *drawing : unused_, font_.get(), std::nullopt};
         Visit(canvas->gameObject(), canvas->RootFrame(screen), context, drawing != nullptr);
@@ -108,6 +110,105 @@ uint8_t UiRolesOf(Component& c) {
 }
 
 }  // namespace
+
+// The plan repeats Visit without drawing, step for step: while the hierarchy version stands,
+// no object, component, activation or enabled flag has changed, so what Visit would find
+// active and enabled at each object is what the plan found. Rectangles, scales and the
+// graphics' raycastTarget may change from frame to frame and are read as the walk goes.
+bool UiServer::WalkPlanned(glm::vec2 screen) {
+    if (!planned_ || planVersion_ != HierarchyVersion() || planCanvases_ != canvases_) MakePlan();
+    for (size_t i = 0; i < plan_.size(); ++i) {
+        const PlanNode& node = plan_[i];
+        UiFrame frame;
+        std::optional<glm::ivec4> clip;
+        if (node.parent < 0) {
+            frame = node.canvas->RootFrame(screen);
+        } else {
+            auto parent = static_cast<size_t>(node.parent);
+            frame = ChildFrame(planFrames_[parent], *node.object, node.rect);
+            clip = planClips_[parent];
+        }
+        for (uint32_t s = node.firstStep; s < node.firstStep + node.stepCount; ++s) {
+            const PlanStep& step = planSteps_[s];
+            switch (step.kind) {
+                case StepKind::RefreshLook:
+                    static_cast<Selectable*>(step.target)->RefreshLook();
+                    break;
+                case StepKind::Arrange:
+                    static_cast<LayoutGroup*>(step.target)->Arrange();
+                    break;
+                case StepKind::Hit: {
+                    auto* graphic = static_cast<Graphic*>(step.target);
+                    if (graphic->raycastTarget)
+                        hits_.push_back({graphic, Clipped(frame.screen(), clip)});
+                    break;
+                }
+            }
+            if (planVersion_ != HierarchyVersion()) return false;
+        }
+        planFrames_[i] = frame;
+        planClips_[i] = node.masks ? Cut(clip, frame.screen()) : clip;
+    }
+    return true;
+}
+
+void UiServer::MakePlan() {
+    plan_.clear();
+    planSteps_.clear();
+    for (Canvas* canvas : canvases_) PlanObject(canvas->gameObject(), -1, canvas);
+    planCanvases_ = canvases_;
+    planVersion_ = HierarchyVersion();
+    planned_ = true;
+    planFrames_.resize(plan_.size());
+    planClips_.resize(plan_.size());
+}
+
+// True when the object or one under it does something; otherwise it leaves no node.
+bool UiServer::PlanObject(GameObject& object, int32_t parent, Canvas* canvas) {
+    if (!object.activeSelf() || object.isMarkedForDestroy()) return false;
+    size_t index = plan_.size();
+    auto firstStep = static_cast<uint32_t>(planSteps_.size());
+    plan_.push_back({&object, canvas ? nullptr : object.GetComponent<RectTransform>(), canvas,
+                     parent, firstStep, 0, false});
+    const auto& components = object.components();
+    uint8_t roles = 0;
+    for (const auto& c : components) roles |= UiRolesOf(*c);
+    if (roles & kUiRoleSelectable) {
+        for (const auto& c : components) {
+            if (!(UiRolesOf(*c) & kUiRoleSelectable)) continue;
+            auto* control = c->As<Selectable>();
+            if (control->isActiveAndEnabled())
+                planSteps_.push_back({StepKind::RefreshLook, control});
+        }
+    }
+    if (roles & kUiRoleLayoutGroup) {
+        auto* group = object.GetComponent<LayoutGroup>();
+        if (group && group->isActiveAndEnabled()) planSteps_.push_back({StepKind::Arrange, group});
+    }
+    for (const auto& c : components) {
+        if (!(UiRolesOf(*c) & kUiRoleGraphic)) continue;
+        auto* graphic = c->As<Graphic>();
+        if (graphic->isActiveAndEnabled()) planSteps_.push_back({StepKind::Hit, graphic});
+    }
+    bool masks = false;
+    if (roles & kUiRoleRectMask) {
+        auto* mask = object.GetComponent<RectMask>();
+        masks = mask && mask->enabled();
+    }
+    auto stepCount = static_cast<uint32_t>(planSteps_.size()) - firstStep;
+    bool useful = stepCount > 0;
+    for (int i = 0; i < object.childCount(); ++i) {
+        if (PlanObject(*object.GetChild(i), static_cast<int32_t>(index), nullptr)) useful = true;
+    }
+    if (!useful) {
+        plan_.resize(index);
+        planSteps_.resize(firstStep);
+        return false;
+    }
+    plan_[index].stepCount = stepCount;
+    plan_[index].masks = masks;
+    return true;
+}
 
 void UiServer::Visit(GameObject& object, const UiFrame& frame, DrawContext& context, bool drawing) {
     if (!object.activeSelf() || object.isMarkedForDestroy()) return;

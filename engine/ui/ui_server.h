@@ -25,6 +25,7 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -73,9 +74,31 @@ class UiServer : public Server {
         bool dragging = false;  // it went further than kDragThreshold
     };
 
+    // What a walk that does not draw does at one object, in the walk's order. The plan holds
+    // only the objects that do something or lie above one that does.
+    struct PlanNode {
+        GameObject* object = nullptr;
+        const RectTransform* rect = nullptr;  // null: the parent's rectangle
+        Canvas* canvas = nullptr;             // set on a canvas's own object, the plan's roots
+        int32_t parent = -1;                  // its node's index, -1 at a root
+        uint32_t firstStep = 0;
+        uint32_t stepCount = 0;
+        bool masks = false;  // clips its children to its rectangle
+    };
+    enum class StepKind : uint8_t { RefreshLook, Arrange, Hit };
+    struct PlanStep {
+        StepKind kind;
+        Behaviour* target;  // a Selectable, a LayoutGroup, a Graphic
+    };
+
     // Refreshes the hits, and draws when drawing is set; the context carries the clip down.
     void Layout(DrawList2D* drawing);
     void Visit(GameObject& object, const UiFrame& frame, DrawContext& context, bool drawing);
+    // The walk without drawing, from a plan made again whenever the tree's shape changes:
+    // false when a control changed the shape during the walk, which then has to be redone.
+    bool WalkPlanned(glm::vec2 screen);
+    void MakePlan();
+    bool PlanObject(GameObject& object, int32_t parent, Canvas* canvas);
     void RouteTouches();
     void RouteMouse();
     void Route(int pointerId, TouchPhase phase, glm::vec2 position);
@@ -98,8 +121,15 @@ class UiServer : public Server {
     uint64_t hitsVersion_ = 0;
     glm::vec2 hitsScreen_{0.0f};
     std::vector<Canvas*> canvases_;  // this walk's root canvases, kept for its capacity
-    std::vector<int> vanished_;      // pointers gone this frame, likewise
-    DrawList2D unused_;              // the quads of a walk that does not draw: none
+    std::vector<PlanNode> plan_;
+    std::vector<PlanStep> planSteps_;
+    std::vector<Canvas*> planCanvases_;  // the root canvases the plan was made for
+    uint64_t planVersion_ = 0;
+    bool planned_ = false;
+    std::vector<UiFrame> planFrames_;                   // by node, this walk's
+    std::vector<std::optional<glm::ivec4>> planClips_;  // by node, what its children are cut to
+    std::vector<int> vanished_;                         // pointers gone this frame, likewise
+    DrawList2D unused_;  // the quads of a walk that does not draw: none
     std::map<int, Press> presses_;
     Handle<TextInput> focus_;
 };

@@ -94,6 +94,47 @@ class FrameOrderProbe : public HookProbe {
 };
 GRIMBLE_COMPONENT(FrameOrderProbe)
 
+// Behaviours with some of the per-frame hooks of their own: the world calls only those.
+class QuietProbe : public Behaviour {
+  public:
+    static void Reflect(ClassBuilder<QuietProbe>& c) { c.Field("label", &QuietProbe::label); }
+    std::string label = "?";
+
+  protected:
+    void Note(const char* hook) const { Hooks().push_back(label + "." + hook); }
+};
+GRIMBLE_COMPONENT(QuietProbe)
+
+class FixedOnlyProbe : public QuietProbe {
+  public:
+    static void Reflect(ClassBuilder<FixedOnlyProbe>& c) { c.Inherit<QuietProbe>(); }
+
+  private:
+    void FixedUpdate() override { Note("FixedUpdate"); }
+};
+GRIMBLE_COMPONENT(FixedOnlyProbe)
+
+class UpdateProbe : public QuietProbe {
+  public:
+    static void Reflect(ClassBuilder<UpdateProbe>& c) { c.Inherit<QuietProbe>(); }
+    void Update() override { Note("Update"); }
+};
+
+class InheritedUpdateProbe : public UpdateProbe {
+  public:
+    static void Reflect(ClassBuilder<InheritedUpdateProbe>& c) { c.Inherit<QuietProbe>(); }
+
+  protected:
+    void LateUpdate() override { Note("LateUpdate"); }
+};
+GRIMBLE_COMPONENT(InheritedUpdateProbe)
+
+static_assert(BehaviourHooks::Of<QuietProbe>() == 0);
+static_assert(BehaviourHooks::Of<FixedOnlyProbe>() == kFixedUpdateHook);
+static_assert(BehaviourHooks::Of<UpdateProbe>() == kUpdateHook);
+static_assert(BehaviourHooks::Of<InheritedUpdateProbe>() == (kUpdateHook | kLateUpdateHook));
+static_assert(BehaviourHooks::Of<HookProbe>() == kEveryHook);
+
 class LoggingServer : public Server {
   public:
     void PhysicsStep(float) override { Hooks().push_back("server.PhysicsStep"); }
@@ -217,6 +258,23 @@ TEST_F(LifecycleTest, ExecutionOrderLeadsEveryHook) {
         std::string h = std::string(".") + hook;
         EXPECT_THAT(HooksNamed(hook), ElementsAre("D" + h, "C" + h, "B" + h, "A" + h));
     }
+}
+
+TEST_F(LifecycleTest, EachHookReachesTheClassesThatHaveItInExecutionOrder) {
+    AddObjects("level", {Object("O", {Probe("LifeProbe", "A", {{"executionOrder", 5}}),
+                                      Probe("QuietProbe", "Q"), Probe("FixedOnlyProbe", "F"),
+                                      Probe("InheritedUpdateProbe", "I"),
+                                      Probe("FixedOnlyProbe", "E", {{"executionOrder", -5}})})});
+    Boot();
+    scenes().LoadNow("level");
+    FindObject("O")->AddComponent<InheritedUpdateProbe>()->label = "M";  // made in code
+    engine().RunFrame(0.02f);
+    EXPECT_THAT(HooksNamed("FixedUpdate"),
+                ElementsAre("E.FixedUpdate", "F.FixedUpdate", "A.FixedUpdate"));
+    EXPECT_THAT(HooksNamed("Update"), ElementsAre("I.Update", "M.Update", "A.Update"));
+    EXPECT_THAT(HooksNamed("LateUpdate"),
+                ElementsAre("I.LateUpdate", "M.LateUpdate", "A.LateUpdate"));
+    EXPECT_TRUE(HooksOf("Q").empty());
 }
 
 TEST_F(LifecycleTest, DestroyWaitsForTheFrameEndAndSilencesAllButOnDestroy) {

@@ -122,5 +122,30 @@ TEST_F(UiDemoTest, ItsControlsWork) {
               50.0f);
 }
 
+// Without drawing, the walk runs from a plan of the tree; it must find what the drawing walk
+// finds, also once the list scrolls, the slider's handle moves and rectangles are moved.
+TEST_F(UiDemoTest, TheWalkWithoutDrawingFindsWhatTheDrawingOneFinds) {
+    Start({540, 960});
+    auto* server = engine().FindServer<ui::UiServer>();
+    auto targets = [&](bool drawing) {
+        server->SetDrawing(drawing);
+        RunFrames(1);
+        std::vector<GameObject*> found;
+        for (int y = 0; y < screen_.y; y += 12) {
+            for (int x = 0; x < screen_.x; x += 12) found.push_back(server->RaycastTarget({x, y}));
+        }
+        return found;
+    };
+    std::vector<GameObject*> before = targets(true);
+    EXPECT_EQ(targets(false), before);
+    FindObject("DemoCanvas/Leaderboard")->GetComponent<ui::ScrollRect>()->ScrollBy({0, 40});
+    FindObject("DemoCanvas/Volume")->GetComponent<ui::Slider>()->SetValue(0.1f);
+    FindObject("DemoCanvas/Drive")->GetComponent<ui::RectTransform>()->anchoredPosition.x += 30;
+    FindObject("DemoCanvas/Background")->GetComponent<ui::Image>()->raycastTarget = false;
+    std::vector<GameObject*> moved = targets(false);
+    EXPECT_NE(moved, before);
+    EXPECT_EQ(targets(true), moved);
+}
+
 }  // namespace
 }  // namespace engine::testing_support
