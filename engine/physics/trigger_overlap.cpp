@@ -33,8 +33,7 @@ bool BoxesOf(const btCollisionObject& object, PlacedBoxes& boxes) {
     if (!shape.isCompound()) return AddBox(shape, placement, boxes);
     const auto& compound = static_cast<const btCompoundShape&>(shape);
     for (int i = 0; i < compound.getNumChildShapes(); ++i) {
-        if (!AddBox(*compound.getChildShape(i), placement * compound.getChildTransform(i),
-                    boxes)) {
+        if (!AddBox(*compound.getChildShape(i), placement * compound.getChildTransform(i), boxes)) {
             return false;
         }
     }
@@ -49,7 +48,7 @@ bool BoxesOverlap(const btTransform& a, const btVector3& halfA, const btTransfor
                   const btVector3& halfB) {
     constexpr btScalar kSlack = 1e-5f;
     const btMatrix3x3& basisA = a.getBasis();
-    btMatrix3x3 r = basisA.transposeTimes(b.getBasis());  // b's axes in a's frame
+    btMatrix3x3 r = basisA.transposeTimes(b.getBasis());     // b's axes in a's frame
     btVector3 t = (b.getOrigin() - a.getOrigin()) * basisA;  // b's centre in a's frame
     btMatrix3x3 mag;
     for (int i = 0; i < 3; ++i) {

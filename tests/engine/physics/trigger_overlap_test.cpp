@@ -29,10 +29,8 @@ class BoxesOverlapTest : public testing::TestWithParam<OverlapCase> {};
 TEST_P(BoxesOverlapTest, MatchesWhereTheBoxesReach) {
     const OverlapCase& c = GetParam();
     btVector3 half(0.5f, 0.5f, 0.5f);
-    EXPECT_EQ(bullet::BoxesOverlap(Placed({0, 0, 0}), half, Placed(c.at, c.turn), half),
-              c.overlap);
-    EXPECT_EQ(bullet::BoxesOverlap(Placed(c.at, c.turn), half, Placed({0, 0, 0}), half),
-              c.overlap);
+    EXPECT_EQ(bullet::BoxesOverlap(Placed({0, 0, 0}), half, Placed(c.at, c.turn), half), c.overlap);
+    EXPECT_EQ(bullet::BoxesOverlap(Placed(c.at, c.turn), half, Placed({0, 0, 0}), half), c.overlap);
 }
 
 // A unit box turned 45 degrees about y reaches 0.707 from its centre along x.
@@ -56,14 +54,15 @@ TEST(BoxesOverlapAgreement, AgreesWithBulletsContactsOnBoxesPlacedAtRandom) {
     Random random(19);
     int overlapping = 0;
     for (int i = 0; i < 400; ++i) {
-        btVector3 halfA(random.Range(0.1f, 2.0f), random.Range(0.1f, 2.0f), random.Range(0.1f, 2.0f));
-        btVector3 halfB(random.Range(0.1f, 2.0f), random.Range(0.1f, 2.0f), random.Range(0.1f, 2.0f));
+        btVector3 halfA(random.Range(0.1f, 2.0f), random.Range(0.1f, 2.0f),
+                        random.Range(0.1f, 2.0f));
+        btVector3 halfB(random.Range(0.1f, 2.0f), random.Range(0.1f, 2.0f),
+                        random.Range(0.1f, 2.0f));
         btTransform a = Placed({0, 0, 0}, {random.Range(-3.0f, 3.0f), random.Range(-3.0f, 3.0f),
                                            random.Range(-3.0f, 3.0f)});
-        btTransform b = Placed({random.Range(-3.0f, 3.0f), random.Range(-3.0f, 3.0f),
-                                random.Range(-3.0f, 3.0f)},
-                               {random.Range(-3.0f, 3.0f), random.Range(-3.0f, 3.0f),
-                                random.Range(-3.0f, 3.0f)});
+        btTransform b = Placed(
+            {random.Range(-3.0f, 3.0f), random.Range(-3.0f, 3.0f), random.Range(-3.0f, 3.0f)},
+            {random.Range(-3.0f, 3.0f), random.Range(-3.0f, 3.0f), random.Range(-3.0f, 3.0f)});
         btBoxShape shapeA(halfA), shapeB(halfB);
         shapeA.setMargin(0.0f);
         shapeB.setMargin(0.0f);
