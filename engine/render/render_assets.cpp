@@ -288,21 +288,64 @@ namespace {
 // what a chunk's header claims before reading it (a 200-byte file asked for 2 GB), and copies
 // an empty first image data chunk to a buffer it has not made yet. stb cannot read a file of
 // the first kind anyway; no writer makes the second.
-const char* PngChunkFault(std::string_view png) {
+uint32_t PngChunkLength(std::string_view png, size_t at) {
     auto byte = [&](size_t i) { return static_cast<uint32_t>(static_cast<uint8_t>(png[i])); };
+    return byte(at) << 24 | byte(at + 1) << 16 | byte(at + 2) << 8 | byte(at + 3);
+}
+
+// Colour type 3 in the header: pixels are indices into the file's palette.
+bool PngIsIndexed(std::string_view png) {
+    return png.size() > 25 && png.substr(12, 4) == "IHDR" && png[25] == 3;
+}
+
+const char* PngChunkFault(std::string_view png) {
     bool imageData = false;
+    const bool indexed = PngIsIndexed(png);
+    uint32_t colours = 0;
     for (size_t at = 8; at + 8 <= png.size();) {  // past the signature: length, type, data, CRC
-        uint32_t length = byte(at) << 24 | byte(at + 1) << 16 | byte(at + 2) << 8 | byte(at + 3);
+        uint32_t length = PngChunkLength(png, at);
         std::string_view type = png.substr(at + 4, 4);
         if (length > png.size() - at - 8) return "a chunk runs past the end of the file";
         if (type == "IDAT" && !imageData && length == 0) {
             return "its image data begins with an empty chunk";
+        }
+        if (type == "PLTE") colours = length / 3;
+        // stb refuses this itself, but only while it sees the palette as the file has it.
+        if (indexed && type == "tRNS" && length > colours) {
+            return "its transparency is given for more colours than its palette has";
         }
         if (type == "IDAT") imageData = true;
         if (type == "IEND") break;
         at += 12 + static_cast<size_t>(length);
     }
     return nullptr;
+}
+
+// stb keeps a palette picture's colours in a table of 256 that it fills only as far as the
+// file's palette goes, so a pixel naming a colour past the end (damage) took whatever the
+// stack held: another picture at every decode. Each palette of fewer colours is given all
+// 256 here, black past the file's own, as other decoders show such pixels; the copy is
+// empty when nothing needs it. (stb does not check the chunks' CRCs, left as they were.)
+std::string WithFullPalettes(std::string_view png) {
+    std::string full;
+    if (!PngIsIndexed(png)) return full;
+    size_t copied = 0;
+    for (size_t at = 8; at + 12 <= png.size();) {  // the chunks as PngChunkFault checked them
+        uint32_t length = PngChunkLength(png, at);
+        if (length > png.size() - at - 12) break;
+        std::string_view type = png.substr(at + 4, 4);
+        if (type == "PLTE" && length > 0 && length % 3 == 0 && length < 768) {
+            full.append(png.substr(copied, at - copied));
+            full.append({'\0', '\0', '\3', '\0'});  // 768 bytes
+            full.append(png.substr(at + 4, 4 + static_cast<size_t>(length)));
+            full.append(768 - static_cast<size_t>(length), '\0');
+            copied = at + 8 + static_cast<size_t>(length);  // its CRC follows from the file
+        }
+        if (type == "IEND") break;
+        at += 12 + static_cast<size_t>(length);
+    }
+    if (copied > 0) full.append(png.substr(copied));
+    return full;
 }
 
 // The header says how big the image is before anything is made of that size.
@@ -325,6 +368,8 @@ bool DecodePixels(std::string_view bytes, glm::ivec2 size, std::vector<uint8_t>&
     if (const char* fault = PngChunkFault(bytes)) {
         return Fail(error, fmt::format("not a readable image ({})", fault));
     }
+    const std::string fullPalettes = WithFullPalettes(bytes);
+    if (!fullPalettes.empty()) bytes = fullPalettes;
     int w = 0;
     int h = 0;
     int channels = 0;

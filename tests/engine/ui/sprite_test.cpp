@@ -175,14 +175,38 @@ TEST(ImageDecodeTest, ImageDataChunksThatCannotBeReadAreRefused) {
     header += std::string("\0\0\0\x0dIHDR", 8);
     header += std::string("\0\0\0\x10\0\0\0\x10\x08\x02\0\0\0", 13);  // 16 x 16 RGB, 8 bit
     header += std::string("\x90\x91\x68\x36", 4);                     // its CRC
+    std::string indexed = header;
+    indexed[25] = 3;  // palette colours
     const std::pair<std::string, const char*> cases[] = {
         {header + std::string("\0\0\0\0IDAT", 8), "its image data begins with an empty chunk"},
         {header + std::string("\x7f\xff\xff\xffIDATx", 9), "a chunk runs past the end of the file"},
+        {indexed + std::string("\0\0\0\3PLTE\xff\0\0\0\0\0\0", 15) +
+             std::string("\0\0\0\2tRNS\x80\x80\0\0\0\0", 14),
+         "its transparency is given for more colours than its palette has"},
     };
     for (const auto& [png, reason] : cases) {
         std::string error;
         EXPECT_FALSE(DecodeImage(png, &error));
         EXPECT_EQ(error, fmt::format("not a readable image ({})", reason));
+    }
+}
+
+// A 2 x 1 palette picture whose palette holds one colour (red) and whose second pixel names
+// colour 5: that pixel was whatever the decoder's stack held, different from one decode to the
+// next; it is black, every time. (The decoder skips the chunks' CRCs, zeros here.)
+TEST(ImageDecodeTest, APixelPastItsPaletteIsBlackAtEveryDecode) {
+    std::string png("\x89PNG\r\n\x1a\n", 8);
+    png += std::string("\0\0\0\x0dIHDR\0\0\0\x02\0\0\0\x01\x08\x03\0\0\0\0\0\0\0", 25);
+    png += std::string("\0\0\0\x03PLTE\xff\0\0\0\0\0\0", 15);
+    // zlib: one stored block of the row (filter 0, indices 0 and 5), then its Adler-32.
+    png += std::string("\0\0\0\x0eIDAT\x78\x01\x01\x03\0\xfc\xff\0\0\x05\0\x08\0\x06\0\0\0\0", 26);
+    png += std::string("\0\0\0\0IEND\0\0\0\0", 12);
+    const std::vector<uint8_t> expected = {255, 0, 0, 255, 0, 0, 0, 255};
+    for (int decode = 0; decode < 3; ++decode) {
+        std::string error;
+        std::shared_ptr<const Image> image = DecodeImage(png, &error);
+        ASSERT_TRUE(image) << error;
+        EXPECT_EQ(image->rgba, expected) << decode;
     }
 }
 
