@@ -43,6 +43,7 @@ void PlayerController::Start() {
     gameLose = false;
     direction = 0;
     m_Hits = 0;
+    m_RunnerCounted = false;
     m_RoadCount = 0;
     GrimbleCollider = engine::FindWithTag("GrimbleCatCollider");
     if (engine::GameObject* runner = GrimbleCollider.Get()) runner->SetParent(&gameObject(), false);
@@ -88,9 +89,16 @@ void PlayerController::CountHits() {
     bool inRun = runner && collider && runner->currentLife() > 0 && !gameLose &&
                  engine::GetPrefs().GetInt("IsStart") == 1;
     bool survived = false;
+    // The runner's own collider takes hearts too (an enemy, a target or an obstacle it meets):
+    // the last one ends the vehicle's play as its last fall would, or the vehicle would drive on
+    // under the second chance with the level still in play.
+    bool lostLastHeart = m_RunnerCounted && runner && runner->currentLife() <= 0 && !gameLose &&
+                         engine::GetPrefs().GetInt("IsStart") == 1;
+    m_RunnerCounted = inRun;
     for (; m_Hits < deads && inRun; ++m_Hits) survived = collider->TakeHit();
     m_Hits = deads;
     if (inRun) maxLives = deads + std::max(runner->currentLife(), 0);
+    if (lostLastHeart) maxLives = deads;
     if (survived && deads < maxLives && Fell()) PutBack();
 }
 

@@ -68,7 +68,8 @@ class PlayerController : public engine::Behaviour {
     void Turn();
     void Drive(float step);
 
-    int m_Hits = 0;                             // "Deads" as last counted against the runner
+    int m_Hits = 0;                // "Deads" as last counted against the runner
+    bool m_RunnerCounted = false;  // the last step counted hits against a runner with hearts
     engine::Handle<DeadPlatform> m_LastHazard;  // the last one the vehicle ran into
     std::array<RoadPoint, k_RoadPoints> m_Road{};
     size_t m_RoadCount = 0;  // points noted, the newest at (m_RoadCount - 1) % k_RoadPoints

@@ -14,21 +14,16 @@ glm::vec2 ControlPresser::Middle(const engine::ui::Selectable& control) {
     return rect ? rect->screenRect().center() : glm::vec2(-1.0f);
 }
 
-// The middle of control's rectangle, or else a point halfway to one of its edges, that a hit
-// test gives to the control: a person taps the part of a button that nothing lies over.
+// The middle of control's rectangle, when a hit test gives that point to the control: a person
+// taps a button in its middle, and waits while something lies over it.
 std::optional<glm::vec2> ControlPresser::FreePoint(const engine::ui::Selectable& control) {
     if (!control.isActiveAndEnabled()) return std::nullopt;
     const auto* rect = control.GetComponent<engine::ui::RectTransform>();
     const auto* ui = engine::GetEngine().FindServer<engine::ui::UiServer>();
     if (!rect || !ui) return std::nullopt;
-    const engine::ui::ScreenRect screen = rect->screenRect();
-    static constexpr glm::vec2 kSpots[] = {
-        {0.5f, 0.5f}, {0.25f, 0.5f}, {0.75f, 0.5f}, {0.5f, 0.25f}, {0.5f, 0.75f}};
-    for (glm::vec2 spot : kSpots) {
-        glm::vec2 at = screen.min + screen.size() * spot;
-        for (engine::GameObject* o = ui->RaycastTarget(at); o; o = o->parent())
-            if (o == &control.gameObject()) return at;
-    }
+    const glm::vec2 at = rect->screenRect().center();
+    for (engine::GameObject* o = ui->RaycastTarget(at); o; o = o->parent())
+        if (o == &control.gameObject()) return at;
     return std::nullopt;
 }
 

@@ -1,8 +1,8 @@
 // The built-in players' hands: a finger that taps a control in the middle of its rectangle on
-// screen (or, where something lies over the middle, halfway to an edge), once a hit test has
-// shown that nothing lies over that point, a drag that scrolls a
-// list, and a keyboard that types. Everything goes through the engine's injected input, as a
-// person's touches and keys do, so a recorded session holds every press.
+// screen, once a hit test has shown that nothing lies over that point (else it waits, as a
+// person does), a drag that scrolls a list, and a keyboard that types. Everything goes through
+// the engine's injected input, as a person's touches and keys do, so a recorded session holds
+// every press.
 #pragma once
 
 #include <optional>
@@ -24,7 +24,8 @@ class ControlPresser {
     static constexpr int kTapFrames = 3;   // a person's tap lasts a few frames
     static constexpr int kDragFrames = 8;  // a flick of the list
 
-    // Whether a point of control's rectangle that a tap would use is covered by nothing.
+    // Whether the middle of control's rectangle, where a tap goes, is covered by nothing; and
+    // that middle, when it is not.
     static bool Reachable(const engine::ui::Selectable& control);
     static std::optional<glm::vec2> FreePoint(const engine::ui::Selectable& control);
     static glm::vec2 Middle(const engine::ui::Selectable& control);  // of its screen rectangle

@@ -1,8 +1,10 @@
 // The main scene in a real window under Xvfb, before play: the loadout stands over the course,
 // its Drive! button green at the bottom, the chosen character drawn whole in the middle in
-// front of the theme's pale sky, under the dark bar with the character's name.
+// front of the theme's pale sky, under the dark bar with the character's name. Over a shooting
+// level the loadout stands on that level's camera, and no rifle is drawn in front of it.
 #include <gtest/gtest.h>
 
+#include "support/command.h"
 #include "support/game_screenshot.h"
 #include "support/image_probe.h"
 #include "support/temp_folder.h"
@@ -10,6 +12,7 @@
 namespace {
 
 using ::testing_support::At;
+using ::testing_support::CountPixels;
 using ::testing_support::Pixel;
 
 TEST(MainSceneScreenshot, TheLoadoutStandsOverTheCourse) {
@@ -37,6 +40,27 @@ TEST(MainSceneScreenshot, TheLoadoutStandsOverTheCourse) {
     EXPECT_GT(sky.g, 200);
     Pixel bar = At(*image, 270, 20);  // the bar over the character's name
     EXPECT_LT(bar.r + bar.g + bar.b, 200);
+}
+
+TEST(MainSceneScreenshot, OverAShootingLevelTheLoadoutShowsNoRifle) {
+    if (!::testing_support::HaveXvfb()) GTEST_SKIP() << "xvfb-run is not installed";
+    ::testing_support::TempFolder folder;
+    for (const char* pref : {"DataSetted 1", "levelId 12"}) {
+        auto set = ::testing_support::Grimble(std::string("prefs set ") + pref + " --data-dir " +
+                                              folder.path().string());
+        ASSERT_EQ(set.exitCode, 0) << set.err;
+    }
+    std::string why;
+    auto image = ::testing_support::GameScreenshot("main", folder.path(), 90, &why);
+    ASSERT_TRUE(image) << why;
+    // The rifle stood at the lower right of the character's disc, above the card, in its dark
+    // grey; the disc's green and the sky are all that belong there.
+    auto gunMetal = [](Pixel p) {
+        return p.r < 110 && p.g < 110 && p.b < 120 && std::abs(p.r - p.g) < 20;
+    };
+    EXPECT_LT(CountPixels(*image, 290, 530, 470, 615, gunMetal), 100) << "a rifle over the loadout";
+    Pixel disc = At(*image, 380, 580);
+    EXPECT_GT(disc.g, disc.r + 60) << "the character's green disc";
 }
 
 }  // namespace

@@ -3,7 +3,9 @@
 // the distance, the multiplier, the hearts, the pause button, the level's own counters), on a
 // 540 x 960 phone and on the other tall screens the game meets, and the crosshair rests in the
 // middle of each. Out of play (the level-complete screen, the pause menu) the crosshair and the
-// display are gone, and a person's tap in the middle of "Next" or "Resume" reaches it.
+// display are gone, and a person's tap in the middle of "Next" or "Resume" reaches it. A run
+// ended by an enemy stops the play at once, and the rifle is drawn only while the level is the
+// screen, never over the loadout or the game over.
 #include <string>
 #include <vector>
 
@@ -15,9 +17,12 @@
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
 #include "game/combat/CombatOverlay.h"
+#include "game/combat/GunMount.h"
+#include "game/shell/GameManager.h"
 #include "game/util/Bot.h"
 #include "game/util/TouchDrag.h"
 #include "support/played_game.h"
+#include "support/sanitized.h"
 #include "support/temp_folder.h"
 
 namespace game {
@@ -182,6 +187,60 @@ TEST(CombatLayout, OutOfPlayTheOverlayLeavesTheScreensToTheirControls) {
     ASSERT_TRUE(game.Press("Resume"));
     game.Frames(2);
     EXPECT_TRUE(OverlayShown()) << "back in play";
+}
+
+// Level 12 played without a shot: the enemies and the targets take the hearts (the runner's own
+// collider meets them, not the vehicle), the run ends, goes through the second chance and the
+// game over, and the player is back at the loadout. The last heart ends the level's play at
+// once, so the second chance never comes up over a level still in play (before, the vehicle
+// drove on and the gun kept its crosshair and display up over the popup); and in every frame
+// the gun's camera draws exactly while the run's state is on top.
+TEST(CombatLayout, ARunEndedByTheEnemiesLeavesPlayAndTheRifleLeavesWithTheLevel) {
+    if (::testing_support::kSanitized) GTEST_SKIP() << "two whole plays, in the debug build";
+    ::testing_support::TempFolder data;
+    ::testing_support::PlayedGame game(data.path());
+    game.prefs().SetInt("DataSetted", 1);
+    game.prefs().SetInt("levelId", 12);
+    ASSERT_TRUE(game.Launch());
+    Bot* bot = engine::CreateObject("Bot")->AddComponent<Bot>();
+    bot->firstLevel = bot->lastLevel = 12;
+    bot->noFire = true;
+    int popupFrames = 0, drawnFrames = 0, hiddenFrames = 0, frame = 0;
+    std::string firstWrongDraw, firstPopupInPlay;  // the first frame of each fault, if any
+    ASSERT_TRUE(game.RunUntil(
+        [&] {
+            ++frame;
+            GameManager* manager = GameManager::instance();
+            AState* top = manager ? manager->topState() : nullptr;
+            GunMount* mount = engine::FindObjectOfType<GunMount>();
+            if (top && mount && mount->gunCamera.Get()) {
+                bool drawn = mount->gunCamera->enabled();
+                (drawn ? drawnFrames : hiddenFrames) += 1;
+                if (drawn != (top->GetName() == "Game") && firstWrongDraw.empty())
+                    firstWrongDraw = "frame " + std::to_string(frame) + ", " + top->GetName() +
+                                     (drawn ? " on top, the rifle drawn" : " on top, no rifle");
+            }
+            if (::testing_support::PlayedGame::Control("No thanks")) {
+                ++popupFrames;
+                if ((game.prefs().GetInt("IsStart") != 0 || OverlayShown()) &&
+                    firstPopupInPlay.empty())
+                    firstPopupInPlay = "frame " + std::to_string(frame);
+            }
+            return bot->finished();
+        },
+        4000));
+    ASSERT_EQ(bot->results().size(), 1u);
+    EXPECT_EQ(bot->results()[0].outcome, "dead");
+    EXPECT_TRUE(bot->sawSecondChance() && bot->sawGameOver());
+    EXPECT_GT(popupFrames, 0);
+    EXPECT_EQ(firstPopupInPlay, "") << "the second chance over a level in play, its crosshair up";
+    EXPECT_EQ(firstWrongDraw, "");
+    EXPECT_GT(drawnFrames, 0) << "the rifle never came out in play";
+    EXPECT_GT(hiddenFrames, 0) << "the loadout and the game over were never seen";
+    game.Frames(2);
+    GunMount* mount = engine::FindObjectOfType<GunMount>();
+    ASSERT_TRUE(mount && mount->gunCamera.Get());
+    EXPECT_FALSE(mount->gunCamera->enabled()) << "over the loadout the bot stopped at";
 }
 
 }  // namespace

@@ -178,7 +178,8 @@ TEST_F(RunContentTest, ADeathOffersTheSecondChanceAndNoThanksEndsTheRun) {
     ASSERT_EQ(manager->topState(), run);
     PlayerData::instance()->premium = 0;
     GameEvents::GameOver();
-    for (int i = 0; i < 25; ++i) engine_->RunFrame(0.1f);
+    // Two seconds of game time, in the slow motion of the vehicle's death.
+    for (int i = 0; i < 50 && !run->gameOverPopup->activeSelf(); ++i) engine_->RunFrame(0.1f);
     ASSERT_TRUE(run->gameOverPopup->activeSelf());
     EXPECT_FALSE(run->premiumForLifeButton->interactable);
     EXPECT_FALSE(run->adsForLifeButton->activeSelf());
