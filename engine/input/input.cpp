@@ -101,6 +101,7 @@ void Input::BeginFrame(float unscaledDeltaTime) {
     mouseDelta_ = glm::vec2(0.0f);
     scrollDelta_ = glm::vec2(0.0f);
     inputString_.clear();
+    keystrokes_.clear();
     touchTracker_.StartFrame(clock_);
 
     std::vector<Event> events = std::exchange(queue_, {});
@@ -121,6 +122,7 @@ void Input::Reset() {
     mousePositionKnown_ = false;
     keys_.Reset();
     inputString_.clear();
+    keystrokes_.clear();
     axes_.Reset();
 }
 
@@ -144,12 +146,14 @@ bool Input::Apply(const Event& event) {
     } else if (const auto* key = std::get_if<KeyEvent>(&event)) {
         auto index = static_cast<std::size_t>(key->key);
         if (key->down) {
+            if (!keys_.held(index)) keystrokes_.push_back({key->key, {}});
             keys_.Press(index);
         } else {
             keys_.Release(index);
         }
     } else if (const auto* text = std::get_if<TextEvent>(&event)) {
         inputString_ += text->utf8;
+        keystrokes_.push_back({std::nullopt, text->utf8});
     } else if (const auto* scroll = std::get_if<ScrollEvent>(&event)) {
         mousePresent_ = true;
         scrollDelta_ += scroll->delta;

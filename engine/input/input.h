@@ -5,6 +5,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -65,6 +66,14 @@ class Input : public Server {
     bool anyKey() const;             // a key or mouse button is held
     bool anyKeyDown() const;         // a key or mouse button was pressed this frame
     const std::string& inputString() const { return inputString_; }  // text typed this frame
+    // This frame's typing in the order it came: each key going down, and each piece of text.
+    // Fast typing brings several in one frame, a key pressed twice among them; the edges
+    // above say only that a key went down.
+    struct Keystroke {
+        std::optional<Key> key;  // none: text
+        std::string text;        // UTF-8, when there is no key
+    };
+    const std::vector<Keystroke>& keystrokes() const { return keystrokes_; }
 
     // ---- Named axes and virtual buttons (unknown names: one error per name, 0 / false) -----
     float GetAxis(std::string_view name) const;       // smoothed
@@ -124,6 +133,7 @@ class Input : public Server {
 
     ButtonEdges<kKeyCount> keys_;
     std::string inputString_;
+    std::vector<Keystroke> keystrokes_;
 
     VirtualAxes axes_;
     std::function<void(const Event&)> recorder_;

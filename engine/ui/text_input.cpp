@@ -84,33 +84,67 @@ void TextInput::ApplyKeyboard(const Input& input) {
     if (!focused_) return;
     std::vector<uint32_t> cps = DecodeUtf8(text);
     int caret = std::clamp(caret_, 0, static_cast<int>(cps.size()));
-    for (uint32_t cp : DecodeUtf8(input.inputString())) {
-        bool printable = cp >= 0x20 && cp != 0x7F;
-        bool room = characterLimit <= 0 || static_cast<int>(cps.size()) < characterLimit;
-        if (printable && room) cps.insert(cps.begin() + caret++, cp);
+    double now = GetTime().unscaledTime();
+    bool ended = false;
+    // In the order typed: a fast typist's letters, backspaces and arrows can share a frame.
+    for (const Input::Keystroke& stroke : input.keystrokes()) {
+        if (!stroke.key) {
+            for (uint32_t cp : DecodeUtf8(stroke.text)) {
+                bool printable = cp >= 0x20 && cp != 0x7F;
+                bool room = characterLimit <= 0 || static_cast<int>(cps.size()) < characterLimit;
+                if (printable && room) cps.insert(cps.begin() + caret++, cp);
+            }
+            continue;
+        }
+        Key key = *stroke.key;
+        if (Repeating(key)) {
+            repeatKey_ = key;
+            repeatAt_ = now + kRepeatDelay;
+        }
+        Edit(cps, caret, key);
+        if (key == Key::Return || key == Key::Escape) {
+            ended = true;
+            break;
+        }
     }
-    if (Fires(input, Key::Backspace) && caret > 0) cps.erase(cps.begin() + --caret);
-    if (Fires(input, Key::Delete) && caret < static_cast<int>(cps.size())) {
-        cps.erase(cps.begin() + caret);
+    // A key held past the delay repeats, as long as nothing else went down since.
+    if (!ended && repeatKey_ && !input.GetKeyDown(*repeatKey_) && input.GetKey(*repeatKey_) &&
+        now >= repeatAt_) {
+        repeatAt_ += kRepeatInterval;
+        Edit(cps, caret, *repeatKey_);
     }
-    if (Fires(input, Key::Left)) caret = std::max(0, caret - 1);
-    if (Fires(input, Key::Right)) caret = std::min(static_cast<int>(cps.size()), caret + 1);
-    if (input.GetKeyDown(Key::Home)) caret = 0;
-    if (input.GetKeyDown(Key::End)) caret = static_cast<int>(cps.size());
     Replace(std::move(cps), caret);
-    if (input.GetKeyDown(Key::Return) || input.GetKeyDown(Key::Escape)) EndEdit();
+    if (ended) EndEdit();
 }
 
-bool TextInput::Fires(const Input& input, Key key) {
-    double now = GetTime().unscaledTime();
-    if (input.GetKeyDown(key)) {
-        repeatKey_ = key;
-        repeatAt_ = now + kRepeatDelay;
-        return true;
+bool TextInput::Repeating(Key key) {
+    return key == Key::Backspace || key == Key::Delete || key == Key::Left || key == Key::Right;
+}
+
+void TextInput::Edit(std::vector<uint32_t>& cps, int& caret, Key key) {
+    int size = static_cast<int>(cps.size());
+    switch (key) {
+        case Key::Backspace:
+            if (caret > 0) cps.erase(cps.begin() + --caret);
+            break;
+        case Key::Delete:
+            if (caret < size) cps.erase(cps.begin() + caret);
+            break;
+        case Key::Left:
+            caret = std::max(0, caret - 1);
+            break;
+        case Key::Right:
+            caret = std::min(size, caret + 1);
+            break;
+        case Key::Home:
+            caret = 0;
+            break;
+        case Key::End:
+            caret = size;
+            break;
+        default:
+            break;
     }
-    if (repeatKey_ != key || !input.GetKey(key) || now < repeatAt_) return false;
-    repeatAt_ += kRepeatInterval;
-    return true;
 }
 
 void TextInput::RefreshLook() {

@@ -1,7 +1,8 @@
 // A one-line text input. A press on it starts editing with the caret where it landed (a press
-// anywhere else ends the editing). While editing, typed text (Input's inputString, from SDL's
-// text input) goes in at the caret, Backspace and Delete remove, Left, Right, Home and End move
-// the caret (the first four repeat while held), Return and Escape end the editing.
+// anywhere else ends the editing). While editing, Input's keystrokes are taken in the order
+// they were typed, however many share a frame: text (from SDL's text input) goes in at the
+// caret, Backspace and Delete remove, Left, Right, Home and End move the caret (the first four
+// repeat while held), Return and Escape end the editing.
 // characterLimit caps the length in characters (0: no cap). Every change fires onValueChanged,
 // the end of editing onEndEdit, both with the text. It shows its text in textComponent, and
 // its placeholder while the text is empty.
@@ -47,7 +48,8 @@ class TextInput : public Selectable {
 
   private:
     void Replace(std::vector<uint32_t> characters, int caret);
-    bool Fires(const Input& input, Key key);  // pressed this frame, or held long enough to repeat
+    static bool Repeating(Key key);  // the editing keys that repeat while held
+    static void Edit(std::vector<uint32_t>& characters, int& caret, Key key);
 
     bool focused_ = false;
     int caret_ = 0;

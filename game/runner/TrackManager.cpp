@@ -126,7 +126,18 @@ engine::Routine TrackManager::WaitToStart() {
         if (CharacterCollider* collider = controller->characterCollider.Get())
             collider->SetInvincible(2.0f);
     }
-    if (Menu* m = menu.Get()) m->OnClick_Play();
+    if (Menu* m = menu.Get()) {
+        // The level's play clears the pick-up counters, which a run already cleared when it
+        // began: what the runner took since then (a coin where the vehicle waits, the run
+        // before a second chance) stays the run's, as it is the record's.
+        int coins = controller ? controller->coins() : 0;
+        int premium = controller ? controller->premium() : 0;
+        m->OnClick_Play();
+        if (controller) {
+            controller->SetCoins(coins);
+            controller->SetPremium(premium);
+        }
+    }
     if (controller) controller->StartRunning();
     StartMove(true);
 }

@@ -146,6 +146,37 @@ TEST_F(UiControlsTest, APressPutsTheCaretWhereItLands) {
     EXPECT_EQ(input->text, ">abcdef");
 }
 
+// A fast typist's keys, all within one frame: every backspace counts, and the letters and
+// backspaces take effect in the order they were typed.
+TEST_F(UiControlsTest, TypingWithinOneFrameKeepsEveryKeyInOrder) {
+    ui::TextInput* input = MakeInput(0);
+    input->SetText("Ann");
+    Click({690, 150});
+    ASSERT_EQ(input->caretPosition(), 3);
+    engine::Input& keys = engine::GetInput();
+    for (int i = 0; i < 3; ++i) {
+        keys.InjectKey(Key::Backspace, true);
+        keys.InjectKey(Key::Backspace, false);
+    }
+    for (const char* letter : {"Q", "u", "i", "x"}) keys.InjectText(letter);
+    keys.InjectKey(Key::Backspace, true);
+    keys.InjectKey(Key::Backspace, false);
+    keys.InjectText("n");
+    keys.InjectText("n");
+    RunFrames(1);
+    EXPECT_EQ(input->text, "Quinn");
+    keys.InjectKey(Key::Left, true);
+    keys.InjectKey(Key::Left, false);
+    keys.InjectText("<");
+    keys.InjectKey(Key::Return, true);
+    keys.InjectText("z");  // after the editing ended
+    RunFrames(1);
+    keys.InjectKey(Key::Return, false);
+    RunFrames(1);
+    EXPECT_EQ(input->text, "Quin<n");
+    EXPECT_FALSE(input->isFocused());
+}
+
 TEST_F(UiControlsTest, AHeldBackspaceRepeats) {
     ui::TextInput* input = MakeInput(0);
     Click({200, 150});

@@ -5,11 +5,16 @@
 
 #include "engine/core/engine.h"
 #include "engine/ui/image.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/text_input.h"
 #include "game/level/Menu.h"
 #include "game/runner/CharacterInputController.h"
 #include "game/runner/TrackManager.h"
 #include "game/shell/GameManager.h"
+#include "game/states/GameOverState.h"
 #include "game/states/GameState.h"
+#include "game/ui/HighscoreUI.h"
+#include "game/ui/Leaderboard.h"
 #include "support/played_game.h"
 #include "support/temp_folder.h"
 
@@ -47,6 +52,7 @@ class RunLivesTest : public testing::Test {
     void StartRun(int premium) {
         ASSERT_TRUE(game.Launch("main", [premium](PlayerData& p) { p.premium = premium; }));
         ASSERT_TRUE(game.Press("Drive!"));
+        coinsBefore = PlayerData::instance()->coins;
         ASSERT_TRUE(game.RunUntil([&] { return game.prefs().GetInt("IsStart") == 1; }, 600));
         menu = engine::FindObjectOfType<Menu>();
     }
@@ -59,6 +65,7 @@ class RunLivesTest : public testing::Test {
     ::testing_support::TempFolder data;
     PlayedGame game{data.path()};
     Menu* menu = nullptr;
+    int coinsBefore = 0;  // the record's when the run was asked for
 };
 
 TEST_F(RunLivesTest, AFallCostsAHeartAndTheVehicleDrivesOnFromTheRoadBeforeTheGap) {
@@ -94,7 +101,12 @@ TEST_F(RunLivesTest, AFallCostsAHeartAndTheVehicleDrivesOnFromTheRoadBeforeTheGa
 
 TEST_F(RunLivesTest, TheSecondChancePutsTheVehicleBackAndTheNextDeathEndsTheRun) {
     StartRun(10);
+    GameState* run = engine::FindObjectOfType<GameState>(true);
     FallTo(0);
+    // The run counts every coin the record got since it was asked for.
+    int coins = Runner().coins();
+    EXPECT_GT(coins, 0);
+    EXPECT_EQ(PlayerData::instance()->coins - coinsBefore, coins);
     ASSERT_TRUE(game.Press("Continue for 3 premium"));
     EXPECT_EQ(PlayerData::instance()->premium, 7);
     game.Frames(2);
@@ -106,6 +118,10 @@ TEST_F(RunLivesTest, TheSecondChancePutsTheVehicleBackAndTheNextDeathEndsTheRun)
     EXPECT_GT(game.prefs().GetInt("PlatformsNumber"), 0);
     ASSERT_TRUE(game.RunUntil([&] { return game.prefs().GetInt("IsStart") == 1; }, 600));
     EXPECT_EQ(WhiteHearts(), 1);
+    game.Frames(2);
+    EXPECT_GE(Runner().coins(), coins);  // the run goes on counting from where it fell
+    EXPECT_EQ(run->coinText->text, std::to_string(Runner().coins()));
+    EXPECT_EQ(PlayerData::instance()->coins - coinsBefore, Runner().coins());
 
     // One fall more ends the run: no second popup, straight to the game over.
     FallTo(0);
@@ -135,6 +151,34 @@ TEST_F(RunLivesTest, WithoutThreePremiumTheSecondChanceIsShownDisabled) {
     game.Frames(5);
     EXPECT_EQ(PlayerData::instance()->premium, 2);
     EXPECT_NE(PlayedGame::Control("No thanks"), nullptr);
+}
+
+// The name box of the game over as a fast typist meets it: the old name wiped and a new one
+// typed within one frame, every key counted in its order; "Run again" files the run under it.
+TEST_F(RunLivesTest, ANameTypedFastIsFiledAsTyped) {
+    StartRun(0);
+    FallTo(0);
+    ASSERT_TRUE(game.Press("No thanks"));
+    ASSERT_TRUE(game.RunUntil([] { return Top("GameOver"); }, 60));
+    GameOverState* over = engine::FindObjectOfType<GameOverState>(true);
+    engine::ui::TextInput* box = over->miniLeaderboard->playerEntry->inputName.Get();
+    ASSERT_NE(box, nullptr);
+    engine::ui::ScreenRect rect = box->GetComponent<engine::ui::RectTransform>()->screenRect();
+    game.TapAt({rect.max.x - 4.0f, rect.center().y});  // the caret at the end of the name
+    ASSERT_TRUE(box->isFocused());
+    engine::Input& keys = engine::GetInput();
+    for (size_t i = 0; i < box->text.size(); ++i) {
+        keys.InjectKey(engine::Key::Backspace, true);
+        keys.InjectKey(engine::Key::Backspace, false);
+    }
+    for (const char* letter : {"Z", "e", "d", "d"}) keys.InjectText(letter);
+    keys.InjectKey(engine::Key::Backspace, true);
+    keys.InjectKey(engine::Key::Backspace, false);
+    game.Frames(1);
+    EXPECT_EQ(box->text, "Zed");
+    ASSERT_TRUE(game.Press("Run again"));
+    ASSERT_FALSE(PlayerData::instance()->highscores.empty());
+    EXPECT_EQ(PlayerData::instance()->highscores.front().name, "Zed");
 }
 
 // Every run counts from nothing, whatever ended the one before, and each is filed under its
