@@ -44,7 +44,13 @@ PhysicsServer* FindPhysics() {
 
 PhysicsServer::PhysicsServer() {
     collides_.fill(kAllLayers);
-    config_ = std::make_unique<btDefaultCollisionConfiguration>();
+    // Bullet's default pools hold 4,096 contact manifolds and as many collision algorithms, 4.4 MB
+    // written through at start-up; a level in play keeps some twenty manifolds at most, and
+    // past a pool's end Bullet takes from the heap.
+    btDefaultCollisionConstructionInfo pools;
+    pools.m_defaultMaxPersistentManifoldPoolSize = 256;
+    pools.m_defaultMaxCollisionAlgorithmPoolSize = 256;
+    config_ = std::make_unique<btDefaultCollisionConfiguration>(pools);
     dispatcher_ = std::make_unique<btCollisionDispatcher>(config_.get());
     broadphase_ = std::make_unique<btDbvtBroadphase>();
     solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();
