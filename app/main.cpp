@@ -9,9 +9,12 @@
 //   grimble prefs dump [--data-dir DIR]
 //   grimble prefs set KEY VALUE [--data-dir DIR]
 //   grimble save dump|check|new FILE
+#include <malloc.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <future>
 #include <memory>
 #include <optional>
 #include <string>
@@ -235,64 +238,89 @@ int RunGame(const GameOptions& o, const std::filesystem::path& dataFolder) {
     }
     engine::Engine engine(
         {dataFolder, o.content, o.headless, replay ? replay->start().seed : o.seed});
-    engine::StandardServers servers;
-    servers.font = o.font;
-    if (!engine::AddStandardServers(engine, std::move(servers), &error)) {
-        std::fprintf(stderr,
-                     "grimble: %s (install fonts-dejavu-core, or name a font with --font)\n",
-                     error.c_str());
-        return 1;
-    }
-    if (!engine.LoadContent(&error)) {
-        std::fprintf(stderr, "grimble: %s\n", error.c_str());
-        return 1;
-    }
-    if (startOf) startOf->PreparePrefs(engine);
-    // The game seeds each run from the local clock: a headless run, or one given a seed, reads
-    // a clock that starts where the seed says, so that it plays the same run every time.
-    if (!replay && (o.headless || o.seedGiven))
-        app::PinClock(engine, app::SeededClockStart(o.seed));
-    if (replay) {
-        replay->Prepare(engine);
-        game::StartUp::OverrideTestingLevel(replay->start().testingLevel);
-    }
     std::optional<app::BotPlan> plan;
-    if (o.bot) {
-        plan = app::PlanBot(engine, o.level, o.levels, &error);
-        if (!plan) {
-            std::fprintf(stderr, "grimble: %s\n", error.c_str());
-            return 2;
-        }
-        plan->noFire = o.botNoFire;
-        plan->dieOnce = o.botDieOnce;
-        plan->takeSecondChance = o.botContinue;
-        // Rounds run from level 1 to the last; past the last the game goes back ten levels.
-        if (o.rounds > 1 &&
-            (plan->testing || plan->first != 1 || plan->last != app::LastLevel(engine))) {
-            std::fprintf(stderr, "grimble: --rounds plays every level: give --levels 1-%d\n",
-                         app::LastLevel(engine));
-            return 2;
-        }
-        plan->rounds = o.rounds;
-        app::PrepareBot(engine, *plan);
-    }
-    // The bot holding one level starts in the main scene, which leads the levels; a run of
-    // levels, and the window's demo (plain --bot), start where a player does, at the start
-    // scene, whose music player then plays on through the levels.
-    const bool demo = !o.headless && o.level.empty() && o.levels.empty();
-    const std::string scene = replay                   ? replay->start().scene
-                              : !plan                  ? o.scene
-                              : plan->testing && !demo ? "main"
-                                                       : "start";
     std::optional<app::SessionRecorder> recorder;
-    if (!o.record.empty())
-        recorder.emplace(engine, o.record, SessionStartOf(engine, o, plan, scene, *size));
-    if (!engine.scenes().LoadNow(scene)) {
-        std::fprintf(stderr, "grimble: the scene \"%s\" could not be loaded\n", scene.c_str());
-        return 1;
-    }
     std::vector<game::Bot::Result> played;
-    game::Bot* bot = plan ? app::StartBot(*plan, !o.headless, &played) : nullptr;
+    game::Bot* bot = nullptr;
+    // The game's loading, up to its first scene: nullopt, or the exit code it stopped with.
+    auto load = [&]() -> std::optional<int> {
+        engine::StandardServers servers;
+        servers.font = o.font;
+        if (!engine::AddStandardServers(engine, std::move(servers), &error)) {
+            std::fprintf(stderr,
+                         "grimble: %s (install fonts-dejavu-core, or name a font with --font)\n",
+                         error.c_str());
+            return 1;
+        }
+        if (!engine.LoadContent(&error)) {
+            std::fprintf(stderr, "grimble: %s\n", error.c_str());
+            return 1;
+        }
+        if (startOf) startOf->PreparePrefs(engine);
+        // The game seeds each run from the local clock: a headless run, or one given a seed,
+        // reads a clock that starts where the seed says, so that it plays the same run every
+        // time.
+        if (!replay && (o.headless || o.seedGiven))
+            app::PinClock(engine, app::SeededClockStart(o.seed));
+        if (replay) {
+            replay->Prepare(engine);
+            game::StartUp::OverrideTestingLevel(replay->start().testingLevel);
+        }
+        if (o.bot) {
+            plan = app::PlanBot(engine, o.level, o.levels, &error);
+            if (!plan) {
+                std::fprintf(stderr, "grimble: %s\n", error.c_str());
+                return 2;
+            }
+            plan->noFire = o.botNoFire;
+            plan->dieOnce = o.botDieOnce;
+            plan->takeSecondChance = o.botContinue;
+            // Rounds run from level 1 to the last; past the last the game goes back ten levels.
+            if (o.rounds > 1 &&
+                (plan->testing || plan->first != 1 || plan->last != app::LastLevel(engine))) {
+                std::fprintf(stderr, "grimble: --rounds plays every level: give --levels 1-%d\n",
+                             app::LastLevel(engine));
+                return 2;
+            }
+            plan->rounds = o.rounds;
+            app::PrepareBot(engine, *plan);
+        }
+        // The bot holding one level starts in the main scene, which leads the levels; a run of
+        // levels, and the window's demo (plain --bot), start where a player does, at the start
+        // scene, whose music player then plays on through the levels.
+        const bool demo = !o.headless && o.level.empty() && o.levels.empty();
+        const std::string scene = replay                   ? replay->start().scene
+                                  : !plan                  ? o.scene
+                                  : plan->testing && !demo ? "main"
+                                                           : "start";
+        if (!o.record.empty())
+            recorder.emplace(engine, o.record, SessionStartOf(engine, o, plan, scene, *size));
+        if (!engine.scenes().LoadNow(scene)) {
+            std::fprintf(stderr, "grimble: the scene \"%s\" could not be loaded\n", scene.c_str());
+            return 1;
+        }
+        bot = plan ? app::StartBot(*plan, !o.headless, &played) : nullptr;
+        return std::nullopt;
+    };
+    // Opening a window is mostly the graphics driver's start (its libraries loaded, the
+    // display asked and answered), much of it spent waiting: the game loads on a thread of its
+    // own meanwhile, touching nothing the window does, and is joined before the first frame.
+    app::GameWindowPtr window;
+    std::optional<int> stopped;
+    if (o.headless) {
+        stopped = load();
+    } else {
+#ifdef __GLIBC__
+        // One heap for the whole game: the loading thread's own would keep its own free
+        // space (a megabyte more at the peak) for a thread that is gone before the first frame.
+        mallopt(M_ARENA_MAX, 1);
+#endif
+        std::future<std::optional<int>> loading = std::async(std::launch::async, load);
+        window = app::OpenWindow(replay ? replay->start().screen : *size);
+        stopped = loading.get();
+        if (!stopped && !window) return 1;
+    }
+    if (stopped) return *stopped;
     app::RunOptions run;
     if (o.frames >= 0) run.frames = o.frames;
     if (replay) run.frames = std::min(run.frames.value_or(replay->frames()), replay->frames());
@@ -308,7 +336,7 @@ int RunGame(const GameOptions& o, const std::filesystem::path& dataFolder) {
     if (o.headless) {
         result = app::RunHeadless(engine, run);
     } else {
-        auto windowed = app::RunWindow(engine, run);
+        auto windowed = app::RunWindow(engine, run, *window);
         if (!windowed) return 1;
         result = *windowed;
     }

@@ -73,17 +73,25 @@ RunResult RunHeadless(engine::Engine& engine, const RunOptions& options) {
     return result;
 }
 
-namespace {
-
-struct Window {
-    SDL_Window* window = nullptr;
-    SDL_GLContext context = nullptr;
-    ~Window() {
+class GameWindow {
+  public:
+    GameWindow() = default;
+    GameWindow(const GameWindow&) = delete;
+    GameWindow& operator=(const GameWindow&) = delete;
+    ~GameWindow() {
         if (context) SDL_GL_DeleteContext(context);
         if (window) SDL_DestroyWindow(window);
         SDL_Quit();
     }
+    SDL_Window* window = nullptr;
+    SDL_GLContext context = nullptr;
 };
+
+void GameWindowDeleter::operator()(GameWindow* window) const {
+    delete window;
+}
+
+namespace {
 
 // What the window tells the game, recorded when a session is: focus, pause and the screen.
 glm::ivec2 WindowPoints(SDL_Window* window) {
@@ -236,33 +244,38 @@ bool HasDisplay() {
     return set("DISPLAY") || set("WAYLAND_DISPLAY") || set("SDL_VIDEODRIVER");
 }
 
-std::optional<RunResult> RunWindow(engine::Engine& engine, const RunOptions& options) {
+GameWindowPtr OpenWindow(glm::ivec2 size) {
     if (!HasDisplay()) {
         std::fputs(
             "grimble: no display to open a window on (DISPLAY is not set); run with --headless\n",
             stderr);
-        return std::nullopt;
+        return nullptr;
     }
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
         std::fprintf(stderr, "grimble: no display to open a window on (%s); run with --headless\n",
                      SDL_GetError());
-        return std::nullopt;
+        return nullptr;
     }
-    Window w;
+    GameWindowPtr w(new GameWindow);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
-    w.window = SDL_CreateWindow(
-        "Grimble Bridge", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options.windowSize.x,
-        options.windowSize.y, SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
-    if (!w.window || !(w.context = SDL_GL_CreateContext(w.window))) {
+    w->window = SDL_CreateWindow(
+        "Grimble Bridge", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.x, size.y,
+        SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (!w->window || !(w->context = SDL_GL_CreateContext(w->window))) {
         std::fprintf(stderr,
                      "grimble: cannot open a window with OpenGL 3.3 (%s); run with --headless\n",
                      SDL_GetError());
-        return std::nullopt;
+        return nullptr;
     }
     SDL_GL_SetSwapInterval(0);
+    return w;
+}
+
+std::optional<RunResult> RunWindow(engine::Engine& engine, const RunOptions& options,
+                                   GameWindow& w) {
     std::string error;
     std::unique_ptr<engine::RenderBackend> backend = engine::MakeGlRenderBackend(&error);
     if (!backend) {
@@ -305,7 +318,7 @@ std::optional<RunResult> RunWindow(engine::Engine& engine, const RunOptions& opt
         PaceFrame(engine, due);
     }
     engine.Shutdown();
-    // The GL objects go with the context, which goes with this function's window.
+    // The GL objects go before the context, which goes with the window.
     if (auto* render = engine.FindServer<engine::RenderServer>()) render->ReplaceBackend(nullptr);
     result.exitCode = engine::GetApp().exitCode();
     return result;

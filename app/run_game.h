@@ -4,6 +4,7 @@
 #pragma once
 
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -35,9 +36,21 @@ struct RunResult {
 
 // Runs with the headless render backend, the screen at the window's size.
 RunResult RunHeadless(engine::Engine& engine, const RunOptions& options);
-// Opens the window and draws with OpenGL; nullopt (and one line on stderr) when there is no
-// display or no OpenGL 3.3.
-std::optional<RunResult> RunWindow(engine::Engine& engine, const RunOptions& options);
+
+// The game's window and its OpenGL 3.3 context, current on the thread that opened it; closing
+// it (its destructor) ends SDL's video. It touches nothing of the engine, so it may be opened
+// while another thread loads the game.
+class GameWindow;
+struct GameWindowDeleter {
+    void operator()(GameWindow* window) const;
+};
+using GameWindowPtr = std::unique_ptr<GameWindow, GameWindowDeleter>;
+// Null (and one line on stderr) when there is no display or no OpenGL 3.3.
+GameWindowPtr OpenWindow(glm::ivec2 size);
+// Draws the game in the window with OpenGL; nullopt (and one line on stderr) when this OpenGL
+// cannot draw it.
+std::optional<RunResult> RunWindow(engine::Engine& engine, const RunOptions& options,
+                                   GameWindow& window);
 std::string SummaryJson(engine::Engine& engine, const RunResult& result);
 
 }  // namespace app

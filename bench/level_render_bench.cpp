@@ -4,9 +4,13 @@
 //   - "instanced": the level as its pieces, each an instance of its batch;
 //   - "combined": the course's and the scenery's static pieces merged by MeshCombiner;
 //   - "premerged": exactly the triangles the instanced frame drew, merged beforehand into one
-//     mesh for each material and tint and drawn alone, nothing else of a frame around them.
+//     mesh for each material and tint, and the interface's quads of that frame merged into one
+//     batch for each picture (and clip), drawn alone, nothing else of a frame around them;
+//   - "premerged scene": the same without the interface's quads, the 3D triangles alone.
 // The figures are medians: each frame's time, "real_over_premerged" (the level as shipped, over
-// the pre-merged draw of its triangles), "combined_over_instanced", and "engine_cpu_share": the
+// the pre-merged draw of all of its triangles, the interface's included),
+// "real_over_premerged_scene" (over the 3D triangles alone, a baseline that leaves out what the
+// real frame draws on top), "combined_over_instanced", and "engine_cpu_share": the
 // engine's own CPU work (the frame less the backend's drawing, the swap and glFinish) over the
 // window frame's whole time, for the level as shipped. Pinned to one core, llvmpipe starts no
 // rasteriser threads and the calling thread does all of the work:
@@ -22,8 +26,10 @@
 #include <limits>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include <benchmark/benchmark.h>
@@ -161,6 +167,31 @@ class Premerged {
     size_t used_ = 0;
 };
 
+// The interface's quads of a frame regrouped into one batch for each picture and clip, in the
+// order the groups first appear: the overlay's triangles as few draws as they can be, the way
+// the scene's are merged by material. Quads of one group keep their order.
+void MergeOverlay(const engine::DrawList2D& source, engine::DrawList2D& out) {
+    using Key = std::pair<const engine::Image*, std::optional<glm::ivec4>>;
+    std::vector<Key> order;
+    for (const engine::DrawBatch2D& b : source.batches()) {
+        Key key{b.texture.get(), b.clip};
+        if (std::find(order.begin(), order.end(), key) == order.end()) order.push_back(key);
+    }
+    out.Clear();
+    for (const Key& key : order) {
+        for (const engine::DrawBatch2D& b : source.batches()) {
+            if (Key{b.texture.get(), b.clip} != key) continue;
+            // AddQuad writes a quad's corners as min, (max.x, min.y), max, (min.x, max.y).
+            for (size_t v = 0; v + 3 < b.vertices.size(); v += 4) {
+                const engine::Vertex2D& lo = b.vertices[v];
+                const engine::Vertex2D& hi = b.vertices[v + 2];
+                out.AddQuad(lo.position, hi.position, {lo.uv.x, hi.uv.y}, {hi.uv.x, lo.uv.y},
+                            lo.color, b.texture, b.clip);
+            }
+        }
+    }
+}
+
 struct WindowGame : bench::BenchGame {
     WindowGame() : BenchGame("level") {
         auto gl = engine::MakeGlRenderBackend(&error);
@@ -261,8 +292,9 @@ void BM_RenderLevel(benchmark::State& state) {
     state.counters["pixels_differing"] = PixelsDiffering(g, variants);
     Premerged premerged;
     engine::DrawList2D noOverlay;
-    std::vector<double> instanced, combined, merged, cpuShare, sceneOnly, withoutHud;
-    size_t overlayQuads = 0;
+    engine::DrawList2D mergedOverlay;
+    std::vector<double> instanced, combined, merged, mergedWithHud, cpuShare, sceneOnly, withoutHud;
+    size_t overlayQuads = 0, overlayDraws = 0;
     size_t triangles = 0, draws = 0, combinedDraws = 0, mergedDraws = 0;
     for (auto _ : state) {
         for (int turn = 0; turn < kTurns && prefs.GetInt("IsStart") == 1; ++turn) {
@@ -288,6 +320,8 @@ void BM_RenderLevel(benchmark::State& state) {
                 glFinish();
                 sceneOnly.push_back(Seconds(Clock::now() - sceneStart));
                 overlayQuads = g.render->lastOverlayQuads();
+                overlayDraws = g.render->overlay().batches().size();
+                MergeOverlay(g.render->overlay(), mergedOverlay);  // before the next frame
                 g.ui->SetDrawing(false);
                 auto bareStart = Clock::now();
                 g.engine->RunHeadlessFrame();
@@ -306,6 +340,11 @@ void BM_RenderLevel(benchmark::State& state) {
                 SDL_GL_SwapWindow(window.window);
                 glFinish();
                 merged.push_back(Seconds(Clock::now() - mergedStart));
+                auto mergedHudStart = Clock::now();
+                g.backend->DrawFrame(premerged.plan(), mergedOverlay);
+                SDL_GL_SwapWindow(window.window);
+                glFinish();
+                mergedWithHud.push_back(Seconds(Clock::now() - mergedHudStart));
             }
         }
     }
@@ -314,11 +353,15 @@ void BM_RenderLevel(benchmark::State& state) {
     state.counters["frames"] = static_cast<double>(instanced.size());
     state.counters["instanced_ms"] = Median(instanced) * 1e3;
     state.counters["combined_ms"] = Median(combined) * 1e3;
-    state.counters["premerged_ms"] = Median(merged) * 1e3;
+    state.counters["premerged_ms"] = Median(mergedWithHud) * 1e3;
+    state.counters["premerged_scene_ms"] = Median(merged) * 1e3;
     state.counters["instanced_scene_ms"] = Median(sceneOnly) * 1e3;
     state.counters["instanced_without_hud_ms"] = Median(withoutHud) * 1e3;
     state.counters["hud_quads"] = static_cast<double>(overlayQuads);
-    state.counters["real_over_premerged"] = real / Median(merged);
+    state.counters["hud_draws"] = static_cast<double>(overlayDraws);
+    state.counters["premerged_hud_draws"] = static_cast<double>(mergedOverlay.batches().size());
+    state.counters["real_over_premerged"] = real / Median(mergedWithHud);
+    state.counters["real_over_premerged_scene"] = real / Median(merged);
     state.counters["combined_over_instanced"] = Median(combined) / Median(instanced);
     state.counters["engine_cpu_share"] = Median(cpuShare);
     state.counters["shipped_combined"] = shippedCombined ? 1 : 0;

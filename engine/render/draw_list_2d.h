@@ -17,7 +17,7 @@
 
 namespace engine {
 
-// The bytes of an image file whose pixels are decoded when first asked for, once.
+// The bytes of an image file whose pixels are decoded when asked for.
 struct EncodedPixels;
 
 struct Image {
@@ -29,9 +29,12 @@ struct Image {
     // Set for a picture read by LoadImageFileLazily: rgba stays empty and Pixels() decodes the
     // file's bytes the first time it is called, so a picture nobody draws is never decoded.
     std::shared_ptr<EncodedPixels> encoded;
-    // The pixels, width * height * 4 bytes; empty (after an error in the log) when a lazily
+    // The pixels, width * height * 4 bytes; empty (after one error in the log) when a lazily
     // read file turns out damaged past its header.
     const std::vector<uint8_t>& Pixels() const;
+    // Lets go of a lazily read picture's decoded pixels once the GPU holds a copy (the file's
+    // bytes stay, so a later Pixels() decodes them again); no effect on any other image.
+    void ReleasePixels() const;
 };
 
 struct Vertex2D {

@@ -9,6 +9,7 @@ void Upload(GLuint texture, const Image& image) {
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, image.width, image.height, 0, GL_RGBA,
                  GL_UNSIGNED_BYTE, image.Pixels().data());
+    image.ReleasePixels();  // a picture read from a file keeps only its file's bytes
     GLint filter = image.smooth ? GL_LINEAR : GL_NEAREST;
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
@@ -33,9 +34,15 @@ GlTextureCache::~GlTextureCache() {
 }
 
 GLuint GlTextureCache::Get(const Image* image) {
-    if (!image || image->width <= 0 || image->height <= 0 ||
-        image->Pixels().size() <
-            static_cast<size_t>(image->width) * static_cast<size_t>(image->height) * 4) {
+    if (!image || image->width <= 0 || image->height <= 0) return white_;
+    // An uploaded picture is not asked for its pixels again: a file's may be released.
+    auto known = entries_.find(image);
+    if (known != entries_.end() && known->second.texture &&
+        known->second.version == image->version) {
+        return known->second.texture;
+    }
+    if (image->Pixels().size() <
+        static_cast<size_t>(image->width) * static_cast<size_t>(image->height) * 4) {
         return white_;
     }
     Entry& entry = entries_[image];

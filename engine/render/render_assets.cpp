@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <climits>
 #include <fstream>
-#include <mutex>
 #include <optional>
 
 #include <fmt/format.h>
@@ -345,22 +344,27 @@ bool DecodePixels(std::string_view bytes, glm::ivec2 size, std::vector<uint8_t>&
 
 struct EncodedPixels {
     std::filesystem::path file;  // for the message when its bytes turn out damaged
-    std::string bytes;           // dropped once decoded
+    std::string bytes;           // the file's, kept while the picture lives (dropped if damaged)
     std::vector<uint8_t> pixels;
-    std::once_flag decoded;
+    bool damaged = false;
 };
 
 const std::vector<uint8_t>& Image::Pixels() const {
     if (!encoded) return rgba;
     EncodedPixels& e = *encoded;
-    std::call_once(e.decoded, [&] {
+    if (e.pixels.empty() && !e.damaged) {
         std::string why;
         if (!DecodePixels(e.bytes, {width, height}, e.pixels, &why)) {
             Log::Error(fmt::format("cannot read the image {}: {}", e.file.string(), why));
+            e.damaged = true;
+            std::string().swap(e.bytes);
         }
-        std::string().swap(e.bytes);
-    });
+    }
     return e.pixels;
+}
+
+void Image::ReleasePixels() const {
+    if (encoded) std::vector<uint8_t>().swap(encoded->pixels);
 }
 
 std::shared_ptr<const Image> DecodeImage(std::string_view bytes, std::string* error) {

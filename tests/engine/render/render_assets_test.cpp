@@ -144,7 +144,8 @@ TEST_F(RenderAssetsTest, SceneFilesNameMeshesAndModelsOfTheContent) {
 }
 
 // A picture read lazily has its size at once and its pixels when first asked for, the same as
-// read at once; one damaged past its header reads as no pixels, said once in the log.
+// read at once, and again after the renderer let go of them; one damaged past its header reads
+// as no pixels, said once in the log.
 TEST_F(RenderAssetsTest, APictureReadLazilyDecodesAtItsFirstUse) {
     std::filesystem::path png = std::filesystem::path(GRIMBLE_CONTENT_DIR) / "ui" / "icons.png";
     std::string error;
@@ -156,6 +157,8 @@ TEST_F(RenderAssetsTest, APictureReadLazilyDecodesAtItsFirstUse) {
     EXPECT_TRUE(later->rgba.empty());
     EXPECT_EQ(later->Pixels(), now->rgba);
     EXPECT_EQ(&later->Pixels(), &later->Pixels());
+    later->ReleasePixels();  // as the renderer does once the GPU has them
+    EXPECT_EQ(later->Pixels(), now->rgba);
 
     std::string bytes = ReadContent(png);
     WriteContentFile("cut.png", bytes.substr(0, bytes.size() / 2));
