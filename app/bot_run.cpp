@@ -89,6 +89,7 @@ game::Bot* StartBot(const BotPlan& plan, bool window, std::vector<game::Bot::Res
     bot->attempts = (plan.testing ? 1 : 2) + (plan.dieOnce ? 1 : 0);
     bot->dieOnce = plan.dieOnce;
     bot->takeSecondChance = plan.takeSecondChance;
+    bot->pauseOnce = plan.pauseOnce;
     bot->rounds = plan.rounds;
     bot->onFinished = [results](const std::vector<game::Bot::Result>& r) { *results = r; };
     return bot;

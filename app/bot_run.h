@@ -23,6 +23,7 @@ struct BotPlan {
     bool dieOnce = false;           // --bot-die-once
     bool takeSecondChance = false;  // --bot-continue
     bool noFire = false;            // --bot-no-fire: the shooting sections without a shot
+    bool pauseOnce = false;         // --bot-pause: a pause and a resume in a shooting section
     int rounds = 1;                 // --rounds: levels A-B this many times in one process
 };
 

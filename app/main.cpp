@@ -4,7 +4,7 @@
 //           [--screenshot FILE [--at-frame N]]
 //           [--font FILE] [--verbose] [--fixed-step] [--record FILE]
 //           [--bot [--level N | --levels A-B [--rounds N]] [--shop] [--bot-die-once]
-//                 [--bot-continue] [--bot-no-fire]]
+//                 [--bot-continue] [--bot-no-fire] [--bot-pause]]
 //   grimble --replay FILE [--headless] [--frames N] [--data-dir DIR]
 //   grimble prefs dump [--data-dir DIR]
 //   grimble prefs set KEY VALUE [--data-dir DIR]
@@ -136,6 +136,7 @@ struct GameOptions {
     int rounds = 1;
     bool verbose = false;
     bool botDieOnce = false;
+    bool botPause = false;
     bool botContinue = false;
     bool fixedStep = false;
     std::string record;
@@ -271,6 +272,7 @@ int RunGame(const GameOptions& o, const std::filesystem::path& dataFolder) {
             }
             plan->noFire = o.botNoFire;
             plan->dieOnce = o.botDieOnce;
+            plan->pauseOnce = o.botPause;
             plan->takeSecondChance = o.botContinue;
             // Rounds run from level 1 to the last; past the last the game goes back ten levels.
             if (o.rounds > 1 &&
@@ -392,6 +394,9 @@ int Main(int argc, char** argv) {
         ->needs(bot);
     cli.add_flag("--bot-continue", game.botContinue,
                  "the bot takes the second chance when it can pay, else says \"No thanks\"")
+        ->needs(bot);
+    cli.add_flag("--bot-pause", game.botPause,
+                 "the bot pauses once in a shooting section and resumes from the pause menu")
         ->needs(bot);
     cli.add_flag("--fixed-step", game.fixedStep,
                  "every frame of the window advances 1/60 s of game time, as headless does");

@@ -198,9 +198,12 @@ template <class T>
 std::vector<T*> FindObjectsOfType(bool includeInactive = false) {
     std::vector<T*> out;
     if (!detail::AnyLiveComponentIs<T>()) return out;
-    for (GameObject* o : GetScenes().AllObjects(includeInactive)) {
-        for (T* t : o->GetComponents<T>()) out.push_back(t);
-    }
+    GetScenes().FindFirst(includeInactive, [&out](GameObject& o) {
+        for (const auto& c : o.components()) {
+            if (T* t = c->template As<T>()) out.push_back(t);
+        }
+        return false;  // every object, in AllObjects' order
+    });
     return out;
 }
 

@@ -3,13 +3,7 @@
 namespace engine::ObjectTable {
 namespace {
 
-struct Slot {
-    Object* object = nullptr;
-    uint32_t generation = 0;
-};
-
 struct Table {
-    std::vector<Slot> slots{Slot{}};  // slot 0 is never used: a zeroed id is null
     std::vector<uint32_t> freeSlots;
     size_t live = 0;
 };
@@ -23,15 +17,17 @@ Table& GetTable() {
 
 ObjectId Add(Object* object) {
     Table& t = GetTable();
+    std::vector<internal::Slot>& slots = internal::slots;
+    if (slots.empty()) slots.emplace_back();  // slot 0, never handed out
     uint32_t index;
     if (!t.freeSlots.empty()) {
         index = t.freeSlots.back();
         t.freeSlots.pop_back();
     } else {
-        index = static_cast<uint32_t>(t.slots.size());
-        t.slots.emplace_back();
+        index = static_cast<uint32_t>(slots.size());
+        slots.emplace_back();
     }
-    Slot& slot = t.slots[index];
+    internal::Slot& slot = slots[index];
     slot.object = object;
     ++slot.generation;
     ++t.live;
@@ -40,20 +36,14 @@ ObjectId Add(Object* object) {
 
 void Remove(ObjectId id) {
     Table& t = GetTable();
-    if (id.index == 0 || id.index >= t.slots.size()) return;
-    Slot& slot = t.slots[id.index];
+    std::vector<internal::Slot>& slots = internal::slots;
+    if (id.index == 0 || id.index >= slots.size()) return;
+    internal::Slot& slot = slots[id.index];
     if (slot.generation != id.generation || slot.object == nullptr) return;
     slot.object = nullptr;
     ++slot.generation;  // the old id is stale from here on
     t.freeSlots.push_back(id.index);
     --t.live;
-}
-
-Object* Find(ObjectId id) {
-    Table& t = GetTable();
-    if (id.index == 0 || id.index >= t.slots.size()) return nullptr;
-    const Slot& slot = t.slots[id.index];
-    return slot.generation == id.generation ? slot.object : nullptr;
 }
 
 size_t LiveCount() {

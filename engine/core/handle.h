@@ -26,10 +26,28 @@ struct ObjectId {
 };
 
 namespace ObjectTable {
-ObjectId Add(Object* object);  // registers a live object, returns its new id
-void Remove(ObjectId id);      // the object is gone: its id reads as null from now on
-Object* Find(ObjectId id);     // the live object of an id, or nullptr when null or stale
-size_t LiveCount();            // objects currently registered
+ObjectId Add(Object* object);      // registers a live object, returns its new id
+void Remove(ObjectId id);          // the object is gone: its id reads as null from now on
+inline Object* Find(ObjectId id);  // the live object of an id, or nullptr when null or stale
+size_t LiveCount();                // objects currently registered
+
+namespace internal {
+struct Slot {
+    Object* object = nullptr;
+    uint32_t generation = 0;
+};
+// By index; slot 0 is never used, so a zeroed id is null. Here, so that every handle read
+// in the frame is a few instructions where it stands; constant-initialised, so it is ready
+// before any static initialisation and outlives every object.
+inline constinit std::vector<Slot> slots;
+}  // namespace internal
+
+inline Object* Find(ObjectId id) {
+    const std::vector<internal::Slot>& slots = internal::slots;
+    if (id.index == 0 || id.index >= slots.size()) return nullptr;
+    const internal::Slot& slot = slots[id.index];
+    return slot.generation == id.generation ? slot.object : nullptr;
+}
 }  // namespace ObjectTable
 
 // A weak, typed reference to an engine object. Reads as null once the object is destroyed.

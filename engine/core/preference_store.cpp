@@ -187,8 +187,21 @@ bool PreferenceStore::SetAsideDamaged() {
 }
 
 const PrefEntry* PreferenceStore::Find(std::string_view key) const {
+    return const_cast<PreferenceStore*>(this)->FindEntry(key);
+}
+
+// The map's entries stay where they are until DeleteAll, which forgets the recent finds.
+PrefEntry* PreferenceStore::FindEntry(std::string_view key) {
+    auto at = reinterpret_cast<uintptr_t>(key.data());
+    RecentFind& recent = recentFinds_[((at >> 3) ^ key.size()) % kRecentFinds];
+    if (recent.data == key.data() && recent.size == key.size() && recent.entry &&
+        recent.entry->key == key) {
+        return recent.entry;
+    }
     auto it = entries_.find(key);
-    return it == entries_.end() ? nullptr : &it->second;
+    if (it == entries_.end()) return nullptr;
+    recent = {key.data(), key.size(), &it->second};
+    return &it->second;
 }
 
 int PreferenceStore::GetInt(std::string_view key) const {
@@ -240,14 +253,14 @@ bool PreferenceStore::IsLasting(std::string_view key) const {
 // Rewriting the same value is no change, so a key written every step at rest costs nothing;
 // a key already there is found without making a string of it.
 bool PreferenceStore::Set(std::string_view key, PrefType type, int intValue, float floatValue) {
-    auto it = entries_.find(key);
-    if (it == entries_.end()) {
+    PrefEntry* found = FindEntry(key);
+    if (!found) {
         lastingDirty_ = lastingDirty_ || IsLasting(key);
         entries_.emplace(std::string(key), PrefEntry{std::string(key), type, intValue, floatValue});
         dirty_ = true;
         return true;
     }
-    PrefEntry& current = it->second;
+    PrefEntry& current = *found;
     if (current.type != type) {
         Log::Error(fmt::format("Preference \"{}\" has type {}; refused to write a {} to it", key,
                                TypeName(current.type), TypeName(type)));
@@ -267,6 +280,7 @@ bool PreferenceStore::Set(std::string_view key, PrefType type, int intValue, flo
 void PreferenceStore::DeleteAll() {
     if (entries_.empty()) return;
     entries_.clear();
+    recentFinds_ = {};
     dirty_ = true;
     lastingDirty_ = true;
 }

@@ -13,6 +13,7 @@
 // File: {"format": 1, "ints": {"levelId": 1}, "floats": {"PlayerZ": -2.0}}
 #pragma once
 
+#include <array>
 #include <filesystem>
 #include <map>
 #include <optional>
@@ -70,9 +71,19 @@ class PreferenceStore {
     bool SetAsideDamaged();
     bool Set(std::string_view key, PrefType type, int intValue, float floatValue);
     const PrefEntry* Find(std::string_view key) const;
+    PrefEntry* FindEntry(std::string_view key);
 
     std::filesystem::path file_;
     std::map<std::string, PrefEntry, std::less<>> entries_;
+    // The game reads the same few keys, named by the same literals, many times a step: the
+    // entry last found for a key's characters at that address is tried first (and checked).
+    struct RecentFind {
+        const char* data = nullptr;
+        size_t size = 0;
+        PrefEntry* entry = nullptr;
+    };
+    static constexpr size_t kRecentFinds = 64;
+    mutable std::array<RecentFind, kRecentFinds> recentFinds_{};
     std::set<std::string, std::less<>> lasting_;
     bool dirty_ = false;
     bool lastingDirty_ = false;        // a lasting key is among the unsaved changes

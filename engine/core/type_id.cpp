@@ -28,19 +28,27 @@ std::vector<LiveClass>& LiveClasses() {
     return live;
 }
 
+namespace {
+uint64_t g_liveClassesVersion = 1;
+}  // namespace
+
+uint64_t LiveClassesVersion() {
+    return g_liveClassesVersion;
+}
+
 }  // namespace detail
 
 void NoteComponentBorn(Component& component, TypeId type) {
     std::vector<detail::LiveClass>& live = detail::LiveClasses();
     if (type >= live.size()) live.resize(type + 1);
-    ++live[type].count;
+    if (live[type].count++ == 0) ++detail::g_liveClassesVersion;
     live[type].sample = &component;
 }
 
 void NoteComponentGone(Component& component, TypeId type) {
     std::vector<detail::LiveClass>& live = detail::LiveClasses();
     if (type >= live.size() || live[type].count == 0) return;
-    --live[type].count;
+    if (--live[type].count == 0) ++detail::g_liveClassesVersion;
     if (live[type].sample == &component) live[type].sample = nullptr;
 }
 

@@ -67,11 +67,14 @@ struct LiveClass {
     Component* sample = nullptr;  // one of them, or null when it went first
 };
 std::vector<LiveClass>& LiveClasses();  // by concrete class id
+// Grows whenever a class gains its first live component or loses its last one: the answers
+// below can change only then.
+uint64_t LiveClassesVersion();
 
 // False only when no live component anywhere is a T; true when one may be (a class met only
 // through a sample that is gone counts as may be).
 template <class T>
-bool AnyLiveComponentIs() {
+bool AnyLiveComponentIsNow() {
     const std::vector<LiveClass>& live = LiveClasses();
     for (TypeId type = 0; type < live.size(); ++type) {
         if (live[type].count == 0) continue;
@@ -82,6 +85,18 @@ bool AnyLiveComponentIs() {
         if (CastByTypeId<T>(live[type].sample, type)) return true;
     }
     return false;
+}
+
+// The same, asked again only after the set of live classes changed.
+template <class T>
+bool AnyLiveComponentIs() {
+    static uint64_t askedAt = 0;  // versions start at 1
+    static bool answer = false;
+    if (askedAt != LiveClassesVersion()) {
+        answer = AnyLiveComponentIsNow<T>();
+        askedAt = LiveClassesVersion();
+    }
+    return answer;
 }
 
 }  // namespace detail

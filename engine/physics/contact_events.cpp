@@ -12,13 +12,14 @@
 
 namespace engine {
 
-void ContactTracker::Gather(btDispatcher& dispatcher, std::vector<Found>& out) const {
+void ContactTracker::Gather(btDispatcher& dispatcher,
+                            const std::vector<bullet::TriggerTouch>& touches,
+                            std::vector<Found>& out) const {
     auto add = [&](Collider* a, Collider* b, const btPersistentManifold* m, int point) {
         if (!a || !b || a == b) return;
         bool swapped = b->order_ < a->order_;
         if (swapped) std::swap(a, b);
-        out.push_back(
-            {{a->order_, b->order_}, a, b, m, point, swapped, static_cast<uint32_t>(out.size())});
+        out.push_back({{a->order_, b->order_}, a, b, m, point, swapped});
     };
     for (int i = 0, n = dispatcher.getNumManifolds(); i < n; ++i) {
         const btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
@@ -36,6 +37,7 @@ void ContactTracker::Gather(btDispatcher& dispatcher, std::vector<Found>& out) c
                 j);
         }
     }
+    for (const bullet::TriggerTouch& t : touches) add(t.a, t.b, nullptr, -1);
 }
 
 void ContactTracker::AddContacts(const Found& found, std::vector<ContactPoint>& out) {
@@ -44,6 +46,7 @@ void ContactTracker::AddContacts(const Found& found, std::vector<ContactPoint>& 
         out.push_back({bullet::ToGlm((p.getPositionWorldOnA() + p.getPositionWorldOnB()) * 0.5f),
                        found.swapped ? -normal : normal, p.getDistance(), found.a, found.b});
     };
+    if (!found.manifold) return;
     if (found.point >= 0) {
         add(found.manifold->getContactPoint(found.point));
         return;
@@ -53,41 +56,81 @@ void ContactTracker::AddContacts(const Found& found, std::vector<ContactPoint>& 
     }
 }
 
-void ContactTracker::Update(std::vector<Found>& found) {
-    // The sequence makes the order total, so a plain sort keeps Bullet's order within a pair
-    // without the heap buffer a stable sort takes.
-    std::sort(found.begin(), found.end(), [](const Found& x, const Found& y) {
-        return x.key != y.key ? x.key < y.key : x.sequence < y.sequence;
-    });
-    std::vector<Touch>& next = next_;
-    next.clear();
-    size_t old = 0;  // walks touching_ alongside, both in key order
-    auto keepMissing = [&](const Touch& t) {
-        if (t.missed < kGraceSteps) next.push_back({t.key, t.missed + 1});
-    };
-    enteredCount_ = 0;
-    for (size_t i = 0; i < found.size();) {
-        size_t end = i;
-        while (end < found.size() && found[end].key == found[i].key) ++end;
-        while (old < touching_.size() && touching_[old].key < found[i].key) {
-            keepMissing(touching_[old++]);
-        }
-        if (old < touching_.size() && touching_[old].key == found[i].key) {
-            ++old;
-        } else {
-            if (enteredCount_ == entered_.size()) entered_.emplace_back();
-            Entry& entry = entered_[enteredCount_++];
-            entry.key = found[i].key;
-            entry.a = found[i].a;
-            entry.b = found[i].b;
-            entry.contacts.clear();
-            for (size_t k = i; k < end; ++k) AddContacts(found[k], entry.contacts);
-        }
-        next.push_back({found[i].key, 0});
-        i = end;
+namespace {
+
+size_t TouchHash(uint64_t a, uint64_t b) {
+    uint64_t h = a * 0x9E3779B97F4A7C15ull ^ (b + 0x632BE59BD9B4E019ull) * 0xC2B2AE3D27D4EB4Full;
+    return static_cast<size_t>(h ^ (h >> 32));
+}
+
+}  // namespace
+
+ContactTracker::Touch& ContactTracker::Slot(const Key& key) {
+    if ((claimed_ + 1) * 2 > touching_.size()) {
+        size_t live = 0;
+        for (const Touch& t : touching_) live += Touching(t);
+        Rebuild(live + 1);
     }
-    while (old < touching_.size()) keepMissing(touching_[old++]);
-    std::swap(touching_, next_);
+    size_t mask = touching_.size() - 1;
+    for (size_t i = TouchHash(key.first, key.second) & mask;; i = (i + 1) & mask) {
+        Touch& t = touching_[i];
+        if (t.key == key) return t;
+        if (t.key == Key{0, 0}) {
+            ++claimed_;
+            t = {key, kNever, kNever};
+            return t;
+        }
+    }
+}
+
+void ContactTracker::Rebuild(size_t live) {
+    size_t size = 16;
+    while (size < live * 4) size *= 2;
+    std::vector<Touch> old(size, Touch{{0, 0}, kNever, kNever});
+    std::swap(old, touching_);
+    claimed_ = 0;
+    size_t mask = size - 1;
+    for (const Touch& t : old) {
+        if (!Touching(t)) continue;
+        size_t i = TouchHash(t.key.first, t.key.second) & mask;
+        while (touching_[i].key != Key{0, 0}) i = (i + 1) & mask;
+        touching_[i] = t;
+        ++claimed_;
+    }
+}
+
+void ContactTracker::Update(std::vector<Found>& found) {
+    ++step_;
+    entering_.clear();
+    for (size_t i = 0; i < found.size(); ++i) {
+        Touch& t = Slot(found[i].key);
+        if (t.seen == step_) {  // another manifold or point of a pair met already
+            if (t.entered == step_) entering_.push_back(static_cast<uint32_t>(i));
+            continue;
+        }
+        if (!Touching(t)) {
+            t.entered = step_;
+            entering_.push_back(static_cast<uint32_t>(i));
+        }
+        t.seen = step_;
+    }
+    // Entries go out in key order, each pair's points in the order Bullet listed them.
+    std::sort(entering_.begin(), entering_.end(), [&](uint32_t x, uint32_t y) {
+        return found[x].key != found[y].key ? found[x].key < found[y].key : x < y;
+    });
+    enteredCount_ = 0;
+    for (size_t i = 0; i < entering_.size();) {
+        const Found& first = found[entering_[i]];
+        if (enteredCount_ == entered_.size()) entered_.emplace_back();
+        Entry& entry = entered_[enteredCount_++];
+        entry.key = first.key;
+        entry.a = first.a;
+        entry.b = first.b;
+        entry.contacts.clear();
+        for (; i < entering_.size() && found[entering_[i]].key == first.key; ++i) {
+            AddContacts(found[entering_[i]], entry.contacts);
+        }
+    }
 }
 
 // The entries move aside first, so what a hook does to the tracker cannot touch the list
@@ -102,9 +145,9 @@ void ContactTracker::Dispatch(World& world) {
 }
 
 void ContactTracker::Forget(const Collider& collider) {
-    std::erase_if(touching_, [&](const Touch& t) {
-        return t.key.first == collider.order_ || t.key.second == collider.order_;
-    });
+    for (Touch& t : touching_) {
+        if (t.key.first == collider.order_ || t.key.second == collider.order_) t.seen = kNever;
+    }
 }
 
 bool ContactTracker::Live(const Entry& entry) {

@@ -265,7 +265,12 @@ void PhysicsServer::Insert(Collider& c) {
 
 std::unique_ptr<btCollisionShape> PhysicsServer::Extract(Collider& c, bool settle) {
     if (c.object_) {
-        if (!c.body_) WakeBodiesNear(*c.object_);
+        if (!c.body_) {
+            WakeBodiesNear(*c.object_);
+            // A collider filed static and moved onto its body at once (a body built collider
+            // first) leaves no static behind to settle.
+            if (newStatics_ > 0) --newStatics_;
+        }
         world_->removeCollisionObject(c.object_.get());
         c.object_.reset();
     } else if (c.body_) {

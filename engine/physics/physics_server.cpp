@@ -5,6 +5,7 @@
 #include "engine/core/log.h"
 #include "engine/physics/bullet_convert.h"
 #include "engine/physics/shape_lookup.h"
+#include "engine/physics/trigger_overlap.h"
 
 namespace engine {
 
@@ -37,6 +38,36 @@ struct PhysicsServer::PairFilter : btOverlapFilterCallback {
     const PhysicsServer& server;
 };
 
+namespace {
+
+// Meets a pair with a trigger by the boxes' overlap where it can, and by Bullet otherwise.
+struct TriggerAwareDispatcher : btCollisionDispatcher {
+    TriggerAwareDispatcher(btCollisionConfiguration* config,
+                           std::vector<bullet::TriggerTouch>& touches)
+        : btCollisionDispatcher(config), triggerTouches(touches) {
+        setNearCallback(&TriggerAwareDispatcher::Near);
+    }
+    static void Near(btBroadphasePair& pair, btCollisionDispatcher& dispatcher,
+                     const btDispatcherInfo& info) {
+        const auto& a = *static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject);
+        const auto& b = *static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject);
+        bool trigger = !a.hasContactResponse() || !b.hasContactResponse();
+        auto& self = static_cast<TriggerAwareDispatcher&>(dispatcher);
+        if (!trigger || !bullet::TouchingBoxes(a, b, self.triggerTouches)) {
+            btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
+            return;
+        }
+        if (pair.m_algorithm) {  // made while a shape of the pair was no box
+            pair.m_algorithm->~btCollisionAlgorithm();
+            dispatcher.freeCollisionAlgorithm(pair.m_algorithm);
+            pair.m_algorithm = nullptr;
+        }
+    }
+    std::vector<bullet::TriggerTouch>& triggerTouches;
+};
+
+}  // namespace
+
 PhysicsServer* FindPhysics() {
     Engine* engine = Engine::Current();
     return engine ? engine->FindServer<PhysicsServer>() : nullptr;
@@ -51,7 +82,7 @@ PhysicsServer::PhysicsServer() {
     pools.m_defaultMaxPersistentManifoldPoolSize = 256;
     pools.m_defaultMaxCollisionAlgorithmPoolSize = 256;
     config_ = std::make_unique<btDefaultCollisionConfiguration>(pools);
-    dispatcher_ = std::make_unique<btCollisionDispatcher>(config_.get());
+    dispatcher_ = std::make_unique<TriggerAwareDispatcher>(config_.get(), triggerTouches_);
     broadphase_ = std::make_unique<btDbvtBroadphase>();
     solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();
     filter_ = std::make_unique<PairFilter>(*this);
@@ -82,10 +113,11 @@ PhysicsServer::~PhysicsServer() {
 
 void PhysicsServer::PhysicsStep(float dt) {
     PushTransforms();
+    triggerTouches_.clear();
     world_->stepSimulation(dt, 0);
     SettleStaticTree();
     PullTransforms();
-    contacts_.Collect(*dispatcher_, [this](const Collider& a, const Collider& b) {
+    contacts_.Collect(*dispatcher_, triggerTouches_, [this](const Collider& a, const Collider& b) {
         return CountsAsContact(a, b);
     });
     if (Engine* engine = Engine::Current()) contacts_.Dispatch(engine->world());

@@ -21,6 +21,7 @@
 #include "engine/physics/collision.h"
 #include "engine/physics/contact_events.h"
 #include "engine/physics/rigidbody.h"
+#include "engine/physics/trigger_overlap.h"
 
 class btBroadphaseInterface;
 class btCollisionConfiguration;
@@ -129,7 +130,9 @@ class PhysicsServer final : public Server {
     std::vector<Rigidbody*> bodies_;    // in order of joining
     std::vector<Collider*> colliders_;  // in order of joining
     ContactTracker contacts_;
-    int newStatics_ = 0;        // static objects filed since the broadphase was last rebuilt
+    std::vector<bullet::TriggerTouch> triggerTouches_;  // the step's, of pairs with a trigger
+    int newStatics_ =
+        0;  // static objects filed since the broadphase was last rebuilt, less those gone
     int stepsSinceFiling_ = 0;  // steps since the last of them
 };
 

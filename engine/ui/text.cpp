@@ -26,6 +26,7 @@ void Text::Reflect(ClassBuilder<Text>& c) {
         .Field("alignment", &Text::alignment)
         .Field("verticalAlignment", &Text::verticalAlignment)
         .Field("wrap", &Text::wrap)
+        .Field("shrinkToFit", &Text::shrinkToFit)
         .Operation("SetText", &Text::SetText);
 }
 GRIMBLE_COMPONENT(Text)
@@ -49,8 +50,9 @@ const Text::Shaped& Text::Shape(Font& font, const UiFrame& frame) const {
     int pixelSize = pixelSizeOn(frame);
     float width = frame.screen().size().x;
     Shaped& s = shaped_;
+    bool shrink = shrinkToFit && !wrap;
     if (s.valid && s.font == &font && s.pixelSize == pixelSize && s.width == width &&
-        s.wrap == wrap && s.text == text) {
+        s.wrap == wrap && s.shrink == shrink && s.text == text) {
         return s;
     }
     s.font = &font;
@@ -58,8 +60,16 @@ const Text::Shaped& Text::Shape(Font& font, const UiFrame& frame) const {
     s.pixelSize = pixelSize;
     s.width = width;
     s.wrap = wrap;
+    s.shrink = shrink;
     DecodeUtf8(text, s.codepoints);
     LayoutText(font, s.codepoints, pixelSize, wrap, width, s.layout);
+    // Glyph widths do not scale exactly with the size, so a second try may be needed.
+    for (int tries = 0; shrink && tries < 4 && s.layout.width() > width && s.layout.pixelSize > 1;
+         ++tries) {
+        float fits = static_cast<float>(s.layout.pixelSize) * width / s.layout.width();
+        int smaller = std::clamp(static_cast<int>(std::floor(fits)), 1, s.layout.pixelSize - 1);
+        LayoutText(font, s.codepoints, smaller, wrap, width, s.layout);
+    }
     s.valid = true;
     return s;
 }

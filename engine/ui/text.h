@@ -1,7 +1,9 @@
 // A text widget: UTF-8 text in the interface's font, with size (canvas units), colour,
 // alignment in its rectangle and wrapping at its width. It is laid out and rasterised at the
 // pixel size it has on the screen, so it stays crisp whatever the canvas or the scale. Text
-// takes no pointers unless raycastTarget is set, so a caption never hides its button.
+// takes no pointers unless raycastTarget is set, so a caption never hides its button. A text
+// that does not wrap and is set to shrinkToFit is drawn smaller when its line would run past
+// its rectangle (a wallet of ten digits, a long name), never larger than fontSize.
 #pragma once
 
 #include <string>
@@ -21,6 +23,7 @@ class Text : public Graphic {
     HorizontalAlignment alignment = HorizontalAlignment::Left;
     VerticalAlignment verticalAlignment = VerticalAlignment::Top;
     bool wrap = true;
+    bool shrinkToFit = false;  // without wrap: the line fits its width at a smaller size
 
     void SetText(std::string value) { text = std::move(value); }
     // Shows a caret before code point index (a text input's); negative: none.
@@ -39,6 +42,7 @@ class Text : public Graphic {
         int pixelSize = 0;
         float width = 0.0f;
         bool wrap = false;
+        bool shrink = false;
         bool valid = false;
         std::vector<uint32_t> codepoints;
         TextLayout layout;

@@ -13,6 +13,7 @@
 #include "game/data/PlayerData.h"
 #include "game/level/DeadPlatform.h"
 #include "game/shell/GameManager.h"
+#include "game/states/GameState.h"
 
 namespace game {
 
@@ -38,6 +39,9 @@ constexpr const char* kComplete = "Menu/LevelComplete";
 constexpr const char* kMultiplier = "Menu/LevelComplete/Multiplier";  // "x3"
 constexpr const char* kFell = "Menu/GameOver";
 constexpr std::string_view kSecondChance = "Continue for 3 premium";
+constexpr int kPauseAfterFrames = 60;  // into the first shooting section (time runs on)
+constexpr int kReadFrames = 18;        // the pause menu is read before "Resume" is pressed
+constexpr int kMenuFrames = 120;       // a pause menu that never comes is given up on
 
 bool Shown(const char* panel) {
     const engine::GameObject* object = engine::FindObject(panel);
@@ -83,6 +87,7 @@ void Bot::Reflect(engine::ClassBuilder<Bot>& c) {
         .Field("resultSeconds", &Bot::resultSeconds)
         .Field("name", &Bot::name)
         .Field("dieOnce", &Bot::dieOnce)
+        .Field("pauseOnce", &Bot::pauseOnce)
         .Field("takeSecondChance", &Bot::takeSecondChance);
 }
 
@@ -217,6 +222,7 @@ void Bot::Play() {
     // after play was first seen.
     if (frames_ <= kLabelFrames && Shown(kInPlay)) level_ = NumberOn(kLevelNumber);
     gunner_.Observe();
+    if (pauseOnce && PauseOnce()) return;
     // Holding to build fires the gun too: a bot that must not shoot first aims at the sky.
     if (noFire && !parked_) {
         parked_ = holding_ || gunner_.Park();
@@ -230,6 +236,51 @@ void Bot::Play() {
         return;  // the finger is lifted this frame; building may put it down the next
     }
     SetFinger(!falling_ && vehicle_.Get() && ShouldHold());
+}
+
+// A moment into the first shooting section the bot lifts its fingers, taps the pause button,
+// reads the pause menu and taps "Resume". Time stands still meanwhile, so its waits are frames.
+bool Bot::PauseOnce() {
+    switch (pause_) {
+        case PauseStep::Waiting: {
+            engine::PreferenceStore& prefs = engine::GetPrefs();
+            if (prefs.GetInt("IsStart") != 1 || prefs.GetInt("SpawnOn") != 0) return false;
+            if (++pauseFrames_ < kPauseAfterFrames || hands_.busy()) return false;
+            GameState* run = engine::FindObjectOfType<GameState>();
+            engine::GameObject* button = run ? run->pauseButton.Get() : nullptr;
+            auto* control = button ? button->GetComponent<engine::ui::Button>() : nullptr;
+            if (!control) return false;
+            SetFinger(false);
+            gunner_.Release();
+            if (!hands_.Tap(*control)) return false;
+            pause_ = PauseStep::Tapped;
+            pauseFrames_ = 0;
+            return true;
+        }
+        case PauseStep::Tapped: {
+            engine::ui::Button* resume = nullptr;
+            for (engine::ui::Button* each : engine::FindObjectsOfType<engine::ui::Button>()) {
+                const engine::ui::Text* caption = each->caption();
+                if (caption && caption->text == "Resume" && each->gameObject().activeInHierarchy())
+                    resume = each;
+            }
+            ++pauseFrames_;
+            if (!resume) {
+                if (pauseFrames_ > kMenuFrames) pause_ = PauseStep::Done;
+                return pause_ != PauseStep::Done;
+            }
+            if (pauseFrames_ >= kReadFrames && hands_.Tap(*resume)) pause_ = PauseStep::Resuming;
+            return true;
+        }
+        case PauseStep::Resuming:
+            if (hands_.busy()) return true;
+            pause_ = PauseStep::Done;
+            resumed_ = true;
+            return false;
+        case PauseStep::Done:
+            return false;
+    }
+    return false;
 }
 
 // Records the level's outcome; the result screen stays up for `resultSeconds`.

@@ -52,6 +52,7 @@ class Bot : public engine::Behaviour {
     bool noFire = false;         // drives the shooting sections without shooting
     bool dieOnce = false;        // lets its first run end at the gaps, then plays fairly
     bool takeSecondChance = false;  // pays for the second chance when it can
+    bool pauseOnce = false;         // pauses once in a shooting section, reads the menu and resumes
     std::function<void(const std::vector<Result>&)> onFinished;  // then the application quits
     std::function<void()> atLoadout;  // once, the first time the loadout is ready to drive
 
@@ -60,6 +61,7 @@ class Bot : public engine::Behaviour {
     bool allComplete() const;  // finished, and every level played ended "complete"
     bool sawSecondChance() const { return sawSecondChance_; }  // the popup came up after a death
     bool sawGameOver() const { return sawGameOver_; }          // and then the game-over screen
+    bool resumed() const { return resumed_; }  // pauseOnce: it paused, and resumed from the menu
 
   protected:
     void Awake() override;  // the bot goes with the player from scene to scene
@@ -67,6 +69,7 @@ class Bot : public engine::Behaviour {
 
   private:
     enum class Phase { Navigating, Playing, Lingering, Done };
+    enum class PauseStep { Waiting, Tapped, Resuming, Done };
 
     void Navigate();
     engine::ui::Button* FindControl() const;
@@ -80,6 +83,7 @@ class Bot : public engine::Behaviour {
                      bool ground) const;
     void SetFinger(bool down);
     void Press(engine::ui::Button& control, const std::string& caption);
+    bool PauseOnce();  // true while the pause takes the bot's hands
 
     Phase phase_ = Phase::Navigating;
     std::string seen_;        // the control the bot is about to press
@@ -101,6 +105,9 @@ class Bot : public engine::Behaviour {
     long downAtStart_ = 0;      // the enemies down before this level
     bool parked_ = false;       // without shooting: the crosshair is up in the sky
     ControlPresser hands_;
+    PauseStep pause_ = PauseStep::Waiting;
+    int pauseFrames_ = 0;  // frames into the step of the pause
+    bool resumed_ = false;
     enum class Typing { None, Tapped, Cleared, Typed } typing_ = Typing::None;
     engine::Handle<engine::GameObject> vehicle_;  // goes with its level
     std::vector<Result> results_;

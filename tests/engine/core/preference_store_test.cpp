@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <limits>
+#include <string>
 
 #include <gtest/gtest.h>
 
@@ -38,6 +39,24 @@ TEST_F(PreferenceStoreTest, UnwrittenKeysReadZero) {
     EXPECT_EQ(store.TypeOf("levelId"), PrefType::None);
     EXPECT_FALSE(store.hasUnsavedChanges());
     EXPECT_TRUE(store.Entries().empty());
+}
+
+// A key is its characters, wherever they lie: one buffer reused for other keys, or a key read
+// again after DeleteAll, finds what its characters name now.
+TEST_F(PreferenceStoreTest, AKeyIsFoundByItsCharactersNotWhereTheyLie) {
+    PreferenceStore store(file_);
+    std::string key = "PlayerX";
+    store.SetInt(key, 1);
+    key.back() = 'Y';
+    EXPECT_EQ(store.GetInt(key), 0);
+    store.SetInt(key, 2);
+    key.back() = 'X';
+    EXPECT_EQ(store.GetInt(key), 1);
+    store.DeleteAll();
+    EXPECT_FALSE(store.HasKey(key));
+    store.SetFloat(key, 3.0f);
+    EXPECT_EQ(store.TypeOf(key), PrefType::Float);
+    EXPECT_EQ(store.GetFloat("PlayerX"), 3.0f);
 }
 
 TEST_F(PreferenceStoreTest, ValuesSurviveRestartExactly) {

@@ -41,6 +41,30 @@ TEST_F(ContactEventsTest, PairEntersAgainAfterItSeparates) {
     EXPECT_THAT(probe->seen, ElementsAre("collision:Ground", "collision:Ground"));
 }
 
+// Forty crates landing side by side: each pair enters once, in the order the crates were
+// made, however many pairs touch at once; a crate that leaves and comes back enters again.
+TEST_F(ContactEventsTest, ManyRestingPairsEachEnterOnceInTheirOrder) {
+    auto* probe = Ground()->AddComponent<ContactProbe>();
+    std::vector<GameObject*> crates;
+    std::vector<std::string> expected;
+    for (int i = 0; i < 40; ++i) {
+        std::string name = "Crate" + std::to_string(i);
+        glm::vec3 at(static_cast<float>(i % 8) * 2.0f - 8.0f, 0.6f,
+                     static_cast<float>(i / 8) * 2.0f - 5.0f);
+        crates.push_back(Box(name, at));
+        crates.back()->AddComponent<Rigidbody>();
+        expected.push_back("collision:" + name);
+    }
+    Step(60);
+    EXPECT_EQ(probe->seen, expected);
+    crates[3]->SetActive(false);
+    Step(2);
+    crates[3]->SetActive(true);
+    Step(10);
+    expected.push_back("collision:Crate3");
+    EXPECT_EQ(probe->seen, expected);
+}
+
 TEST_F(ContactEventsTest, ShrinkingABodysBoxKeepsItsContact) {
     Ground();
     GameObject* runner = Box("Runner", {0, 1, 0}, {1, 2, 1});

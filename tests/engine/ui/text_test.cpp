@@ -111,6 +111,32 @@ TEST_F(UiTextTest, ATextIsLaidOutAgainWhenItsTextWidthOrSizeChanges) {
     EXPECT_LT(Drawn().size().y, oneLine.size().y);  // smaller glyphs, one line again
 }
 
+// A line that does not wrap and would run past its rectangle is drawn smaller when set to
+// shrink; one that fits keeps its size, and without the switch the line runs over.
+TEST_F(UiTextTest, AShrinkingLineFitsItsWidthAndAShortOneKeepsItsSize) {
+    BootUi({1000, 1000});
+    ui::Canvas* canvas = MakeCanvas();
+    ui::RectTransform* rect = MakeRect(canvas, {0, 0}, {0, 0}, {100, 100}, {200, 80});
+    auto* text = rect->gameObject().AddComponent<ui::Text>();
+    text->fontSize = 48.0f;
+    text->wrap = false;
+    text->SetText("2147483647");
+    RunFrames(1);
+    EXPECT_GT(Drawn().max.x, 310.0f);  // runs over
+    text->shrinkToFit = true;
+    RunFrames(1);
+    ui::ScreenRect fitted = Drawn();
+    EXPECT_GE(fitted.min.x, 100.0f);
+    EXPECT_LE(fitted.max.x, 300.0f);
+    EXPECT_GT(fitted.size().x, 160.0f);  // smaller, not tiny
+    text->SetText("42");
+    RunFrames(1);
+    float full = Drawn().size().y;
+    text->shrinkToFit = false;
+    RunFrames(1);
+    EXPECT_FLOAT_EQ(Drawn().size().y, full);
+}
+
 // On a screen twice the reference size the same text is rasterised at twice the pixel size,
 // one glyph pixel to one screen pixel, not stretched.
 TEST_F(UiTextTest, IsRasterisedAtTheSizeItIsShown) {

@@ -8,6 +8,7 @@
 
 #include "engine/core/engine.h"
 #include "engine/ui/text.h"
+#include "engine/ui/ui_server.h"
 #include "game/data/PlayerData.h"
 #include "game/shell/GameManager.h"
 #include "game/ui/Leaderboard.h"
@@ -43,6 +44,36 @@ std::vector<std::string> RowsRead(const Leaderboard& board) {
         rows.push_back(ui->number->text + " " + name + " " + ui->score->text);
     }
     return rows;
+}
+
+// Where text's glyphs are drawn, as the interface draws the screen now; every other text is
+// left out for the moment.
+engine::ui::ScreenRect GlyphsOf(const engine::ui::Text& shown) {
+    auto* ui = engine::GetEngine().FindServer<engine::ui::UiServer>();
+    std::vector<std::pair<engine::ui::Text*, engine::Color>> kept;
+    for (engine::ui::Text* text : engine::FindObjectsOfType<engine::ui::Text>()) {
+        if (text == &shown) continue;
+        kept.emplace_back(text, text->color);
+        text->color = engine::Color::Clear();
+    }
+    ui->SetDrawing(true);
+    engine::DrawList2D& overlay = engine::FindRender()->overlay();
+    engine::ui::ScreenRect box{glm::vec2(1e9f), glm::vec2(-1e9f)};
+    for (int pass = 0; pass < 2; ++pass) {  // the second with every glyph in the atlas
+        overlay.Clear();
+        ui->Render();
+    }
+    for (const engine::DrawBatch2D& b : overlay.batches()) {
+        if (b.texture != ui->font()->atlas()) continue;
+        for (const engine::Vertex2D& v : b.vertices) {
+            box.min = glm::min(box.min, v.position);
+            box.max = glm::max(box.max, v.position);
+        }
+    }
+    overlay.Clear();
+    ui->SetDrawing(false);
+    for (auto& [text, color] : kept) text->color = color;
+    return box;
 }
 
 bool EmptyNoteShown(const Leaderboard& board) {
@@ -94,6 +125,39 @@ TEST_F(ScoreBoardsTest, ANewBestOnAFullTableShowsNoBlankRow) {
     rows = RowsRead(BoardNamed("FullLeaderboard"));
     ASSERT_EQ(rows.size(), 4u) << ::testing::PrintToString(rows);
     EXPECT_EQ(rows[3], "4 Cy 1");
+}
+
+// The richest record there can be, and the longest name the box takes in wide letters: the
+// loadout's wallet stays on the screen and a row's name stays clear of its score.
+TEST_F(ScoreBoardsTest, ARichRecordAndALongNameStayInsideTheirPlaces) {
+    const std::string name(16, 'W');
+    ASSERT_TRUE(game.Launch("main", [&](PlayerData& p) {
+        p.coins = 2147483647;
+        p.premium = 2147483647;
+        p.highscores = {{name, 2147483647}};
+    }));
+    ASSERT_TRUE(game.RunUntil([] { return PlayedGame::Control("Drive!") != nullptr; }, 600));
+    game.Frames(2);
+    for (const char* wallet : {"Coins", "Premium"}) {
+        auto* amount =
+            engine::FindObject(std::string("Loadout/Canvas/TopBar/Wallet/") + wallet + "/Amount");
+        ASSERT_NE(amount, nullptr) << wallet;
+        engine::ui::ScreenRect drawn = GlyphsOf(*amount->GetComponent<engine::ui::Text>());
+        EXPECT_LE(drawn.max.x, 540.0f) << wallet;
+        EXPECT_GT(drawn.size().x, 100.0f) << wallet;  // still a size to read
+    }
+    ASSERT_TRUE(game.Press("Scores"));
+    Leaderboard& board = BoardNamed("Leaderboard");
+    ASSERT_EQ(RowsRead(board).size(), 1u);
+    HighscoreUI* row = nullptr;
+    for (int i = 0; i < board.entriesRoot->childCount(); ++i) {
+        engine::GameObject* entry = board.entriesRoot->GetChild(i);
+        auto* ui = entry->GetComponent<HighscoreUI>();
+        if (entry->activeInHierarchy() && ui && ui->playerName && ui->playerName->text == name)
+            row = ui;
+    }
+    ASSERT_NE(row, nullptr);
+    EXPECT_LT(GlyphsOf(*row->playerName).max.x, GlyphsOf(*row->score).min.x);
 }
 
 }  // namespace
