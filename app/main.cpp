@@ -9,12 +9,9 @@
 //   grimble prefs dump [--data-dir DIR]
 //   grimble prefs set KEY VALUE [--data-dir DIR]
 //   grimble save dump|check|new FILE
-#include <malloc.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
-#include <future>
 #include <memory>
 #include <optional>
 #include <string>
@@ -304,25 +301,13 @@ int RunGame(const GameOptions& o, const std::filesystem::path& dataFolder) {
         bot = plan ? app::StartBot(*plan, !o.headless, &played) : nullptr;
         return std::nullopt;
     };
-    // Opening a window is mostly the graphics driver's start (its libraries loaded, the
-    // display asked and answered), much of it spent waiting: the game loads on a thread of its
-    // own meanwhile, touching nothing the window does, and is joined before the first frame.
+    // The window opens before the game loads: SDL's video start may fork a helper (dbus-launch
+    // when no session bus is known), which costs the more the larger the process is by then.
+    // Without a window the load still runs, so that its own error is the one reported.
     app::GameWindowPtr window;
-    std::optional<int> stopped;
-    if (o.headless) {
-        stopped = load();
-    } else {
-#ifdef __GLIBC__
-        // One heap for the whole game: the loading thread's own would keep its own free
-        // space (a megabyte more at the peak) for a thread that is gone before the first frame.
-        mallopt(M_ARENA_MAX, 1);
-#endif
-        std::future<std::optional<int>> loading = std::async(std::launch::async, load);
-        window = app::OpenWindow(replay ? replay->start().screen : *size);
-        stopped = loading.get();
-        if (!stopped && !window) return 1;
-    }
-    if (stopped) return *stopped;
+    if (!o.headless) window = app::OpenWindow(replay ? replay->start().screen : *size);
+    if (std::optional<int> stopped = load()) return *stopped;
+    if (!o.headless && !window) return 1;
     app::RunOptions run;
     if (o.frames >= 0) run.frames = o.frames;
     if (replay) run.frames = std::min(run.frames.value_or(replay->frames()), replay->frames());

@@ -39,7 +39,7 @@ RunResult RunHeadless(engine::Engine& engine, const RunOptions& options);
 
 // The game's window and its OpenGL 3.3 context, current on the thread that opened it; closing
 // it (its destructor) ends SDL's video. It touches nothing of the engine, so it may be opened
-// while another thread loads the game.
+// before the game loads.
 class GameWindow;
 struct GameWindowDeleter {
     void operator()(GameWindow* window) const;

@@ -4,7 +4,9 @@
 #   - start to the first presented frame: the wall clock before exec to the program's own
 #     "first-frame" mark (GRIMBLE_FIRST_FRAME_MARK), median of the runs;
 #   - peak memory (maximum resident set) of a 300-frame run, median of the runs.
-# Usage: bench/startup.sh [BUILD_DIR (build/release)] [RUNS (9)] [CORE (3)]
+# Usage: bench/startup.sh [BUILD_DIR (build/release)] [RUNS (9)] [CORE (3)] [BEFORE_GAME]
+# BEFORE_GAME, another build's grimble (the commit before a change, built in a second folder),
+# joins the turns (A B C, B C A, C A B) and is reported beside the game.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build/release}
@@ -12,7 +14,8 @@ runs=${2:-9}
 core=${3:-3}
 game="$build/app/grimble"
 bare="$build/bench/grimble_bare_window"
-for b in "$game" "$bare"; do
+before=${4:-}
+for b in "$game" "$bare" ${before:+"$before"}; do
   [ -x "$b" ] || { echo "startup: $b is missing (cmake --build --preset release)" >&2; exit 1; }
 done
 command -v Xvfb >/dev/null || { echo "startup: Xvfb is not installed" >&2; exit 1; }
@@ -39,17 +42,19 @@ run() {
 median() { sort -n | awk '{a[NR]=$1} END {print a[int((NR+1)/2)]}'; }
 least() { sort -n | head -1; }
 
-: >"$work/game" && : >"$work/bare"
+: >"$work/game" && : >"$work/bare" && : >"$work/before"
+who_all="bare game${before:+ before}"
+count=$(echo $who_all | wc -w)
 for i in $(seq "$runs"); do
-  data=$(mktemp -d -p "$work")
-  # A B, then B A: neither always runs on a warmer machine.
-  if [ $((i % 2)) -eq 1 ]; then order="bare game"; else order="game bare"; fi
-  for who in $order; do
-    if [ "$who" = game ]; then
-      run "$game" --frames 300 --data-dir "$data" >>"$work/game"
-    else
-      run "$bare" --frames 300 >>"$work/bare"
-    fi
+  # The order turns each run: none of them always runs on a warmer machine.
+  set -- $who_all
+  for _ in $(seq $((i % count))); do set -- "${@:2}" "$1"; done
+  for who in "$@"; do
+    case $who in
+      game) run "$game" --frames 300 --data-dir "$(mktemp -d -p "$work")" >>"$work/game" ;;
+      before) run "$before" --frames 300 --data-dir "$(mktemp -d -p "$work")" >>"$work/before" ;;
+      bare) run "$bare" --frames 300 >>"$work/bare" ;;
+    esac
   done
 done
 g_ms=$(cut -d' ' -f1 "$work/game" | median); b_ms=$(cut -d' ' -f1 "$work/bare" | median)
@@ -59,3 +64,9 @@ awk -v gm="$g_ms" -v bm="$b_ms" -v gl="$g_min" -v bl="$b_min" -v gk="$g_kb" -v b
   printf "first frame: game %.1f ms, bare window %.1f ms, ratio %.2f (median of %d each)\n", gm/1000, bm/1000, gm/bm, n
   printf "first frame, fastest run: game %.1f ms, bare window %.1f ms, ratio %.2f\n", gl/1000, bl/1000, gl/bl
   printf "peak memory: game %.1f MB, bare window %.1f MB, ratio %.2f\n", gk/1024, bk/1024, gk/bk }'
+if [ -n "$before" ]; then
+  f_ms=$(cut -d' ' -f1 "$work/before" | median); f_min=$(cut -d' ' -f1 "$work/before" | least)
+  f_kb=$(cut -d' ' -f2 "$work/before" | median)
+  awk -v fm="$f_ms" -v bm="$b_ms" -v fl="$f_min" -v bl="$b_min" -v fk="$f_kb" -v bk="$b_kb" 'BEGIN {
+    printf "before: first frame %.1f ms (ratio %.2f), fastest %.1f ms (ratio %.2f), peak %.1f MB (ratio %.2f)\n", fm/1000, fm/bm, fl/1000, fl/bl, fk/1024, fk/bk }'
+fi
