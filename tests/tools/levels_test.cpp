@@ -113,6 +113,7 @@ const std::string kCases[] = {
     R"({"stock": 12, "maximumBlocks": 12, "course": [{"road": 20}, {"gap": 3}]})",
     Design(R"("stock": 12, "maximumBlocks": 12)", R"({"road": 20, "ramp": 3},)"),
     Design(R"("stock": 12, "maximumBlocks": 12)", R"({"road": 20, "coins": [25]},)"),
+    Design(R"("stock": 12, "maximumBlocks": 12)", R"({"road": 20, "coins": [1.5, 3.2]},)"),
 };
 
 INSTANTIATE_TEST_SUITE_P(
@@ -134,7 +135,9 @@ INSTANTIATE_TEST_SUITE_P(
         BadDesign{"NoFinish", kCases[6].c_str(), "level 4: the course has no finish"},
         BadDesign{"UnknownKey", kCases[7].c_str(), "level 4: piece 1: unknown key \"ramp\""},
         BadDesign{"ItemOffItsPiece", kCases[8].c_str(),
-                  "level 4: piece 1 (road) coins: lies outside its piece"}),
+                  "level 4: piece 1 (road) coins: lies outside its piece"},
+        BadDesign{"CoinWhereTheRunnerWaits", kCases[9].c_str(),
+                  "level 4: piece 1 (road) at 3.2: a coin lies where the runner waits"}),
     [](const testing::TestParamInfo<BadDesign>& p) { return std::string(p.param.name); });
 
 // Shooting sections on the first road (its start is 0 along the course), each broken one way.

@@ -122,6 +122,14 @@ std::vector<std::string> Checker::Run() {
             case Kind::Destructible:
                 Smash(part);
                 break;
+            case Kind::Coin:
+            case Kind::Premium:
+                if (part.along + kPickUpLength > kVehicleWaitsAlong - kRunnerReach &&
+                    part.along < kVehicleWaitsAlong + kRunnerReach)
+                    Fault(part, std::string(part.kind == Kind::Coin ? "a coin" : "a gem") +
+                                    " lies where the runner waits on the vehicle, so every "
+                                    "level load gives it away before the run");
+                break;
             case Kind::Refill:
                 if (part.cap > level_.maximumBlocks)
                     Fault(part, "the refill's cap of " + std::to_string(part.cap) +

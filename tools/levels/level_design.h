@@ -46,6 +46,11 @@ constexpr float kStepSeconds = 0.02f;        // the engine's physics step
 constexpr int kPoolSize = 24;                // bridge pieces in each pool of the kit
 constexpr int kBonusPads = 10;               // multipliers 1 to 10
 constexpr float kInvincibleSeconds = 10.0f;  // the invincibility power-up's duration
+// The vehicle waits 3 m along the course with the runner on it, whose collider reaches 0.3 m
+// either way: a pick-up there is taken under the loadout, at every level load.
+constexpr float kVehicleWaitsAlong = 3.0f;
+constexpr float kRunnerReach = 0.3f;
+constexpr float kPickUpLength = 0.6f;  // a coin's or gem's volume along the course
 
 // One box of the laid-out course, in world coordinates.
 struct Box {
