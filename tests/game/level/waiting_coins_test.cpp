@@ -23,10 +23,10 @@ TEST_P(WaitingLevel, KeepsItsCoinsUntilTheRunTakesThem) {
     game.prefs().SetInt("levelId", level);
     ASSERT_TRUE(game.Launch());
     const std::string scene = "level" + std::to_string(level);
-    ASSERT_TRUE(game.RunUntil(
-        [&] { return engine::GetScenes().GetSceneByName(scene) != nullptr; }, 120));
-    ASSERT_TRUE(game.RunUntil([] { return ::testing_support::PlayedGame::Control("Drive!"); },
-                              300));
+    ASSERT_TRUE(
+        game.RunUntil([&] { return engine::GetScenes().GetSceneByName(scene) != nullptr; }, 120));
+    ASSERT_TRUE(
+        game.RunUntil([] { return ::testing_support::PlayedGame::Control("Drive!"); }, 300));
     // Long enough for the vehicle to settle on the road and the runner on its seat.
     game.Frames(120);
     int lying = 0;
