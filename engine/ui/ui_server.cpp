@@ -132,8 +132,8 @@ LayoutGroup* LiveLayoutGroup(const GameObject& object, uint8_t roles) {
 
 // The plan repeats Visit without drawing, step for step: while the watched trees' version
 // stands, no object, component, activation or enabled flag under a canvas has changed, so what
-// Visit would find active and enabled at each object is what the plan found. Rectangles, scales and the
-// graphics' raycastTarget may change from frame to frame and are read as the walk goes.
+// Visit would find active and enabled at each object is what the plan found. Rectangles, scales and
+// the graphics' raycastTarget may change from frame to frame and are read as the walk goes.
 bool UiServer::WalkPlanned(glm::vec2 screen) {
     if (!planned_ || planVersion_ != WatchedTreesVersion() || planCanvases_ != canvases_)
         MakePlan();
