@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
 #include <fstream>
 #include <optional>
 
@@ -67,8 +68,13 @@ std::shared_ptr<const Mesh> ShapeFromJson(const json& v, std::string* error) {
               (*shape == PrimitiveShape::Plane ? ReadField(v, "size", planeSize, error)
                                                : ReadField(v, "size", size, error));
     if (!ok) return nullptr;
-    if (radius <= 0.0f || height <= 0.0f || segments > 256 || rings > 256 || divisions > 256) {
-        Fail(error, "measures must be positive, and counts at most 256");
+    // A number past the float range reads as infinite.
+    bool finite = std::isfinite(radius) && std::isfinite(height) && std::isfinite(size.x) &&
+                  std::isfinite(size.y) && std::isfinite(size.z) && std::isfinite(planeSize.x) &&
+                  std::isfinite(planeSize.y);
+    if (!finite || radius <= 0.0f || height <= 0.0f || segments > 256 || rings > 256 ||
+        divisions > 256) {
+        Fail(error, "measures must be positive and finite, and counts at most 256");
         return nullptr;
     }
     switch (*shape) {
@@ -99,6 +105,10 @@ bool ReadVectors(const json& v, const char* key, std::vector<glm::vec<N, float>>
     if (numbers.size() % N != 0) {
         return Fail(error,
                     fmt::format("\"{}\" must be a flat list of numbers, {} a vertex", key, N));
+    }
+    for (float n : numbers) {
+        if (!std::isfinite(n))
+            return Fail(error, fmt::format("\"{}\" holds a number past the float range", key));
     }
     out.resize(numbers.size() / N);
     for (size_t i = 0; i < numbers.size(); ++i) out[i / N][static_cast<int>(i % N)] = numbers[i];

@@ -113,7 +113,17 @@ INSTANTIATE_TEST_SUITE_P(
                  "color"},
         BadModel{"NegativeRadius",
                  {{"parts", {{{"mesh", {{"shape", "Sphere"}, {"radius", -1}}}}}}},
-                 "positive"}),
+                 "positive"},
+        // Past the float range a number would read as infinite.
+        BadModel{"RadiusPastTheFloats",
+                 {{"parts", {{{"mesh", {{"shape", "Sphere"}, {"radius", 1e39}}}}}}},
+                 "finite"},
+        BadModel{
+            "PositionPastTheFloats",
+            {{"parts",
+              {{{"mesh",
+                 {{"positions", {0, 0, 0, -1e300, 0, 0, 0, 1, 0}}, {"indices", {0, 1, 2}}}}}}}},
+            "\"positions\" holds a number past the float range"}),
     ::testing_support::CaseNameField());
 
 TEST_F(RenderAssetsTest, ADamagedFileSaysWhichFile) {
