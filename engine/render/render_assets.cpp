@@ -68,13 +68,15 @@ std::shared_ptr<const Mesh> ShapeFromJson(const json& v, std::string* error) {
               (*shape == PrimitiveShape::Plane ? ReadField(v, "size", planeSize, error)
                                                : ReadField(v, "size", size, error));
     if (!ok) return nullptr;
-    // A number past the float range reads as infinite.
-    bool finite = std::isfinite(radius) && std::isfinite(height) && std::isfinite(size.x) &&
-                  std::isfinite(size.y) && std::isfinite(size.z) && std::isfinite(planeSize.x) &&
-                  std::isfinite(planeSize.y);
-    if (!finite || radius <= 0.0f || height <= 0.0f || segments > 256 || rings > 256 ||
+    // The builders take cross products of the sides, which past about 1e19 overflow to NaN
+    // normals; a number past the float range reads as infinite.
+    constexpr float kMostMeasure = 1e6f;
+    bool bounded = glm::all(glm::lessThanEqual(glm::abs(size), glm::vec3(kMostMeasure))) &&
+                   glm::all(glm::lessThanEqual(glm::abs(planeSize), glm::vec2(kMostMeasure))) &&
+                   radius <= kMostMeasure && height <= kMostMeasure;
+    if (!bounded || radius <= 0.0f || height <= 0.0f || segments > 256 || rings > 256 ||
         divisions > 256) {
-        Fail(error, "measures must be positive and finite, and counts at most 256");
+        Fail(error, "measures must be positive and at most 1e6, and counts at most 256");
         return nullptr;
     }
     switch (*shape) {

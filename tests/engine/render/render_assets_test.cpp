@@ -114,10 +114,14 @@ INSTANTIATE_TEST_SUITE_P(
         BadModel{"NegativeRadius",
                  {{"parts", {{{"mesh", {{"shape", "Sphere"}, {"radius", -1}}}}}}},
                  "positive"},
+        // The side's cross products would overflow to NaN normals.
+        BadModel{"RadiusPastAMillion",
+                 {{"parts", {{{"mesh", {{"shape", "Cylinder"}, {"radius", 2.1e32}}}}}}},
+                 "at most 1e6"},
         // Past the float range a number would read as infinite.
-        BadModel{"RadiusPastTheFloats",
-                 {{"parts", {{{"mesh", {{"shape", "Sphere"}, {"radius", 1e39}}}}}}},
-                 "finite"},
+        BadModel{"SizePastTheFloats",
+                 {{"parts", {{{"mesh", {{"shape", "Box"}, {"size", {1, 1e39, 1}}}}}}}},
+                 "at most 1e6"},
         BadModel{
             "PositionPastTheFloats",
             {{"parts",
