@@ -13,6 +13,7 @@ PACKAGES=(
   libglm-dev nlohmann-json3-dev libsimdjson-dev libfmt-dev libcli11-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth xdotool
+  lld
 )
 
 missing=()

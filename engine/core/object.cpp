@@ -18,15 +18,20 @@ uint64_t NextCreationSequence() {
 
 namespace {
 
-uint64_t g_hierarchyVersion = 0;
+uint64_t g_watchedTreesVersion = 0;
 
 }  // namespace
 
-uint64_t HierarchyVersion() {
-    return g_hierarchyVersion;
+uint64_t WatchedTreesVersion() {
+    return g_watchedTreesVersion;
 }
-void MarkHierarchyChanged() {
-    ++g_hierarchyVersion;
+
+void MarkTreeChanged(const GameObject& where) {
+    if (where.IsInWatchedTree()) ++g_watchedTreesVersion;
+}
+
+void MarkAllTreesChanged() {
+    ++g_watchedTreesVersion;
 }
 
 namespace {
@@ -40,13 +45,12 @@ bool IsInSubtree(const GameObject* candidate, const GameObject* root) {
 
 }  // namespace
 
-Object::Object(Kind kind) : id_(ObjectTable::Add(this)), kind_(kind) {
-    MarkHierarchyChanged();
-}
+// An object is made detached and freed detached (a freed subtree left its tree through
+// SceneManager::Detach first), so neither counts as a change of a watched tree.
+Object::Object(Kind kind) : id_(ObjectTable::Add(this)), kind_(kind) {}
 
 Object::~Object() {
     ObjectTable::Remove(id_);
-    MarkHierarchyChanged();
 }
 
 // ---- GameObject -------------------------------------------------------------------------
@@ -78,7 +82,7 @@ bool GameObject::activeInHierarchy() const {
 
 void GameObject::SetActive(bool active) {
     if (activeSelf_ == active) return;
-    MarkHierarchyChanged();
+    MarkTreeChanged(*this);
     bool was = activeInHierarchy();
     activeSelf_ = active;
     bool now = activeInHierarchy();
@@ -104,7 +108,6 @@ void GameObject::SetParent(GameObject* parent, bool worldPositionStays) {
         Log::Error(fmt::format("'{}' has no scene to move into", name_), id());
         return;
     }
-    MarkHierarchyChanged();
     bool was = activeInHierarchy();
     glm::vec3 position = transform_.position();
     glm::quat rotation = transform_.rotation();
@@ -115,6 +118,7 @@ void GameObject::SetParent(GameObject* parent, bool worldPositionStays) {
         parent_ = parent;
         parent->children_.push_back(std::move(self));
         SceneManager::SetSceneOfSubtree(*this, parent->scene_);
+        MarkTreeChanged(*this);  // where it arrives; Detach marked where it left
     } else {
         GetEngine().scenes().AttachRoot(std::move(self), *target);
     }
@@ -162,7 +166,7 @@ void GameObject::SetSiblingIndex(int index) {
     if (!siblings) return;
     auto it = std::find_if(siblings->begin(), siblings->end(),
                            [this](const auto& p) { return p.get() == this; });
-    MarkHierarchyChanged();
+    MarkTreeChanged(*this);
     std::unique_ptr<GameObject> self = std::move(*it);
     siblings->erase(it);
     index = std::clamp(index, 0, static_cast<int>(siblings->size()));
@@ -193,6 +197,24 @@ GameObject* GameObject::root() {
     return o;
 }
 
+void GameObject::Watch() {
+    ++watches_;
+    MarkAllTreesChanged();
+}
+
+void GameObject::Unwatch() {
+    GRIMBLE_EXPECTS(watches_ > 0, "an object unwatched more often than watched");
+    if (watches_ > 0) --watches_;
+    MarkAllTreesChanged();
+}
+
+bool GameObject::IsInWatchedTree() const {
+    for (const GameObject* o = this; o; o = o->parent_) {
+        if (o->watches_ > 0) return true;
+    }
+    return false;
+}
+
 void GameObject::CollectSubtree(std::vector<GameObject*>& out, bool includeInactive) {
     if (!includeInactive && !activeSelf_) return;
     out.push_back(this);
@@ -200,7 +222,7 @@ void GameObject::CollectSubtree(std::vector<GameObject*>& out, bool includeInact
 }
 
 Component* GameObject::AttachComponent(std::unique_ptr<Component> component) {
-    MarkHierarchyChanged();
+    MarkTreeChanged(*this);
     Component* c = component.get();
     c->JoinOwner(*this);
     c->creationSequence_ = NextCreationSequence();
@@ -249,7 +271,7 @@ bool Behaviour::isActiveAndEnabled() const {
 
 void Behaviour::SetEnabled(bool enabled) {
     if (enabled_ == enabled) return;
-    MarkHierarchyChanged();
+    MarkTreeChanged(gameObject());
     enabled_ = enabled;
     if (!awoken_ || isMarkedForDestroy() || !gameObject().activeInHierarchy()) return;
     World& world = GetEngine().world();

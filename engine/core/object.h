@@ -39,10 +39,13 @@ struct Collision;
 class Collider;
 
 uint64_t NextCreationSequence();  // orders components by creation; for the object model
-// Grows whenever an object or component is made or freed, moves in the tree, is switched on
-// or off, or is marked for destruction: what caches of the tree's shape compare against.
-uint64_t HierarchyVersion();
-void MarkHierarchyChanged();  // for the object model
+// What caches of a watched tree's shape compare against (the interface's plan of its
+// canvases). Grows whenever an object or component joins or leaves a watched subtree, moves in
+// one, is switched on or off or marked for destruction there, and when a watch begins or ends.
+// Objects made, moved or destroyed outside every watched subtree leave it as it is.
+uint64_t WatchedTreesVersion();
+void MarkTreeChanged(const GameObject& where);  // for the object model: a change at where
+void MarkAllTreesChanged();                     // for the object model: one no object holds
 
 class Object {
   public:
@@ -109,6 +112,11 @@ class GameObject final : public Object {
     void SetSiblingIndex(int index);                     // clamped to the sibling range
     GameObject* FindChild(std::string_view path) const;  // "a/b/c", through inactive ones
     GameObject* root();
+    // While an object is watched, a change in its subtree grows WatchedTreesVersion. Watches
+    // count: each Watch is ended by one Unwatch.
+    void Watch();
+    void Unwatch();
+    bool IsInWatchedTree() const;  // itself or an ancestor watched
 
     // ---- Components -------------------------------------------------------------
     template <class T>
@@ -146,6 +154,7 @@ class GameObject final : public Object {
     int layer_ = 0;
     bool activeSelf_ = true;
     bool markedForDestroy_ = false;
+    uint16_t watches_ = 0;
     Transform transform_{*this};
     Scene* scene_ = nullptr;
     GameObject* parent_ = nullptr;

@@ -73,7 +73,7 @@ AsyncOp SceneManager::UnloadSceneAsync(Scene* scene) {
         Log::Error("Unload refused: the scene is not loaded");
         return nullptr;
     }
-    MarkHierarchyChanged();
+    MarkAllTreesChanged();
     scene->unloading_ = true;  // its objects leave the game now, and go at a later frame end
     world_.Deactivate(scene->rootObjects());
     if (active_ == scene) {
@@ -293,9 +293,9 @@ GameObject* SceneManager::Find(std::string_view nameOrPath) const {
 }
 
 void SceneManager::AttachRoot(std::unique_ptr<GameObject> object, Scene& scene) {
-    MarkHierarchyChanged();
     object->parent_ = nullptr;
     SetSceneOfSubtree(*object, &scene);
+    MarkTreeChanged(*object);
     scene.roots_.push_back(std::move(object));
 }
 
@@ -306,7 +306,7 @@ std::unique_ptr<GameObject> SceneManager::Detach(GameObject& object) {
     auto it = std::find_if(siblings.begin(), siblings.end(),
                            [&object](const auto& p) { return p.get() == &object; });
     if (it == siblings.end() || &siblings == &object.children_) return nullptr;
-    MarkHierarchyChanged();
+    MarkTreeChanged(object);
     std::unique_ptr<GameObject> owned = std::move(*it);
     siblings.erase(it);
     object.parent_ = nullptr;

@@ -108,9 +108,18 @@ void Transform::SetEulerAngles(glm::vec3 degrees) {
     SetRotation(EulerToQuat(degrees));
 }
 
+// Both at once, so the subtree below (a vehicle's body, a runner's bones) is marked changed
+// once rather than twice; the local values are those the two setters would give.
 void Transform::SetPositionAndRotation(glm::vec3 position, glm::quat rotation) {
-    SetPosition(position);
-    SetRotation(rotation);
+    GameObject* parent = owner_.parent();
+    if (parent) {
+        const Transform& above = parent->transform();
+        position = above.InverseTransformPoint(position);
+        rotation = glm::inverse(above.rotation()) * rotation;
+    }
+    localPosition_ = position;
+    localRotation_ = glm::normalize(rotation);
+    MarkWorldChanged();
 }
 
 glm::vec3 Transform::forward() const {

@@ -269,7 +269,7 @@ size_t World::listedCount() const {
 
 void World::MarkForDestroy(GameObject& object) {
     if (object.markedForDestroy_) return;
-    MarkHierarchyChanged();
+    MarkTreeChanged(object);
     std::vector<GameObject*> objects;
     object.CollectSubtree(objects, true);
     for (GameObject* o : objects) {
@@ -283,7 +283,7 @@ void World::MarkForDestroy(GameObject& object) {
 
 void World::MarkForDestroy(Component& component) {
     if (component.markedForDestroy_) return;
-    MarkHierarchyChanged();
+    MarkTreeChanged(component.gameObject());
     component.markedForDestroy_ = true;
     if (Behaviour* b = component.AsBehaviour()) Silence(*b);
     destroyQueue_.push_back(component.id());
@@ -334,6 +334,7 @@ void World::DestroyMarked() {
                     b->awoken_ = false;
                     b->OnDestroy();
                 }
+                MarkTreeChanged(*c->owner_);
                 std::erase_if(c->owner_->components_,
                               [c](const std::unique_ptr<Component>& p) { return p.get() == c; });
             }

@@ -50,13 +50,28 @@ glm::vec2 Canvas::CanvasSize(glm::vec2 screenSize) const {
     return screenSize / ScaleFactorFor(screenSize);
 }
 
+// An enabled canvas watches its tree, so the interface's plan of it is made again when it
+// changes and kept when only objects elsewhere do.
+Canvas::~Canvas() {
+    StopWatching();
+}
+
 void Canvas::OnEnable() {
     enabledSequence_ = ++g_enableSequence;
     EnabledCanvases().push_back(this);
+    if (!watching_) gameObject().Watch();
+    watching_ = true;
 }
 
 void Canvas::OnDisable() {
     std::erase_if(EnabledCanvases(), [this](const Handle<Canvas>& h) { return h.Get() == this; });
+    StopWatching();
+}
+
+// A canvas destroyed while enabled is not disabled first, so its end lets go too.
+void Canvas::StopWatching() {
+    if (watching_) gameObject().Unwatch();
+    watching_ = false;
 }
 
 std::vector<Canvas*> Canvas::RootCanvases() {

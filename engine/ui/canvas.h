@@ -38,12 +38,17 @@ class Canvas : public Behaviour {
     static std::vector<Canvas*> RootCanvases();
     static void CollectRootCanvases(std::vector<Canvas*>& out);  // the same, into out
 
+    ~Canvas() override;
+
   protected:
     void OnEnable() override;
     void OnDisable() override;
 
   private:
+    void StopWatching();
+
     uint64_t enabledSequence_ = 0;
+    bool watching_ = false;  // its object's tree, while it is enabled
 };
 
 }  // namespace engine::ui

@@ -40,12 +40,12 @@ void UiServer::Render() {
     RenderServer* render = drawing_ ? FindRender() : nullptr;
     Layout(render ? &render->overlay() : nullptr);
     hitsFromRender_ = true;
-    hitsVersion_ = HierarchyVersion();
+    hitsVersion_ = WatchedTreesVersion();
     hitsScreen_ = glm::vec2(engine::GetScreen().size());
 }
 
 bool UiServer::HitsAreCurrent(glm::vec2 screen) const {
-    return hitsFromRender_ && hitsVersion_ == HierarchyVersion() && hitsScreen_ == screen;
+    return hitsFromRender_ && hitsVersion_ == WatchedTreesVersion() && hitsScreen_ == screen;
 }
 
 void UiServer::Layout(DrawList2D* drawing) {
@@ -109,14 +109,34 @@ uint8_t UiRolesOf(Component& c) {
     return roles[type];
 }
 
+// Calls act on each control of the object that is active and enabled, in component order:
+// both walks refresh the controls' looks this way before they meet the object's graphics.
+template <class Act>
+void ForEachLiveControl(const GameObject& object, uint8_t roles, const Act& act) {
+    if (!(roles & kUiRoleSelectable)) return;
+    for (const auto& c : object.components()) {
+        if (!(UiRolesOf(*c) & kUiRoleSelectable)) continue;
+        auto* control = c->As<Selectable>();
+        if (control->isActiveAndEnabled()) act(*control);
+    }
+}
+
+// The layout group that arranges the object's children, or null when it has none at work.
+LayoutGroup* LiveLayoutGroup(const GameObject& object, uint8_t roles) {
+    if (!(roles & kUiRoleLayoutGroup)) return nullptr;
+    auto* group = object.GetComponent<LayoutGroup>();
+    return group && group->isActiveAndEnabled() ? group : nullptr;
+}
+
 }  // namespace
 
-// The plan repeats Visit without drawing, step for step: while the hierarchy version stands,
-// no object, component, activation or enabled flag has changed, so what Visit would find
-// active and enabled at each object is what the plan found. Rectangles, scales and the
-// graphics' raycastTarget may change from frame to frame and are read as the walk goes.
+// The plan repeats Visit without drawing, step for step: while the watched trees' version
+// stands, no object, component, activation or enabled flag under a canvas has changed, so what
+// Visit would find active and enabled at each object is what the plan found. Rectangles, scales and
+// the graphics' raycastTarget may change from frame to frame and are read as the walk goes.
 bool UiServer::WalkPlanned(glm::vec2 screen) {
-    if (!planned_ || planVersion_ != HierarchyVersion() || planCanvases_ != canvases_) MakePlan();
+    if (!planned_ || planVersion_ != WatchedTreesVersion() || planCanvases_ != canvases_)
+        MakePlan();
     for (size_t i = 0; i < plan_.size(); ++i) {
         const PlanNode& node = plan_[i];
         UiFrame frame;
@@ -144,7 +164,7 @@ bool UiServer::WalkPlanned(glm::vec2 screen) {
                     break;
                 }
             }
-            if (planVersion_ != HierarchyVersion()) return false;
+            if (planVersion_ != WatchedTreesVersion()) return false;
         }
         planFrames_[i] = frame;
         planClips_[i] = node.masks ? Cut(clip, frame.screen()) : clip;
@@ -157,7 +177,7 @@ void UiServer::MakePlan() {
     planSteps_.clear();
     for (Canvas* canvas : canvases_) PlanObject(canvas->gameObject(), -1, canvas);
     planCanvases_ = canvases_;
-    planVersion_ = HierarchyVersion();
+    planVersion_ = WatchedTreesVersion();
     planned_ = true;
     planFrames_.resize(plan_.size());
     planClips_.resize(plan_.size());
@@ -173,18 +193,11 @@ bool UiServer::PlanObject(GameObject& object, int32_t parent, Canvas* canvas) {
     const auto& components = object.components();
     uint8_t roles = 0;
     for (const auto& c : components) roles |= UiRolesOf(*c);
-    if (roles & kUiRoleSelectable) {
-        for (const auto& c : components) {
-            if (!(UiRolesOf(*c) & kUiRoleSelectable)) continue;
-            auto* control = c->As<Selectable>();
-            if (control->isActiveAndEnabled())
-                planSteps_.push_back({StepKind::RefreshLook, control});
-        }
-    }
-    if (roles & kUiRoleLayoutGroup) {
-        auto* group = object.GetComponent<LayoutGroup>();
-        if (group && group->isActiveAndEnabled()) planSteps_.push_back({StepKind::Arrange, group});
-    }
+    ForEachLiveControl(object, roles, [this](Selectable& control) {
+        planSteps_.push_back({StepKind::RefreshLook, &control});
+    });
+    if (LayoutGroup* group = LiveLayoutGroup(object, roles))
+        planSteps_.push_back({StepKind::Arrange, group});
     for (const auto& c : components) {
         if (!(UiRolesOf(*c) & kUiRoleGraphic)) continue;
         auto* graphic = c->As<Graphic>();
@@ -215,17 +228,8 @@ void UiServer::Visit(GameObject& object, const UiFrame& frame, DrawContext& cont
     const auto& components = object.components();
     uint8_t roles = 0;
     for (const auto& c : components) roles |= UiRolesOf(*c);
-    if (roles & kUiRoleSelectable) {
-        for (const auto& c : components) {
-            if (!(UiRolesOf(*c) & kUiRoleSelectable)) continue;
-            auto* control = c->As<Selectable>();
-            if (control->isActiveAndEnabled()) control->RefreshLook();
-        }
-    }
-    if (roles & kUiRoleLayoutGroup) {
-        auto* group = object.GetComponent<LayoutGroup>();
-        if (group && group->isActiveAndEnabled()) group->Arrange();
-    }
+    ForEachLiveControl(object, roles, [](Selectable& control) { control.RefreshLook(); });
+    if (LayoutGroup* group = LiveLayoutGroup(object, roles)) group->Arrange();
     // Indexed, so a component added while drawing cannot invalidate the walk.
     roles = 0;
     for (size_t i = 0; i < components.size(); ++i) {

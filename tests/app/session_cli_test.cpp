@@ -44,6 +44,9 @@ std::string SessionFile(const std::string& name) {
 struct StoredSession {
     const char* file;
     std::function<void(const nlohmann::json& end)> check;  // what the player has and sees
+    // Played again under the sanitizers too; the longer sessions play there as parts (the
+    // second chance and the game over each have a shorter test of their own).
+    bool sanitized = false;
 };
 
 class StoredSessions : public testing::TestWithParam<StoredSession> {};
@@ -66,6 +69,7 @@ std::string SessionForThisBuild(const std::string& stored, const testing_support
 }
 
 TEST_P(StoredSessions, ReplayToTheRecordedStatesAndEndWhereThePlayerSawThem) {
+    if (kOtherBuild && !GetParam().sanitized) GTEST_SKIP() << "played in the debug build";
     testing_support::TempFolder scratch;
     std::string session = SessionForThisBuild(SessionFile(GetParam().file), scratch);
     CommandResult run = Grimble("--headless --replay " + session);
@@ -117,7 +121,8 @@ INSTANTIATE_TEST_SUITE_P(
                           EXPECT_EQ(end["scenes"], nlohmann::json({"main", "level1"}));
                           EXPECT_LT(end["player"]["coins"].get<int>(), 500);
                           EXPECT_EQ(end["player"]["levelId"], 2);
-                      }}),
+                      },
+                      true}),
     [](const testing::TestParamInfo<StoredSession>& p) {
         std::string name = p.param.file;
         name = name.substr(0, name.find('.'));

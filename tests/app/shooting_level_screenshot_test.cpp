@@ -59,6 +59,8 @@ std::optional<FirstAim> FindFirstAim(const nlohmann::json& events) {
 
 TEST(ShootingLevelScreenshot, TheGunTheCrosshairAndAnEnemyAreInView) {
     if (!::testing_support::HaveXvfb()) GTEST_SKIP() << "xvfb-run is not installed";
+    // A whole fight drawn in software; what the picture shows is the game's.
+    if (::testing_support::kSanitized) GTEST_SKIP() << "played in the debug build";
     ::testing_support::TempFolder folder;
     std::string session = (folder.path() / "level13.json").string();
     ::testing_support::CommandResult played =

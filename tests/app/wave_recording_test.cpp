@@ -14,6 +14,7 @@
 #include "engine/core/durable_file.h"
 #include "engine/core/engine.h"
 #include "game/data/PlayerData.h"
+#include "support/sanitized.h"
 #include "support/temp_folder.h"
 #include "support/wave_driver.h"
 #include "support/xvfb.h"
@@ -98,6 +99,8 @@ void WriteRecordWithoutMusic(const fs::path& data) {
 
 TEST(WaveRecording, ALevelIsAudibleWithEachActionsSoundWhereItHappens) {
     if (!::testing_support::HaveXvfb()) GTEST_SKIP() << "xvfb-run is not installed";
+    // A whole level mixed through the wave driver; what it sounds like is the game's.
+    if (::testing_support::kSanitized) GTEST_SKIP() << "played in the debug build";
     ::testing_support::TempFolder folder;
     fs::create_directories(folder.path() / "data");
     WriteRecordWithoutMusic(folder.path() / "data");

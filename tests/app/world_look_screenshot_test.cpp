@@ -14,6 +14,7 @@
 #include "engine/render/render_assets.h"
 #include "game/data/PlayerData.h"
 #include "support/image_probe.h"
+#include "support/sanitized.h"
 #include "support/temp_folder.h"
 #include "support/xvfb.h"
 
@@ -80,6 +81,8 @@ double Distance(const Look& a, const Look& b) {
 
 TEST(WorldLookScreenshot, EachGroupAndEachThemeHasItsOwnMeanColour) {
     if (!::testing_support::HaveXvfb()) GTEST_SKIP() << "xvfb-run is not installed";
+    // A level of each group drawn in software; the colours are the game's.
+    if (::testing_support::kSanitized) GTEST_SKIP() << "drawn in the debug build";
     ::testing_support::TempFolder folder;
     std::vector<Look> looks;
     for (int level : GroupLevels()) {

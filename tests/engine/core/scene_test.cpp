@@ -1,5 +1,6 @@
 #include "engine/core/scene.h"
 
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -161,6 +162,53 @@ TEST_F(SceneTest, MoveGameObjectToSceneTakesRootsOnly) {
     scenes().MoveGameObjectToScene(*keeper, *a);
     EXPECT_EQ(keeper->scene(), b);
     EXPECT_TRUE(log_.Contains(LogLevel::Error, "root"));
+}
+
+// The interface keeps its plan of a canvas while play makes and frees objects elsewhere: the
+// version moves with every kind of change in or under a watched object, and with none outside.
+TEST_F(SceneTest, TheWatchedTreesVersionMovesOnlyWithChangesUnderAWatchedObject) {
+    ASSERT_TRUE(scenes().LoadNow("main"));
+    GameObject* watched = CreateObject("Watched");
+    GameObject* inside = CreateObject("Inside", watched);
+    GameObject* sibling = CreateObject("Sibling", watched);
+    GameObject* outside = CreateObject("Outside");
+    auto* probe = inside->AddComponent<SceneProbe>();
+    watched->Watch();
+    struct Case {
+        const char* change;
+        std::function<void()> make;
+        bool moves;
+    };
+    const Case cases[] = {
+        {"an object made elsewhere", [&] { CreateObject("Elsewhere", outside); }, false},
+        {"a component added elsewhere", [&] { outside->AddComponent<SceneProbe>(); }, false},
+        {"an object switched elsewhere", [&] { outside->SetActive(false); }, false},
+        {"an object destroyed and freed elsewhere",
+         [&] {
+             Destroy(CreateObject("Gone"));
+             RunFrames(1);
+         },
+         false},
+        {"an object made inside", [&] { CreateObject("New", inside); }, true},
+        {"a component added inside", [&] { inside->AddComponent<SceneProbe>(); }, true},
+        {"a behaviour disabled inside", [&] { probe->SetEnabled(false); }, true},
+        {"a component removed inside", [&] { Destroy(probe); }, true},
+        {"its removal at the frame's end", [&] { RunFrames(1); }, true},
+        {"an object switched inside", [&] { inside->SetActive(false); }, true},
+        {"siblings reordered inside", [&] { sibling->SetSiblingIndex(0); }, true},
+        {"an object moved in", [&] { outside->SetParent(inside); }, true},
+        {"an object moved out", [&] { outside->SetParent(nullptr); }, true},
+        {"an object destroyed inside", [&] { Destroy(inside); }, true},
+        {"its freeing at the frame's end", [&] { RunFrames(1); }, true},
+        {"the watch ended", [&] { watched->Unwatch(); }, true},
+        {"an object made under what is no longer watched", [&] { CreateObject("After", watched); },
+         false},
+    };
+    for (const Case& c : cases) {
+        uint64_t before = WatchedTreesVersion();
+        c.make();
+        EXPECT_EQ(WatchedTreesVersion() != before, c.moves) << c.change;
+    }
 }
 
 }  // namespace

@@ -55,6 +55,36 @@ TEST_F(UiPointerTest, WithDrawingOffNothingIsDrawnAndClicksStillLand) {
     EXPECT_FALSE(overlay().batches().empty());
 }
 
+// Headless the walk runs from a plan of the canvas's tree, kept while play makes and frees
+// objects elsewhere; every change under the canvas still reaches the pointer.
+TEST_F(UiPointerTest, WithDrawingOffThePointerFollowsTheCanvasWhilePlayGoesOnElsewhere) {
+    ui_->SetDrawing(false);
+    int stays = 0, moves = 0;
+    MakeButton(canvas_, {100, 100}, {300, 200}, &stays);
+    ui::Button* mover = MakeButton(canvas_, {600, 100}, {300, 200}, &moves);
+    GameObject* play = CreateObject("Play");
+    mover->gameObject().SetParent(play, false);
+    RunFrames(2);
+    Destroy(CreateObject("Piece", play));
+    CreateObject("Coin");
+    Click({200, 200});
+    Click({700, 200});
+    EXPECT_EQ(stays, 1);
+    EXPECT_EQ(moves, 0);  // not under a canvas
+    mover->gameObject().SetParent(&canvas_->gameObject(), false);
+    Click({700, 200});
+    EXPECT_EQ(moves, 1);
+    mover->gameObject().SetActive(false);
+    Click({700, 200});
+    EXPECT_EQ(moves, 1);
+    mover->gameObject().SetActive(true);
+    Destroy(&mover->gameObject());
+    RunFrames(1);
+    Click({700, 200});
+    EXPECT_EQ(moves, 1);
+    EXPECT_EQ(stays, 1);
+}
+
 TEST_F(UiPointerTest, ADisabledButtonTakesTheClickAndDoesNothing) {
     int below = 0, above = 0;
     MakeButton(canvas_, {100, 100}, {300, 200}, &below);

@@ -20,6 +20,7 @@
 #include "game/shell/GameManager.h"
 #include "support/overlay_raster.h"
 #include "support/played_game.h"
+#include "support/sanitized.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -260,6 +261,8 @@ bool StateIs(std::string_view state) {
 }
 
 TEST_F(EveryTextTest, EveryScreenReadsOnWhatIsBehindIt) {
+    // Every screen drawn in software; the contrast is the game's.
+    if (::testing_support::kSanitized) GTEST_SKIP() << "drawn in the debug build";
     ASSERT_TRUE(game.RunUntil([] { return PlayedGame::Control("Accept") != nullptr; }, 120));
     Check("the agreement");
     ASSERT_TRUE(game.Press("Accept"));

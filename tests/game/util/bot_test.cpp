@@ -149,9 +149,7 @@ TEST_P(BotCompletesTheLevel, FromALaunch) {
     const int level = GetParam();
     ::testing_support::TempFolder data;
     ::testing_support::PlayedGame game(data.path());
-    game.prefs().SetInt("DataSetted", 1);
-    game.prefs().SetInt("levelId", level);
-    ASSERT_TRUE(game.Launch());
+    ASSERT_TRUE(game.LaunchAtLevel(level));
     Bot* bot = engine::CreateObject("Bot")->AddComponent<Bot>();
     bot->firstLevel = bot->lastLevel = level;
     bot->frameLimit = 4000;
@@ -167,10 +165,11 @@ TEST_P(BotCompletesTheLevel, FromALaunch) {
     EXPECT_GT(PlayerData::instance()->premium, 0);
 }
 
-// Under the sanitizers a level costs several times as much: there a spread of them plays, the
-// first and the last, one of each group of looks and every shooting level after 14.
+// Under the sanitizers a level costs several times as much: there a few of them play, the first
+// and the last, the short ones between and the first level of the group of six enemies (the
+// rounds below and the shooting tests play more of the others there).
 std::vector<int> LevelsPlayed() {
-    if (::testing_support::kSanitized) return {1, 5, 8, 11, 14, 17, 20, 23, 26, 29, 30};
+    if (::testing_support::kSanitized) return {1, 5, 8, 11, 14, 30};
     std::vector<int> all;
     for (int level = 1; level <= kLastLevel; ++level) all.push_back(level);
     return all;
@@ -184,11 +183,11 @@ INSTANTIATE_TEST_SUITE_P(Level, BotCompletesTheLevel, testing::ValuesIn(LevelsPl
 // The last two levels in order through the level-complete screen's "Next", and after the last
 // one the next control goes back ten levels, to level 20.
 TEST(BotRound, PlaysTheLastTwoLevelsAndGoesBackTenLevels) {
+    // Two of the longest levels; their wrap is played in the debug build.
+    if (::testing_support::kSanitized) GTEST_SKIP() << "played in the debug build";
     ::testing_support::TempFolder data;
     ::testing_support::PlayedGame game(data.path());
-    game.prefs().SetInt("DataSetted", 1);
-    game.prefs().SetInt("levelId", kLastLevel - 1);
-    ASSERT_TRUE(game.Launch());
+    ASSERT_TRUE(game.LaunchAtLevel(kLastLevel - 1));
     game.Frames(2);
     ASSERT_NE(engine::FindObjectOfType<Menu>(), nullptr);
     EXPECT_EQ(engine::FindObjectOfType<Menu>()->LastLevelIDNumber, kLastLevel);
@@ -223,9 +222,7 @@ TEST(BotRound, PlaysTheLastTwoLevelsAndGoesBackTenLevels) {
 TEST(BotRound, LevelFourteensGroupComesOutAfterTwoShootingLevels) {
     ::testing_support::TempFolder data;
     ::testing_support::PlayedGame game(data.path());
-    game.prefs().SetInt("DataSetted", 1);
-    game.prefs().SetInt("levelId", 12);
-    ASSERT_TRUE(game.Launch());
+    ASSERT_TRUE(game.LaunchAtLevel(12));
     Bot* bot = engine::CreateObject("Bot")->AddComponent<Bot>();
     bot->firstLevel = 12;
     bot->lastLevel = 14;
