@@ -165,6 +165,7 @@ void Menu::ShowStartLevel() {
 // its label follows the key rather than the moments that write it.
 void Menu::Update() {
     if (Shown(StartMenu)) ShowStartLevel();
+    ShowHint();
     engine::Rigidbody* car = Car_rigidbody.Get();
     engine::AudioSource* engineSound = AirplaneAudioSource.Get();
     if (!car || !engineSound || car->isMarkedForDestroy()) return;
@@ -196,18 +197,32 @@ void Menu::OnClick_Play() {
     Show(SettingsPanel, false);
     engine::GameObject* vehicle = engine::FindWithTag("Player1");
     Car_rigidbody = vehicle ? vehicle->GetComponent<engine::Rigidbody>() : nullptr;
-    if (levelId == 1) {
-        FTUE = engine::FindWithTag("FTUE");
-        if (FTUE.Get()) StartRoutine(ShowFirstTimeHint());
+    // A second chance plays on in the same level, whose hint keeps the moment it was due.
+    engine::GameObject* hint = levelId == 1 ? engine::FindWithTag("FTUE") : nullptr;
+    if (hint && hint != FTUE.Get()) {
+        FTUE = hint;
+        hintDue = false;
+        StartRoutine(ShowFirstTimeHint(FTUE));
     }
 }
 
-engine::Routine Menu::ShowFirstTimeHint() {
+engine::Routine Menu::ShowFirstTimeHint(engine::Handle<engine::GameObject> hint) {
     co_await engine::WaitSeconds{kFirstTimeHintDelay};
+    if (!hint.Get() || hint.Get() != FTUE.Get()) co_return;  // that level went meanwhile
+    hintDue = true;
+    ShowHint();
+}
+
+// The hint stands over play only: a death's screens (the level's "You fell!", the second
+// chance and its countdown, the game over) hide it, and play going on after a second chance
+// shows it again.
+void Menu::ShowHint() {
     engine::GameObject* hint = FTUE.Get();
-    if (!hint) co_return;
-    for (int i = 0; i < 3 && i < hint->childCount(); ++i) hint->GetChild(i)->SetActive(true);
-    hint->SetActive(true);
+    if (!hint || hint->childCount() == 0) return;
+    bool show = hintDue && Shown(InGame);
+    if (hint->GetChild(0)->activeSelf() == show && (!show || hint->activeSelf())) return;
+    for (int i = 0; i < 3 && i < hint->childCount(); ++i) hint->GetChild(i)->SetActive(show);
+    if (show) hint->SetActive(true);
 }
 
 void Menu::OnClick_Setting() {
@@ -270,6 +285,7 @@ void Menu::CompleteLevel() {
     if (levelId == 1 && hint && hint->childCount() > 0 && hint->GetChild(0)->activeSelf()) {
         for (int i = 0; i < 3 && i < hint->childCount(); ++i) hint->GetChild(i)->SetActive(false);
     }
+    hintDue = false;
     Show(PauseGameObject, false);
     TrackManager* track = trackManager.Get();
     if (track) track->StopMove();

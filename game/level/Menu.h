@@ -65,6 +65,7 @@ class Menu : public DoubleRewardReceiver {
     engine::Handle<engine::AudioSource> IdealAudio;
     engine::Handle<engine::GameObject> DoubleRewardButton;
     engine::Handle<engine::GameObject> FTUE;
+    bool hintDue = false;  // the hint's ten seconds of play have passed
     engine::Handle<engine::ui::Text> RealScore;
     engine::Handle<engine::ui::Text> CoinScore;
     engine::Handle<engine::ui::Text> PremiumScore;
@@ -101,7 +102,8 @@ class Menu : public DoubleRewardReceiver {
     void Update() override;
 
   private:
-    engine::Routine ShowFirstTimeHint();
+    engine::Routine ShowFirstTimeHint(engine::Handle<engine::GameObject> hint);
+    void ShowHint();
     engine::Routine Settle();
     void EnemiesCelebrate(bool activeOnly);
     void CompleteLevel();

@@ -75,6 +75,14 @@ class PlayedGame {
         return engine_->scenes().LoadNow(scene) != nullptr;
     }
 
+    // A returning player, past the first launch's set-up, whose stored level is level:
+    // the main scene is launched and plays that level.
+    bool LaunchAtLevel(int level) {
+        prefs().SetInt("DataSetted", 1);
+        prefs().SetInt("levelId", level);
+        return Launch();
+    }
+
     engine::Engine& engine() { return *engine_; }
     engine::PreferenceStore& prefs() { return engine_->prefs(); }
 

@@ -91,9 +91,7 @@ std::vector<Shown> OthersShown(const engine::ui::Canvas& combat, glm::vec2 scree
 TEST(CombatLayout, TheGunsPanelsCoverNothingOfTheRunScreen) {
     ::testing_support::TempFolder data;
     ::testing_support::PlayedGame game(data.path());
-    game.prefs().SetInt("DataSetted", 1);
-    game.prefs().SetInt("levelId", 13);
-    ASSERT_TRUE(game.Launch());
+    ASSERT_TRUE(game.LaunchAtLevel(13));
     ASSERT_TRUE(game.Press("Drive!"));
     ASSERT_TRUE(game.RunUntil([&] { return game.prefs().GetInt("IsStart") == 1; }, 600));
     game.Frames(5);
@@ -147,9 +145,7 @@ bool OverlayShown() {
 TEST(CombatLayout, OutOfPlayTheOverlayLeavesTheScreensToTheirControls) {
     ::testing_support::TempFolder data;
     ::testing_support::PlayedGame game(data.path());
-    game.prefs().SetInt("DataSetted", 1);
-    game.prefs().SetInt("levelId", 12);
-    ASSERT_TRUE(game.Launch());
+    ASSERT_TRUE(game.LaunchAtLevel(12));
     // A tall phone: the crosshair starts in its middle, not where a 540 x 960 one has it.
     engine::GetScreen().SetSize(720, 1280);
     Bot* bot = engine::CreateObject("Bot")->AddComponent<Bot>();
@@ -199,9 +195,7 @@ TEST(CombatLayout, ARunEndedByTheEnemiesLeavesPlayAndTheRifleLeavesWithTheLevel)
     if (::testing_support::kSanitized) GTEST_SKIP() << "two whole plays, in the debug build";
     ::testing_support::TempFolder data;
     ::testing_support::PlayedGame game(data.path());
-    game.prefs().SetInt("DataSetted", 1);
-    game.prefs().SetInt("levelId", 12);
-    ASSERT_TRUE(game.Launch());
+    ASSERT_TRUE(game.LaunchAtLevel(12));
     Bot* bot = engine::CreateObject("Bot")->AddComponent<Bot>();
     bot->firstLevel = bot->lastLevel = 12;
     bot->noFire = true;

@@ -41,9 +41,7 @@ class DriverTest : public testing::TestWithParam<int> {};
 TEST_P(DriverTest, TheRunnerRidesUprightInTheLevel) {
     ::testing_support::TempFolder data;
     PlayedGame game(data.path());
-    game.prefs().SetInt("DataSetted", 1);
-    game.prefs().SetInt("levelId", GetParam());
-    ASSERT_TRUE(game.Launch());
+    ASSERT_TRUE(game.LaunchAtLevel(GetParam()));
     ASSERT_TRUE(game.Press("Drive!"));
     ASSERT_TRUE(game.RunUntil([&] { return game.prefs().GetInt("IsStart") == 1; }, 600));
     game.Frames(30);

@@ -32,10 +32,8 @@ class StoredLevelTest : public testing::TestWithParam<StoredLevelCase> {};
 TEST_P(StoredLevelTest, ALaunchPlaysALevelWithOneMainScene) {
     ::testing_support::TempFolder data;
     ::testing_support::PlayedGame game(data.path());
-    game.prefs().SetInt("DataSetted", 1);
-    game.prefs().SetInt("levelId", GetParam().stored);
     engine::LogCapture log;
-    ASSERT_TRUE(game.Launch());
+    ASSERT_TRUE(game.LaunchAtLevel(GetParam().stored));
     game.Frames(30);
     EXPECT_EQ(Loaded("main"), 1);
     EXPECT_EQ(Loaded(("level" + std::to_string(GetParam().played)).c_str()), 1);
@@ -70,9 +68,7 @@ TEST_P(AfterTheLastLevel, TheCompleteScreenNamesTheLevelThatIsPlayed) {
     if (next && ::testing_support::kSanitized) GTEST_SKIP() << "a whole level played";
     ::testing_support::TempFolder data;
     ::testing_support::PlayedGame game(data.path());
-    game.prefs().SetInt("DataSetted", 1);
-    game.prefs().SetInt("levelId", 30);
-    ASSERT_TRUE(game.Launch());
+    ASSERT_TRUE(game.LaunchAtLevel(30));
     Bot* bot = engine::CreateObject("Bot")->AddComponent<Bot>();
     bot->firstLevel = bot->lastLevel = 30;
     ASSERT_TRUE(game.RunUntil([&] { return bot->finished(); }, 8000));

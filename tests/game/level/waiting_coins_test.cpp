@@ -19,9 +19,7 @@ TEST_P(WaitingLevel, KeepsItsCoinsUntilTheRunTakesThem) {
     const int level = GetParam();
     ::testing_support::TempFolder data;
     ::testing_support::PlayedGame game(data.path());
-    game.prefs().SetInt("DataSetted", 1);
-    game.prefs().SetInt("levelId", level);
-    ASSERT_TRUE(game.Launch());
+    ASSERT_TRUE(game.LaunchAtLevel(level));
     const std::string scene = "level" + std::to_string(level);
     ASSERT_TRUE(
         game.RunUntil([&] { return engine::GetScenes().GetSceneByName(scene) != nullptr; }, 120));

@@ -8,6 +8,7 @@
 #include <sstream>
 #include <string>
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <glm/gtc/quaternion.hpp>
 
@@ -187,6 +188,124 @@ TEST(RunnerRig, NoClipOfAnyCharacterSinksIntoTheRoadOrTheVehicle) {
         }
     }
     EXPECT_EQ(log.Count(engine::LogLevel::Warning), 0);
+}
+
+// A model's meshes as solids in the world: every shape of a character is convex, so a point
+// lies within one when it is behind each of its faces.
+class Solid {
+  public:
+    Solid(const engine::Transform& transform, const engine::Mesh& mesh) : part_(transform) {
+        const glm::mat4& m = transform.localToWorld();
+        for (const glm::vec3& p : mesh.positions) corners_.emplace_back(m * glm::vec4(p, 1.0f));
+        lowest_ = highest_ = corners_.front();
+        for (const glm::vec3& c : corners_) {
+            lowest_ = glm::min(lowest_, c);
+            highest_ = glm::max(highest_, c);
+        }
+        glm::vec3 middle = (lowest_ + highest_) * 0.5f;
+        for (size_t i = 0; i + 2 < mesh.indices.size(); i += 3) {
+            glm::vec3 a = corners_[mesh.indices[i]];
+            glm::vec3 n =
+                glm::cross(corners_[mesh.indices[i + 1]] - a, corners_[mesh.indices[i + 2]] - a);
+            if (glm::length(n) < 1e-9f) continue;  // a sliver at a pole
+            n = glm::normalize(n);
+            if (glm::dot(n, a - middle) < 0.0f) n = -n;  // outwards, whichever way it was wound
+            faces_.push_back({n, glm::dot(n, a)});
+            samples_.push_back((a + corners_[mesh.indices[i + 1]] + corners_[mesh.indices[i + 2]]) /
+                               3.0f);
+        }
+        samples_.insert(samples_.end(), corners_.begin(), corners_.end());
+    }
+
+    // Some corner of other lies within this solid, or closer to it than reach.
+    bool Touches(const Solid& other, float reach) const {
+        if (glm::any(glm::lessThan(highest_ + reach, other.lowest_)) ||
+            glm::any(glm::lessThan(other.highest_ + reach, lowest_)))
+            return false;
+        for (const glm::vec3& c : other.samples_) {
+            bool within = true;
+            for (const Face& face : faces_) {
+                if (glm::dot(face.normal, c) > face.offset + reach) {
+                    within = false;
+                    break;
+                }
+            }
+            if (within) return true;
+        }
+        return false;
+    }
+
+    const engine::Transform& part() const { return part_; }
+
+  private:
+    struct Face {
+        glm::vec3 normal;
+        float offset;
+    };
+    const engine::Transform& part_;
+    std::vector<glm::vec3> corners_;
+    std::vector<glm::vec3> samples_;  // the corners and the middle of every face
+    std::vector<Face> faces_;
+    glm::vec3 lowest_{0.0f};
+    glm::vec3 highest_{0.0f};
+};
+
+// The parts of model (accessories too) that do not hang together with its largest group:
+// parts touch where a corner of one lies within the other, or within reach of it.
+std::vector<std::string> LooseParts(const engine::GameObject& model, float reach) {
+    std::vector<Solid> solids;
+    for (const auto* filter : model.GetComponentsInChildren<engine::MeshFilter>(true))
+        if (const engine::Mesh* mesh = filter->sharedMesh())
+            solids.emplace_back(filter->transform(), *mesh);
+    std::vector<size_t> group(solids.size());
+    for (size_t i = 0; i < group.size(); ++i) group[i] = i;
+    auto root = [&](size_t i) {
+        while (group[i] != i) i = group[i] = group[group[i]];
+        return i;
+    };
+    for (size_t a = 0; a < solids.size(); ++a)
+        for (size_t b = 0; b < solids.size(); ++b)
+            if (a != b && root(a) != root(b) && solids[a].Touches(solids[b], reach))
+                group[root(a)] = root(b);
+    std::vector<size_t> sizes(solids.size(), 0);
+    for (size_t i = 0; i < solids.size(); ++i) ++sizes[root(i)];
+    size_t largest = std::max_element(sizes.begin(), sizes.end()) - sizes.begin();
+    std::vector<std::string> loose;
+    for (size_t i = 0; i < solids.size(); ++i) {
+        if (root(i) == largest) continue;
+        std::string path;
+        for (const engine::GameObject* o = &solids[i].part().gameObject(); o && o != &model;
+             o = o->parent())
+            path = "/" + o->name() + path;
+        loose.push_back(path.substr(1));
+    }
+    return loose;
+}
+
+// No part of a character floats apart from the rest, at rest (the loadout, the shop) and
+// through every clip the runner plays: feet under the body, arms at the shoulders, hats on.
+TEST(RunnerRig, EveryPartOfEveryCharacterHangsTogether) {
+    constexpr float kReach = 0.06f;
+    ::testing_support::TempFolder folder;
+    engine::Engine engine{{folder.path(), GRIMBLE_CONTENT_DIR, true, 1}};
+    std::string error;
+    ASSERT_TRUE(engine.LoadContent(&error)) << error;
+    for (const engine::AssetEntry* entry : engine::GetAssets().WithLabel("characters")) {
+        auto tmpl = engine::GetAssets().Load<engine::Template>(entry->key, &error);
+        ASSERT_TRUE(tmpl) << error;
+        engine::GameObject* model = engine::Instantiate(*tmpl);
+        EXPECT_THAT(LooseParts(*model, kReach), testing::IsEmpty()) << entry->key << " at rest";
+        auto* animator = model->GetComponent<engine::Animator>();
+        ASSERT_TRUE(animator && animator->controller()) << entry->key;
+        for (const engine::AnimState& state : animator->controller()->layers()[0].states) {
+            for (float at : {0.0f, 0.25f, 0.5f, 0.75f}) {
+                animator->Play(state.name, 0, at);
+                animator->Step(0.0f);
+                EXPECT_THAT(LooseParts(*model, kReach), testing::IsEmpty())
+                    << entry->key << " in \"" << state.name << "\" at " << at;
+            }
+        }
+    }
 }
 
 class RunnerRigRunTest : public testing_support::RunnerFixture {

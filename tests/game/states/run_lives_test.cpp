@@ -3,6 +3,8 @@
 // wants a fall.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "engine/core/engine.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
@@ -212,6 +214,43 @@ TEST_F(RunLivesTest, ScoresAndDistancesStartAgainAfterEveryDeath) {
         EXPECT_GT(entry.score, 0);
     }
     EXPECT_EQ(table[0].score + table[1].score, filed[0] + filed[1]);
+}
+
+// Level 1's first-time hint is due ten seconds into play. A run whose last heart goes sooner
+// shows "You fell!", the second chance and its countdown without it; play going on shows it.
+TEST_F(RunLivesTest, TheFirstTimeHintStandsOverPlayOnly) {
+    StartRun(10);
+    engine::GameObject* hint = engine::FindWithTag("FTUE");
+    ASSERT_NE(hint, nullptr);
+    ASSERT_GT(hint->childCount(), 0);
+    engine::GameObject* line = hint->GetChild(0);
+    GameState* run = engine::FindObjectOfType<GameState>(true);
+    const float start = engine::GetTime().time();
+    int overDeath = 0;  // frames with the hint over a death's screens
+    auto look = [&] {
+        bool death = PlayedGame::Shown(menu->GameOver) || PlayedGame::Shown(run->gameOverPopup) ||
+                     game.prefs().GetInt("IsStart") != 1;
+        overDeath += death && line->activeInHierarchy() ? 1 : 0;
+    };
+    auto watch = [&](const std::function<bool()>& done, int frames) {
+        return game.RunUntil(
+            [&] {
+                look();
+                return done();
+            },
+            frames);
+    };
+    ASSERT_TRUE(watch([] { return Runner().currentLife() == 0; }, 2000));
+    ASSERT_LT(engine::GetTime().time() - start, 10.0f) << "the last fall comes before the hint";
+    ASSERT_TRUE(
+        watch([] { return PlayedGame::Control("Continue for 3 premium") != nullptr; }, 400));
+    watch([] { return false; }, 60);
+    ASSERT_GT(engine::GetTime().time() - start, 10.0f);
+    ASSERT_TRUE(game.Press("Continue for 3 premium"));
+    ASSERT_TRUE(watch([&] { return game.prefs().GetInt("IsStart") == 1; }, 600));
+    EXPECT_EQ(overDeath, 0);
+    game.Frames(2);
+    EXPECT_TRUE(line->activeInHierarchy()) << "play goes on, and the hint is due";
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/core/engine.h"
+#include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_server.h"
 #include "game/data/PlayerData.h"
@@ -158,6 +159,22 @@ TEST_F(ScoreBoardsTest, ARichRecordAndALongNameStayInsideTheirPlaces) {
     }
     ASSERT_NE(row, nullptr);
     EXPECT_LT(GlyphsOf(*row->playerName).max.x, GlyphsOf(*row->score).min.x);
+}
+
+// The open board lies over the whole loadout, its settings gear too: a tap there opens no
+// settings over the board. Closed, the gear opens them.
+TEST_F(ScoreBoardsTest, TheLoadoutsOpenBoardCoversTheSettingsGear) {
+    ASSERT_TRUE(game.Launch("main"));
+    ASSERT_TRUE(game.Press("Scores"));
+    const char* gear = "Loadout/Canvas/Settings";
+    EXPECT_FALSE(game.PressAt(gear));
+    engine::GameObject* icon = engine::FindObject(gear);
+    ASSERT_NE(icon, nullptr);
+    game.TapAt(icon->GetComponent<engine::ui::RectTransform>()->screenRect().center());
+    EXPECT_EQ(engine::FindObject("Loadout/Settings"), nullptr) << "the settings opened";
+    ASSERT_TRUE(game.Press("Close"));
+    ASSERT_TRUE(game.PressAt(gear));
+    EXPECT_NE(engine::FindObject("Loadout/Settings"), nullptr);
 }
 
 }  // namespace

@@ -149,9 +149,7 @@ TEST_P(BotCompletesTheLevel, FromALaunch) {
     const int level = GetParam();
     ::testing_support::TempFolder data;
     ::testing_support::PlayedGame game(data.path());
-    game.prefs().SetInt("DataSetted", 1);
-    game.prefs().SetInt("levelId", level);
-    ASSERT_TRUE(game.Launch());
+    ASSERT_TRUE(game.LaunchAtLevel(level));
     Bot* bot = engine::CreateObject("Bot")->AddComponent<Bot>();
     bot->firstLevel = bot->lastLevel = level;
     bot->frameLimit = 4000;
@@ -189,9 +187,7 @@ TEST(BotRound, PlaysTheLastTwoLevelsAndGoesBackTenLevels) {
     if (::testing_support::kSanitized) GTEST_SKIP() << "played in the debug build";
     ::testing_support::TempFolder data;
     ::testing_support::PlayedGame game(data.path());
-    game.prefs().SetInt("DataSetted", 1);
-    game.prefs().SetInt("levelId", kLastLevel - 1);
-    ASSERT_TRUE(game.Launch());
+    ASSERT_TRUE(game.LaunchAtLevel(kLastLevel - 1));
     game.Frames(2);
     ASSERT_NE(engine::FindObjectOfType<Menu>(), nullptr);
     EXPECT_EQ(engine::FindObjectOfType<Menu>()->LastLevelIDNumber, kLastLevel);
@@ -226,9 +222,7 @@ TEST(BotRound, PlaysTheLastTwoLevelsAndGoesBackTenLevels) {
 TEST(BotRound, LevelFourteensGroupComesOutAfterTwoShootingLevels) {
     ::testing_support::TempFolder data;
     ::testing_support::PlayedGame game(data.path());
-    game.prefs().SetInt("DataSetted", 1);
-    game.prefs().SetInt("levelId", 12);
-    ASSERT_TRUE(game.Launch());
+    ASSERT_TRUE(game.LaunchAtLevel(12));
     Bot* bot = engine::CreateObject("Bot")->AddComponent<Bot>();
     bot->firstLevel = 12;
     bot->lastLevel = 14;
