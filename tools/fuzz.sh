@@ -72,6 +72,7 @@ format_options() {
     ogg_fuzz) echo "-dict=fuzz/dicts/ogg.dict" ;;
     font_fuzz) echo "-max_len=32768 -dict=fuzz/dicts/font.dict" ;;
     image_fuzz) echo "-max_len=16384 -dict=fuzz/dicts/image.dict" ;;
+    mesh_fuzz) echo "-max_len=4096" ;;  # binary: a header and a few hundred numbers
     save_reader_fuzz) ;;
     *)
       json_dictionary "$seeds" >"$dict"

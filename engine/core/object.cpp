@@ -117,6 +117,7 @@ void GameObject::SetParent(GameObject* parent, bool worldPositionStays) {
     if (parent) {
         parent_ = parent;
         parent->children_.push_back(std::move(self));
+        parent->transform_.ChildJoined();
         SceneManager::SetSceneOfSubtree(*this, parent->scene_);
         MarkTreeChanged(*this);  // where it arrives; Detach marked where it left
     } else {

@@ -248,6 +248,7 @@ std::unique_ptr<GameObject> SceneBuilderImpl::BuildObject(JsonValue j, GameObjec
             std::unique_ptr<GameObject> child = BuildObject(c, object.get(), depth);
             if (!child) return nullptr;
             object->children_.push_back(std::move(child));
+            object->transform_.ChildJoined();
         }
     }
     return object;

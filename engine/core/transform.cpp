@@ -72,6 +72,7 @@ const glm::mat4& Transform::localToWorld() const {
         GameObject* parent = owner_.parent();
         localToWorld_ = parent ? parent->transform().localToWorld() * local : local;
         worldDirty_ = false;
+        unread_ = false;  // the parent's localToWorld has read the ancestors
     }
     return localToWorld_;
 }
@@ -173,10 +174,29 @@ void Transform::LookAt(glm::vec3 target, glm::vec3 worldUp) {
     SetRotation(glm::quat_cast(glm::mat3(right, trueUp, dir)));
 }
 
+// An unread object's subtree is all unread (marking it marked them; reading one below reads
+// nothing above it, and a child joining reads the parent), so its version has already grown
+// since anyone looked and its placement is already to be rebuilt: nothing to mark.
 void Transform::MarkWorldChanged() {
+    if (unread_) return;
     worldDirty_ = true;
+    unread_ = true;
     ++worldVersion_;
     for (const auto& child : owner_.children_) child->transform().MarkWorldChanged();
+}
+
+void Transform::NoteRead() const {
+    const Transform* t = this;
+    while (t && t->unread_) {
+        t->unread_ = false;
+        const GameObject* parent = t->owner_.parent();
+        t = parent ? &parent->transform() : nullptr;
+    }
+}
+
+// Marking the parent again must reach the new child, which may have been read.
+void Transform::ChildJoined() {
+    NoteRead();
 }
 
 }  // namespace engine

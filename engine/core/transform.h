@@ -65,11 +65,17 @@ class Transform {
 
     // Grows whenever the world placement of this object changes, by its own hand or an
     // ancestor's: servers compare it to notice teleports.
-    uint64_t worldVersion() const { return worldVersion_; }
+    uint64_t worldVersion() const {
+        if (unread_) NoteRead();
+        return worldVersion_;
+    }
 
   private:
     friend class GameObject;
+    friend class SceneBuilderImpl;
     void MarkWorldChanged();  // this object and its subtree
+    void NoteRead() const;    // this object and the unread ancestors are read from now on
+    void ChildJoined();       // a child came under this object
 
     GameObject& owner_;
     glm::vec3 localPosition_{0.0f};
@@ -77,6 +83,10 @@ class Transform {
     glm::vec3 localScale_{1.0f};
     mutable glm::mat4 localToWorld_{1.0f};
     mutable bool worldDirty_ = true;
+    // Marked changed, with its whole subtree, and neither its version nor its placement read
+    // since: marking it again would tell nobody anything new. A vehicle's body and the runner
+    // on it are placed several times a step and read once.
+    mutable bool unread_ = false;
     uint64_t worldVersion_ = 1;
 };
 

@@ -14,6 +14,7 @@
 #include "engine/core/json_fields.h"
 #include "engine/core/log.h"
 #include "engine/core/transform.h"
+#include "engine/render/mesh_file.h"
 
 namespace engine {
 
@@ -104,19 +105,6 @@ bool ReadVectors(const json& v, const char* key, std::vector<glm::vec<N, float>>
     return true;
 }
 
-// Normals of a mesh given without them: the average of the faces around each vertex.
-void SmoothNormals(Mesh& mesh) {
-    mesh.normals.assign(mesh.positions.size(), glm::vec3(0.0f));
-    for (size_t t = 0; t + 2 < mesh.indices.size(); t += 3) {
-        uint32_t a = mesh.indices[t], b = mesh.indices[t + 1], c = mesh.indices[t + 2];
-        glm::vec3 n = -glm::cross(mesh.positions[b] - mesh.positions[a],
-                                  mesh.positions[c] - mesh.positions[a]);
-        for (uint32_t i : {a, b, c}) mesh.normals[i] += n;
-    }
-    for (glm::vec3& n : mesh.normals)
-        n = glm::length(n) > 0.0f ? glm::normalize(n) : glm::vec3(0, 1, 0);
-}
-
 // {"positions": [...], "indices": [...], "normals": [...], "uvs": [...]}: explicit triangles.
 std::shared_ptr<const Mesh> TrianglesFromJson(const json& v, std::string* error) {
     if (!CheckKeys(v, {"positions", "indices", "normals", "uvs"}, error)) return nullptr;
@@ -164,14 +152,32 @@ std::shared_ptr<const T> LoadFile(const AssetEntry& entry, std::string* error,
     return asset;
 }
 
+// A mesh file in the binary form or in JSON, told apart by the binary form's magic. Neither is
+// kept once the mesh is made.
+std::shared_ptr<const Mesh> LoadMesh(const AssetEntry& entry, std::string* error) {
+    std::string reason;
+    std::optional<std::string> bytes = ReadWholeFile(entry.file, &reason);
+    std::shared_ptr<const Mesh> mesh;
+    if (bytes && IsMeshFile(*bytes)) {
+        mesh = DecodeMeshFile(*bytes, &reason);
+    } else if (bytes) {
+        std::shared_ptr<const JsonTree> doc = JsonTree::Parse(*bytes, &reason);
+        if (!doc) {
+            Fail(error, fmt::format("{}: is not valid JSON ({})", entry.file.string(), reason));
+            return nullptr;
+        }
+        mesh = MeshFromJson(doc->root(), &reason);
+    }
+    if (!mesh) Fail(error, fmt::format("{} \"{}\": {}", entry.kind, entry.key, reason));
+    return mesh;
+}
+
 std::shared_ptr<const Image> LoadTexture(const AssetEntry& entry, std::string* error) {
     return LoadImageFileLazily(entry.file, error);
 }
 
 const bool kindsRegistered = [] {
-    AssetDatabase::RegisterKind<Mesh>("mesh", [](const AssetEntry& e, std::string* err) {
-        return LoadFile<Mesh>(e, err, &MeshFromJson);
-    });
+    AssetDatabase::RegisterKind<Mesh>("mesh", &LoadMesh);
     AssetDatabase::RegisterKind<Material>("material", [](const AssetEntry& e, std::string* err) {
         return LoadFile<Material>(e, err, &MaterialFromJson);
     });

@@ -31,6 +31,18 @@ nlohmann::json Dump(const std::string& dataDir) {
     return nlohmann::json::parse(dump.out, nullptr, false);
 }
 
+// A headless run opens neither a window nor a sound device, so it never maps SDL2 and OpenAL
+// and the libraries under them (about 10 ms of every start).
+TEST(Cli, AHeadlessRunNeverLoadsTheWindowAndSoundLibraries) {
+    ::testing_support::TempFolder data;
+    CommandResult run =
+        Grimble("--headless --frames 2 --data-dir " + data.path().string(), "LD_DEBUG=files");
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    ASSERT_NE(run.err.find("libBulletDynamics"), std::string::npos) << "the loader told nothing";
+    EXPECT_EQ(run.err.find("libSDL2"), std::string::npos);
+    EXPECT_EQ(run.err.find("libopenal"), std::string::npos);
+}
+
 TEST(Cli, HeadlessRunWritesFirstRunValuesAndASecondRunKeepsProgress) {
     ::testing_support::TempFolder data;
     const std::string dir = data.path().string();

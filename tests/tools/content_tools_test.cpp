@@ -6,8 +6,9 @@
 #include <string>
 
 #include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
+#include <glm/glm.hpp>
 
+#include "engine/render/mesh_file.h"
 #include "support/generated_content.h"
 #include "support/sanitized.h"
 
@@ -16,18 +17,16 @@ namespace {
 // Two builds' sines and square roots may differ in their last bits, which can turn a rounded
 // third decimal: the meshes match when every index agrees and every number is that close.
 bool SameMesh(const std::string& a, const std::string& b) {
-    nlohmann::json x = nlohmann::json::parse(a, nullptr, false);
-    nlohmann::json y = nlohmann::json::parse(b, nullptr, false);
-    if (!x.is_object() || !y.is_object() || x.size() != y.size()) return false;
-    for (const auto& [key, values] : x.items()) {
-        const nlohmann::json& other = y[key];
-        if (!values.is_array() || !other.is_array() || values.size() != other.size()) return false;
-        for (size_t i = 0; i < values.size(); ++i) {
-            if (key == "indices"
-                    ? values[i] != other[i]
-                    : std::abs(values[i].get<double>() - other[i].get<double>()) > 0.0015)
-                return false;
-        }
+    std::shared_ptr<const engine::Mesh> x = engine::DecodeMeshFile(a, nullptr);
+    std::shared_ptr<const engine::Mesh> y = engine::DecodeMeshFile(b, nullptr);
+    if (!x || !y || x->indices != y->indices || x->positions.size() != y->positions.size())
+        return false;
+    auto close = [](glm::vec3 p, glm::vec3 q) {
+        return glm::all(glm::lessThanEqual(glm::abs(p - q), glm::vec3(0.0015f)));
+    };
+    for (size_t i = 0; i < x->positions.size(); ++i) {
+        if (!close(x->positions[i], y->positions[i]) || !close(x->normals[i], y->normals[i]))
+            return false;
     }
     return true;
 }

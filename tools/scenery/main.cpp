@@ -1,4 +1,5 @@
-// grimble_scenery: writes the meshes that dress the levels into content/meshes/scenery/:
+// grimble_scenery: writes the meshes that dress the levels into content/meshes/scenery/, in the
+// binary mesh form (engine/render/mesh_file.h), which loads far faster than JSON:
 // for each group of levels its far shapes and two kinds of props near the road, the clouds,
 // the striped lip of a gap, the road's dashes and the "x1" ... "x10" signs of the bonus pads.
 // Each mesh merges many faceted primitives into one, so a level draws a few large meshes
@@ -14,10 +15,11 @@
 #include <vector>
 
 #include <glm/gtc/matrix_transform.hpp>
-#include <nlohmann/json.hpp>
 
+#include "engine/core/durable_file.h"
 #include "engine/core/program_main.h"
 #include "engine/render/mesh.h"
+#include "engine/render/mesh_file.h"
 
 namespace {
 
@@ -341,21 +343,17 @@ Mesh Sign(int multiplier) {
     return m;
 }
 
-double Round(float v) {
-    return std::round(static_cast<double>(v) * 1000.0) / 1000.0;
+// Kept to three decimals, so that two builds whose sines and square roots differ in their
+// last bits write the same file.
+float Round(float v) {
+    return static_cast<float>(std::round(static_cast<double>(v) * 1000.0) / 1000.0);
 }
 
-bool Write(const fs::path& file, const Mesh& mesh) {
-    nlohmann::json positions = nlohmann::json::array(), normals = nlohmann::json::array();
-    for (size_t i = 0; i < mesh.positions.size(); ++i) {
-        for (int k = 0; k < 3; ++k) positions.push_back(Round(mesh.positions[i][k]));
-        for (int k = 0; k < 3; ++k) normals.push_back(Round(mesh.normals[i][k]));
-    }
-    nlohmann::json out = {
-        {"positions", positions}, {"normals", normals}, {"indices", mesh.indices}};
-    std::ofstream stream(file, std::ios::binary | std::ios::trunc);
-    stream << out.dump() << '\n';
-    return static_cast<bool>(stream);
+bool Write(const fs::path& file, Mesh mesh, std::string* error) {
+    for (glm::vec3& p : mesh.positions) p = {Round(p.x), Round(p.y), Round(p.z)};
+    for (glm::vec3& n : mesh.normals) n = {Round(n.x), Round(n.y), Round(n.z)};
+    mesh.uvs.assign(mesh.positions.size(), glm::vec2(0.0f));  // untextured: no uvs are written
+    return engine::WriteFileDurably(file, engine::EncodeMeshFile(mesh), error);
 }
 
 }  // namespace
@@ -383,7 +381,7 @@ int Main(int argc, char** argv) {
     for (const auto& [name, make] : meshes) {
         Mesh mesh = make();
         std::string why;
-        if (!mesh.IsValid(&why) || !Write(folder / (name + ".json"), mesh)) {
+        if (!mesh.IsValid(&why) || !Write(folder / (name + ".mesh"), std::move(mesh), &why)) {
             std::fprintf(stderr, "grimble_scenery: cannot write %s: %s\n", name.c_str(),
                          why.c_str());
             return 1;

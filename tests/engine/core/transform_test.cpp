@@ -72,6 +72,9 @@ class TransformTest : public EngineFixture {
   protected:
     void SetUp() override {
         EngineFixture::SetUp();
+        AddObjects("placed", {{{"name", "Placed"},
+                               {"position", {1, 2, 3}},
+                               {"children", nlohmann::json::array({{{"name", "Built"}}})}}});
         Boot();
         parent_ = CreateObject("Parent");
         parent_->transform().SetPosition({10, 0, 0});
@@ -110,6 +113,41 @@ TEST_F(TransformTest, ChildFollowsItsMovingParent) {
     parent_->transform().Translate({0, 5, 0}, Space::World);
     EXPECT_TRUE(Near(child_->transform().position(), before + glm::vec3(0, 5, 0)));
     EXPECT_GT(child_->transform().worldVersion(), version);
+}
+
+// Placed again before anyone looks, a subtree is not marked again; whoever read a placement
+// or a version anywhere below since the last move still sees the next one.
+TEST_F(TransformTest, EveryMoveReachesWhatWasReadBelowItSinceTheMoveBefore) {
+    child_->SetParent(parent_, false);
+    GameObject* grandchild = CreateObject("Grandchild", child_);
+    Transform& top = parent_->transform();
+    Transform& middle = child_->transform();
+    Transform& low = grandchild->transform();
+    uint64_t seen = low.worldVersion();
+    top.Translate({0, 1, 0}, Space::World);
+    top.Translate({0, 1, 0}, Space::World);
+    EXPECT_NE(low.worldVersion(), seen);
+    glm::vec3 at = middle.position();
+    seen = low.worldVersion();
+    top.Translate({0, 1, 0}, Space::World);
+    EXPECT_NE(low.worldVersion(), seen);
+    EXPECT_TRUE(Near(middle.position(), at + glm::vec3(0, 1, 0)));
+    seen = low.worldVersion();
+    middle.SetPosition({0, 0, 0});
+    top.Translate({0, 1, 0}, Space::World);
+    EXPECT_NE(low.worldVersion(), seen);
+    EXPECT_TRUE(Near(low.position(), {0, 1, 0}));
+}
+
+// A scene file places a parent before its children are built under it.
+TEST_F(TransformTest, AChildBuiltUnderAPlacedParentSeesItsFirstMove) {
+    ASSERT_TRUE(scenes().LoadNow("placed"));
+    GameObject* child = FindObject("Placed/Built");
+    ASSERT_NE(child, nullptr);
+    uint64_t seen = child->transform().worldVersion();
+    FindObject("Placed")->transform().SetPosition({4, 5, 6});
+    EXPECT_NE(child->transform().worldVersion(), seen);
+    EXPECT_TRUE(Near(child->transform().position(), {4, 5, 6}));
 }
 
 TEST_F(TransformTest, RefusesToParentUnderItsOwnDescendant) {
