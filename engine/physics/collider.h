@@ -65,6 +65,17 @@ class Collider : public Behaviour {
     uint64_t seenVersion_ = 0;
     int seenLayer_ = 0;
     glm::vec3 seenScale_{1.0f};
+    // A solid collider on a child of its body's object: that object's local placement and the
+    // body's scale when its place in the body's compound was last worked out.
+    struct OnBody {
+        bool known = false;
+        glm::vec3 position{0.0f};
+        glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
+        glm::vec3 scale{1.0f};
+        glm::vec3 bodyScale{1.0f};
+        bool operator==(const OnBody&) const = default;
+    };
+    OnBody seenOnBody_;
 
     void Leave();  // out of the simulation
     static uint64_t NextOrder();

@@ -216,6 +216,7 @@ void PhysicsServer::Reshape(Collider& c) {
     for (int i = 0; i < compound.getNumChildShapes(); ++i) {
         if (compound.getChildShape(i) != c.shape_.get()) continue;
         compound.updateChildTransform(i, RelativePlacement(c, c.body_->transform()));
+        c.seenOnBody_ = OnBodyOf(c);
         BodyShapeChanged(*c.body_);
         return;
     }
@@ -243,6 +244,7 @@ void PhysicsServer::Insert(Collider& c) {
     if (c.body_ && !c.isTrigger_) {
         c.body_->compound_->addChildShape(RelativePlacement(c, c.body_->transform()),
                                           c.shape_.get());
+        c.seenOnBody_ = OnBodyOf(c);
         BodyShapeChanged(*c.body_);
         return;
     }
@@ -282,10 +284,10 @@ std::unique_ptr<btCollisionShape> PhysicsServer::Extract(Collider& c, bool settl
     return std::move(c.shape_);
 }
 
-void PhysicsServer::Place(Collider& c) {
+void PhysicsServer::Place(Collider& c, bool refit) {
     if (!c.body_) WakeBodiesNear(*c.object_);  // what rested on it
     c.object_->setWorldTransform(WorldPlacement(c));
-    world_->updateSingleAabb(c.object_.get());
+    if (refit) world_->updateSingleAabb(c.object_.get());
     if (!c.body_) WakeBodiesNear(*c.object_);  // what it now meets
 }
 
@@ -304,6 +306,7 @@ void PhysicsServer::MoveChild(Collider& c) {
     btCompoundShape& compound = *c.body_->compound_;
     for (int i = 0; i < compound.getNumChildShapes(); ++i) {
         if (compound.getChildShape(i) != c.shape_.get()) continue;
+        c.seenOnBody_ = OnBodyOf(c);
         btTransform placement = RelativePlacement(c, c.body_->transform());
         const btTransform& old = compound.getChildTransform(i);
         bool same = (placement.getOrigin() - old.getOrigin()).length2() < 1e-12f &&
@@ -313,6 +316,14 @@ void PhysicsServer::MoveChild(Collider& c) {
         BodyShapeChanged(*c.body_);
         return;
     }
+}
+
+Collider::OnBody PhysicsServer::OnBodyOf(const Collider& c) {
+    const GameObject* parent = c.gameObject().parent();
+    if (!c.body_ || parent != &c.body_->gameObject()) return {};
+    const Transform& t = c.transform();
+    return {true, t.localPosition(), t.localRotation(), t.localScale(),
+            parent->transform().lossyScale()};
 }
 
 }  // namespace engine

@@ -123,6 +123,13 @@ struct RayWalk : btBroadphaseRayCallback {
         m_lambda_max = direction.dot(along);
     }
 
+    // How far along the ray a hit could still be taken: short of the closest one so far, with
+    // room to spare for rounding (the walk below looks no further).
+    btScalar Reach() const {
+        if (result.m_closestHitFraction >= btScalar(1)) return m_lambda_max;
+        return m_lambda_max * result.m_closestHitFraction * btScalar(1.00001) + btScalar(1e-4);
+    }
+
     bool process(const btBroadphaseProxy* proxy) override {
         if (result.m_closestHitFraction == btScalar(0)) return false;
         auto* object = static_cast<btCollisionObject*>(proxy->m_clientObject);
@@ -156,6 +163,59 @@ struct RayWalk : btBroadphaseRayCallback {
     btTransform fromPlacement, toPlacement;
     Result& result;
 };
+
+// Whether the ray enters the node's bounds before reach: Bullet's slab test (btRayAabb2), the
+// same arithmetic in the same order, reading the bounds in place.
+inline bool RayEntersBefore(const btDbvtNode& node, const btVector3& from, const btVector3& inverse,
+                            const unsigned int sign[3], btScalar reach) {
+    const btVector3& lo = node.volume.Mins();
+    const btVector3& hi = node.volume.Maxs();
+    btScalar enter = ((sign[0] ? hi : lo).x() - from.x()) * inverse.x();
+    btScalar leave = ((sign[0] ? lo : hi).x() - from.x()) * inverse.x();
+    btScalar enterY = ((sign[1] ? hi : lo).y() - from.y()) * inverse.y();
+    btScalar leaveY = ((sign[1] ? lo : hi).y() - from.y()) * inverse.y();
+    if (enter > leaveY || enterY > leave) return false;
+    if (enterY > enter) enter = enterY;
+    if (leaveY < leave) leave = leaveY;
+    btScalar enterZ = ((sign[2] ? hi : lo).z() - from.z()) * inverse.z();
+    btScalar leaveZ = ((sign[2] ? lo : hi).z() - from.z()) * inverse.z();
+    if (enter > leaveZ || enterZ > leave) return false;
+    if (enterZ > enter) enter = enterZ;
+    if (leaveZ < leave) leave = leaveZ;
+    return enter < reach && leave > 0;
+}
+
+// Bullet's walk of one broadphase tree along the ray, node for node in the same order, but a
+// node the ray enters only past the closest hit so far is left out: nothing in it could be
+// taken (a hit must come before the closest), so the hits taken are the same.
+template <class Walk>
+void WalkTree(const btDbvt& tree, Walk& walk, std::vector<const btDbvtNode*>& stack) {
+    if (!tree.m_root) return;
+    // The ray and the stack in locals, so the walk keeps them in registers.
+    const btVector3 from = walk.from;
+    const btVector3 inverse = walk.m_rayDirectionInverse;
+    const unsigned int sign[3] = {walk.m_signs[0], walk.m_signs[1], walk.m_signs[2]};
+    if (stack.size() < 64) stack.resize(64);
+    const btDbvtNode** pending = stack.data();
+    size_t depth = 0;
+    pending[depth++] = tree.m_root;
+    btScalar reach = walk.Reach();
+    while (depth > 0) {
+        const btDbvtNode* node = pending[--depth];
+        if (!RayEntersBefore(*node, from, inverse, sign, reach)) continue;
+        if (node->isinternal()) {
+            if (depth + 2 > stack.size()) {
+                stack.resize(stack.size() * 2);
+                pending = stack.data();
+            }
+            pending[depth++] = node->childs[0];
+            pending[depth++] = node->childs[1];
+        } else {
+            walk.process(static_cast<const btBroadphaseProxy*>(node->data));
+            reach = walk.Reach();
+        }
+    }
+}
 
 struct OverlapCollector : btCollisionWorld::ContactResultCallback {
     explicit OverlapCollector(const btCollisionObject& p) : probe(p) {}
@@ -194,7 +254,10 @@ bool PhysicsServer::Raycast(glm::vec3 origin, glm::vec3 direction, RaycastHit* h
     auto accept = [&](const Collider& c) { return Accepts(c, mask, triggers); };
     ClosestHit<decltype(accept)> result(accept);
     RayWalk<decltype(result)> walk(from, to, result);
-    world_->getBroadphase()->rayTest(from, to, walk);
+    // Bullet's broadphase keeps what moves in one tree and what stays put in the other.
+    for (const btDbvt& tree : static_cast<const btDbvtBroadphase&>(*broadphase_).m_sets) {
+        WalkTree(tree, walk, rayStack_);
+    }
     if (!result.collider) return false;
     if (hit) {
         float fraction = result.m_closestHitFraction;

@@ -30,6 +30,7 @@ class btCollisionObject;
 class btCollisionShape;
 class btConstraintSolver;
 class btDiscreteDynamicsWorld;
+struct btDbvtNode;
 struct btOverlapFilterCallback;
 
 namespace engine {
@@ -92,8 +93,13 @@ class PhysicsServer final : public Server {
     // Takes its shape out of Bullet and hands it back; settle: its body takes in the change
     // at once.
     std::unique_ptr<btCollisionShape> Extract(Collider& collider, bool settle = true);
-    void Place(Collider& collider);                        // its standalone object to its transform
-    void MoveChild(Collider& collider);                    // its place in its body's compound
+    // Its standalone object to its transform; refit: its bounds too, at once (the step
+    // refits only what is awake).
+    void Place(Collider& collider, bool refit = true);
+    void MoveChild(Collider& collider);  // its place in its body's compound
+    // Its place on its body as a move of the body alone leaves it (known only for a collider
+    // on a child of the body's object), to tell at once that only the body moved.
+    static Collider::OnBody OnBodyOf(const Collider& collider);
     void WakeBodiesNear(const btCollisionObject& object);  // sleeping bodies it touches
     void BodyShapeChanged(Rigidbody& body);                // after its compound changed
     void ApplySettings(Rigidbody& body);
@@ -133,7 +139,8 @@ class PhysicsServer final : public Server {
     std::vector<bullet::TriggerTouch> triggerTouches_;  // the step's, of pairs with a trigger
     int newStatics_ =
         0;  // static objects filed since the broadphase was last rebuilt, less those gone
-    int stepsSinceFiling_ = 0;  // steps since the last of them
+    int stepsSinceFiling_ = 0;                         // steps since the last of them
+    mutable std::vector<const btDbvtNode*> rayStack_;  // a ray cast's walk, kept for its capacity
 };
 
 PhysicsServer* FindPhysics();  // the current engine's physics; null when it has none

@@ -16,11 +16,16 @@ using bullet::ToGlm;
 namespace {
 
 // A placement with a NaN or an infinity would break Bullet's bounds: such a move is left out.
-bool Placeable(const Transform& t) {
+// Hands the world position and rotation out when it is finite.
+bool Placeable(const Transform& t, glm::vec3* position = nullptr, glm::quat* rotation = nullptr) {
     glm::vec3 p = t.position();
     glm::vec3 s = t.lossyScale();
     glm::quat q = t.rotation();
-    if (std::isfinite(p.x + p.y + p.z + s.x + s.y + s.z + q.x + q.y + q.z + q.w)) return true;
+    if (std::isfinite(p.x + p.y + p.z + s.x + s.y + s.z + q.x + q.y + q.z + q.w)) {
+        if (position) *position = p;
+        if (rotation) *rotation = q;
+        return true;
+    }
     Log::Error(fmt::format("Physics: '{}' moved somewhere not finite; the move is ignored",
                            t.gameObject().name()));
     return false;
@@ -45,18 +50,21 @@ void PhysicsServer::PushTransforms() {
         const Transform& t = b->transform();
         bool moved = t.worldVersion() != b->seenVersion_;
         b->seenVersion_ = t.worldVersion();
-        if (moved && !Placeable(t)) moved = false;
+        glm::vec3 position;
+        glm::quat rotation;
+        if (moved && !Placeable(t, &position, &rotation)) moved = false;
         if (b->isKinematic_) PushKinematic(*b, moved);
         if (!moved) continue;
-        btTransform placement = MakeTransform(t.position(), t.rotation());
+        btTransform placement = MakeTransform(position, rotation);
         r.setWorldTransform(placement);
         // A kinematic body keeps its old interpolation placement: Bullet turns the
         // difference into the velocity that pushes others. A dynamic one keeps its velocity.
+        // Either is awake now, and Bullet's step refits the bounds of what is awake first
+        // thing: refitting them here as well would do the work twice.
         if (!b->isKinematic_) {
             r.setInterpolationWorldTransform(placement);
             r.activate(true);
         }
-        world_->updateSingleAabb(&r);
     }
     for (Collider* c : colliders_) PushCollider(*c);
 }
@@ -93,11 +101,16 @@ void PhysicsServer::PushCollider(Collider& c) {
     bool rescaled = t.lossyScale() != c.seenScale_;
     bool onBodyObject = !c.object_ && c.body_ && &c.gameObject() == &c.body_->gameObject();
     if (onBodyObject && !rescaled) return;  // its body carries it
+    // So it does when the collider's object, a child of the body's, stayed where it was on
+    // it: only the body moved (the vehicle's hull, each time game code drives the vehicle).
+    bool carried = !c.object_ && c.body_ && c.seenOnBody_.known && c.seenOnBody_ == OnBodyOf(c);
+    if (carried && !rescaled) return;
     if (!Placeable(t)) return;
     if (rescaled) {
         Rebuild(c);
     } else if (c.object_) {
-        Place(c);
+        // A trigger moving with a body never sleeps, so the step refits its bounds itself.
+        Place(c, /*refit=*/!c.body_);
     } else if (c.body_) {
         MoveChild(c);
     }

@@ -1,5 +1,8 @@
 #include <cmath>
 #include <functional>
+#include <random>
+#include <string>
+#include <vector>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -134,6 +137,70 @@ TEST_F(PhysicsQueriesTest, MovedStaticColliderIsFoundWhereItNowStands) {
     Step();
     EXPECT_THAT(Physics::OverlapSphere({0, 0, 10}, 1.0f), ElementsAre(near_));
     EXPECT_THAT(Physics::OverlapSphere({20, 0, 0}, 1.0f), IsEmpty());
+}
+
+// Where a ray from origin along unit direction enters the axis-aligned box, or -1.
+float EntersBoxAt(glm::vec3 origin, glm::vec3 direction, glm::vec3 centre, glm::vec3 half) {
+    float enter = 0.0f, leave = 1e9f;
+    for (int axis = 0; axis < 3; ++axis) {
+        float lo = centre[axis] - half[axis] - origin[axis];
+        float hi = centre[axis] + half[axis] - origin[axis];
+        if (std::abs(direction[axis]) < 1e-9f) {
+            if (lo > 0 || hi < 0) return -1.0f;
+            continue;
+        }
+        float a = lo / direction[axis], b = hi / direction[axis];
+        enter = std::max(enter, std::min(a, b));
+        leave = std::min(leave, std::max(a, b));
+    }
+    return enter <= leave ? enter : -1.0f;
+}
+
+// The closest of hundreds of boxes, in the broadphase's tree of what stays put and in its tree
+// of what was just filed or moved, is the one each box tested alone says.
+TEST_F(PhysicsQueriesTest, RayAmongManyBoxesFindsTheClosestOfThemAll) {
+    near_->SetEnabled(false);
+    far_->SetEnabled(false);
+    std::mt19937 random(7);
+    std::uniform_real_distribution<float> place(-20.0f, 20.0f), size(0.3f, 4.0f), unit(-1, 1);
+    struct Placed {
+        Collider* collider;
+        glm::vec3 centre, half;
+    };
+    std::vector<Placed> boxes;
+    for (int i = 0; i < 300; ++i) {
+        glm::vec3 centre(place(random), place(random), place(random));
+        glm::vec3 extent(size(random), size(random), size(random));
+        GameObject* box = Box("Box" + std::to_string(i), centre, extent);
+        boxes.push_back({box->GetComponent<Collider>(), centre, extent * 0.5f});
+    }
+    auto castAll = [&](const char* when) {
+        std::mt19937 rays(11);
+        int hits = 0;
+        for (int i = 0; i < 300; ++i) {
+            glm::vec3 origin =
+                glm::normalize(glm::vec3(unit(rays), unit(rays), unit(rays))) * 60.0f;
+            glm::vec3 target(place(rays) * 0.5f, place(rays) * 0.5f, place(rays) * 0.5f);
+            glm::vec3 direction = glm::normalize(target - origin);
+            const Placed* closest = nullptr;
+            float best = 1e9f;
+            for (const Placed& b : boxes) {
+                float t = EntersBoxAt(origin, direction, b.centre, b.half);
+                if (t >= 0.0f && t < best) best = t, closest = &b;
+            }
+            RaycastHit hit;
+            bool found = Physics::Raycast(origin, direction, &hit);
+            ASSERT_EQ(found, closest != nullptr) << when << ", ray " << i;
+            if (!found) continue;
+            ++hits;
+            EXPECT_EQ(hit.collider, closest->collider) << when << ", ray " << i;
+            EXPECT_NEAR(hit.distance, best, 1e-3f) << when << ", ray " << i;
+        }
+        EXPECT_GT(hits, 200) << when;
+    };
+    castAll("just filed");
+    Step(3);
+    castAll("settled");
 }
 
 TEST_F(PhysicsQueriesTest, BadQueriesFindNothingAndSaySo) {

@@ -1,3 +1,4 @@
+#include <cmath>
 #include <limits>
 
 #include <gtest/gtest.h>
@@ -223,6 +224,69 @@ TEST_F(RigidbodyTest, TeleportedDynamicBodyKeepsItsVelocity) {
     EXPECT_NEAR(box->transform().position().y, 3.0f, 1e-4f);
     EXPECT_NEAR(box->transform().position().x, 0.2f, 1e-3f);
     EXPECT_NEAR(body->velocity().x, 1.0f, 1e-4f);
+}
+
+// A body's colliders on its children go where the body goes, also when a child moves on the
+// body in the same step or the body's scale changes; a trigger riding on it too.
+TEST_F(RigidbodyTest, CollidersOnAMovedBodysChildrenAreFoundWhereTheyNowStand) {
+    GameObject* cart = CreateObject("Cart");
+    cart->AddComponent<Rigidbody>()->SetKinematic(true);
+    Collider* hull = Box("Hull", {0, 0, 0}, glm::vec3(1), cart)->GetComponent<Collider>();
+    Collider* arm = Box("Arm", {3, 0, 0}, glm::vec3(1), cart)->GetComponent<Collider>();
+    Collider* sensor = Box("Sensor", {0, 3, 0}, glm::vec3(1), cart)->GetComponent<Collider>();
+    sensor->SetTrigger(true);
+    // Whether a ray cast down onto the spot from 10 m up first meets the collider, its top
+    // at the given height.
+    auto meets = [](glm::vec3 spot, const Collider* collider, float top,
+                    QueryTriggers triggers = QueryTriggers::Collide) {
+        RaycastHit hit;
+        return Physics::Raycast(spot + glm::vec3(0, 10, 0), {0, -1, 0}, &hit, 100.0f,
+                                kDefaultRaycastLayers, triggers) &&
+               hit.collider == collider && std::abs(hit.distance - (spot.y + 10.0f - top)) < 1e-3f;
+    };
+    struct Move {
+        const char* what;
+        glm::vec3 cart, armLocal, scale;
+        glm::vec3 hullAt, armAt, sensorAt;  // the boxes' centres
+        float half;                         // each box's half size in the world
+    };
+    const Move moves[] = {
+        {"the cart alone",
+         {10, 0, 0},
+         {3, 0, 0},
+         glm::vec3(1),
+         {10, 0, 0},
+         {13, 0, 0},
+         {10, 3, 0},
+         0.5f},
+        {"the cart and the arm on it",
+         {20, 0, 0},
+         {0, 0, 3},
+         glm::vec3(1),
+         {20, 0, 0},
+         {20, 0, 3},
+         {20, 3, 0},
+         0.5f},
+        {"the cart's scale",
+         {20, 0, 0},
+         {0, 0, 3},
+         glm::vec3(2),
+         {20, 0, 0},
+         {20, 0, 6},
+         {20, 6, 0},
+         1.0f},
+    };
+    for (const Move& m : moves) {
+        cart->transform().SetPosition(m.cart);
+        cart->transform().SetLocalScale(m.scale);
+        arm->transform().SetLocalPosition(m.armLocal);
+        Step();
+        EXPECT_TRUE(meets(m.hullAt, hull, m.half, QueryTriggers::Ignore)) << m.what;
+        EXPECT_TRUE(meets(m.armAt, arm, m.half)) << m.what;
+        EXPECT_TRUE(meets(m.sensorAt, sensor, m.sensorAt.y + m.half)) << m.what;
+    }
+    RaycastHit hit;  // where the arm stood first
+    EXPECT_FALSE(Physics::Raycast({13, 10, 0}, {0, -1, 0}, &hit));
 }
 
 TEST_F(RigidbodyTest, DeactivatedBodyLeavesAndComesBackAtRestWhereItNowStands) {
