@@ -15,6 +15,7 @@
 #include "engine/core/engine.h"
 #include "engine/input/input.h"
 #include "engine/platform/application.h"
+#include "engine/platform/data_folder.h"
 #include "engine/render/game_viewport.h"
 #include "engine/render/gl_backend.h"
 #include "engine/render/render_server.h"
@@ -277,7 +278,9 @@ GameWindowPtr OpenWindow(glm::ivec2 size) {
 std::optional<RunResult> RunWindow(engine::Engine& engine, const RunOptions& options,
                                    GameWindow& w) {
     std::string error;
-    std::unique_ptr<engine::RenderBackend> backend = engine::MakeGlRenderBackend(&error);
+    // The programs the driver linked in an earlier run load instead of compiling again.
+    std::unique_ptr<engine::RenderBackend> backend =
+        engine::MakeGlRenderBackend(&error, engine::ResolveCacheFolder());
     if (!backend) {
         std::fprintf(stderr, "grimble: cannot draw with this OpenGL (%s)\n", error.c_str());
         return std::nullopt;

@@ -138,6 +138,18 @@ bool ParseWav(std::string_view b, WavLayout& layout, std::string* error) {
     return true;
 }
 
+// The frames of a WAV file held in memory, as ParseWav found them.
+std::vector<int16_t> WavSamples(std::string_view b, const WavLayout& layout) {
+    std::string_view data = b.substr(layout.dataOffset, layout.dataSize);
+    size_t bytesPerSample = static_cast<size_t>(layout.format.bits / 8);
+    size_t count = data.size() / bytesPerSample;
+    std::vector<int16_t> samples(count);
+    for (size_t i = 0; i < count; ++i) {
+        samples[i] = ConvertSample(data, i * bytesPerSample, layout.format);
+    }
+    return samples;
+}
+
 // The frames of a clip in memory.
 class MemoryStream : public AudioStream {
   public:
@@ -361,6 +373,25 @@ AudioClip::AudioClip(std::string name, int sampleRate, int channels, int64_t fra
       frames_(frames),
       open_(std::move(open)) {}
 
+AudioClip::AudioClip(std::string name, int sampleRate, int channels, int64_t frames,
+                     AudioDecoder decode)
+    : id_(NextClipId()),
+      name_(std::move(name)),
+      sampleRate_(sampleRate),
+      channels_(channels),
+      frames_(frames),
+      decode_(std::move(decode)) {}
+
+const std::vector<int16_t>& AudioClip::samples() const {
+    if (decode_) {
+        samples_ = decode_();
+        decode_ = nullptr;  // lets go of the file's bytes
+        // Whatever the decoder gave, the clip holds the frames it says it has.
+        samples_.resize(static_cast<size_t>(frames_) * static_cast<size_t>(channels_));
+    }
+    return samples_;
+}
+
 std::unique_ptr<AudioStream> AudioClip::OpenStream(std::string* error) const {
     if (!open_) return std::make_unique<MemoryStream>(*this);
     return open_(error);
@@ -370,15 +401,8 @@ std::shared_ptr<const AudioClip> DecodeWav(std::string_view b, std::string name,
                                            std::string* error) {
     WavLayout layout;
     if (!ParseWav(b, layout, error)) return nullptr;
-    std::string_view data = b.substr(layout.dataOffset, layout.dataSize);
-    size_t bytesPerSample = static_cast<size_t>(layout.format.bits / 8);
-    size_t count = data.size() / bytesPerSample;
-    std::vector<int16_t> samples(count);
-    for (size_t i = 0; i < count; ++i) {
-        samples[i] = ConvertSample(data, i * bytesPerSample, layout.format);
-    }
     return std::make_shared<AudioClip>(std::move(name), layout.format.sampleRate,
-                                       layout.format.channels, std::move(samples));
+                                       layout.format.channels, WavSamples(b, layout));
 }
 
 std::shared_ptr<const AudioClip> DecodeOgg(std::string_view bytes, std::string name,
@@ -472,7 +496,14 @@ std::shared_ptr<const AudioClip> LoadAudioClip(const std::filesystem::path& file
     }
     int64_t frames = static_cast<int64_t>(layout.dataSize / layout.frameBytes());
     if (!stream && frames <= kStreamClipsLongerThan * layout.format.sampleRate) {
-        return DecodeWav(*bytes, std::move(name), error);
+        // Only the data chunk is kept, until the first use decodes it.
+        auto data =
+            std::make_shared<const std::string>(bytes->substr(layout.dataOffset, layout.dataSize));
+        WavLayout kept = layout;
+        kept.dataOffset = 0;
+        AudioDecoder decode = [data, kept] { return WavSamples(*data, kept); };
+        return std::make_shared<AudioClip>(std::move(name), layout.format.sampleRate,
+                                           layout.format.channels, frames, std::move(decode));
     }
     AudioStreamOpener open = [file, layout](std::string* e) {
         std::unique_ptr<AudioStream> s;

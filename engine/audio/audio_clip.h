@@ -1,7 +1,9 @@
 // Audio clips, read from WAV (PCM 8, 16, 24 or 32 bit, or 32-bit float) or Ogg Vorbis files
 // (libvorbisfile), and the "audio" asset kind of the manifest. A short clip is decoded into
-// memory once; music and long clips are streamed: the clip knows its layout and length, and
-// whoever plays it opens a stream that decodes from the file a small buffer at a time.
+// memory once, a WAV file's at its first use (loading reads its layout and keeps its bytes, so
+// the sounds a run never plays are never decoded); music and long clips are streamed: the clip
+// knows its layout and length, and whoever plays it opens a stream that decodes from the file a
+// small buffer at a time.
 #pragma once
 
 #include <cstdint>
@@ -25,6 +27,8 @@ class AudioStream {
 };
 
 using AudioStreamOpener = std::function<std::unique_ptr<AudioStream>(std::string* error)>;
+// Gives a clip's interleaved frames, once; it cannot fail (its bytes were checked at load).
+using AudioDecoder = std::function<std::vector<int16_t>()>;
 
 class AudioClip {
   public:
@@ -36,6 +40,8 @@ class AudioClip {
     // A streamed clip of frames frames, which open decodes from its file.
     AudioClip(std::string name, int sampleRate, int channels, int64_t frames,
               AudioStreamOpener open);
+    // A clip in memory whose frames decode gives (frames a channel) at the first samples().
+    AudioClip(std::string name, int sampleRate, int channels, int64_t frames, AudioDecoder decode);
 
     uint64_t id() const { return id_; }                // never the same for two clips of one run
     const std::string& name() const { return name_; }  // the file's stem
@@ -44,8 +50,10 @@ class AudioClip {
     int64_t frames() const { return frames_; }
     float length() const { return static_cast<float>(frames()) / sampleRate_; }  // seconds
     bool streamed() const { return static_cast<bool>(open_); }
-    // Interleaved; empty for a streamed clip, whose frames come from OpenStream.
-    const std::vector<int16_t>& samples() const { return samples_; }
+    // Interleaved; empty for a streamed clip, whose frames come from OpenStream. The first call
+    // decodes a clip made with a decoder.
+    const std::vector<int16_t>& samples() const;
+    bool decoded() const { return !decode_; }  // false until a lazy clip's first samples()
     // A stream from the clip's first frame (for a clip in memory, over its samples); null with
     // a reason when its file cannot be opened.
     std::unique_ptr<AudioStream> OpenStream(std::string* error) const;
@@ -56,7 +64,8 @@ class AudioClip {
     int sampleRate_;
     int channels_;
     int64_t frames_;
-    std::vector<int16_t> samples_;
+    mutable std::vector<int16_t> samples_;
+    mutable AudioDecoder decode_;
     AudioStreamOpener open_;
 };
 

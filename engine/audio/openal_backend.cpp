@@ -2,6 +2,7 @@
 
 #include <AL/al.h>
 #include <AL/alc.h>
+#include <AL/efx.h>
 
 #include <array>
 #include <cmath>
@@ -237,7 +238,10 @@ std::unique_ptr<AudioBackend> MakeOpenAlBackend(std::string* error) {
         *error = "OpenAL cannot open an output device";
         return nullptr;
     }
-    ALCcontext* context = alcCreateContext(device, nullptr);
+    // No effect sends: the game mixes no reverb or echo, and OpenAL Soft gives each of its
+    // 256 voices room for every send it may have (0.8 MB of the context's 8.7 MB for two).
+    const ALCint attributes[] = {ALC_MAX_AUXILIARY_SENDS, 0, 0};
+    ALCcontext* context = alcCreateContext(device, attributes);
     if (!context || !alcMakeContextCurrent(context)) {
         if (context) alcDestroyContext(context);
         alcCloseDevice(device);

@@ -270,13 +270,15 @@ class Behaviour : public Component {
     friend class SceneBuilderImpl;
     friend class GameObject;
     friend struct BehaviourHooks;
+    friend class RoutineScheduler;
 
     bool enabled_ = true;
     bool awoken_ = false;
     bool started_ = false;
     bool inStartQueue_ = false;
-    bool listed_ = false;       // in the world's update list
-    bool everEnabled_ = false;  // OnEnable has run since the last OnDisable
+    bool listed_ = false;           // in the world's update list
+    bool everEnabled_ = false;      // OnEnable has run since the last OnDisable
+    bool startedARoutine_ = false;  // ever: most behaviours never do, and have none to stop
     int executionOrder_ = 0;
     uint32_t listIndex_ = 0;
     uint8_t hooks_ = kEveryHook;  // a class not made through its type gets every hook

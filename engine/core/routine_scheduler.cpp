@@ -20,6 +20,7 @@ RoutineHandle RoutineScheduler::Start(Behaviour& owner, Routine routine, std::st
         return {};
     }
     RoutineHandle handle{nextId_++};
+    owner.startedARoutine_ = true;
     entries_.push_back(Entry{handle, owner.id(), std::move(name), routine.Release()});
     Resume(entries_.size() - 1);
     Sweep();
@@ -61,8 +62,10 @@ void RoutineScheduler::StopByName(const Behaviour& owner, std::string_view name)
 }
 
 void RoutineScheduler::StopAllOwnedBy(const Behaviour& owner) {
-    for (Entry& e : entries_) {
-        if (e.owner == owner.id()) MarkStopped(e);
+    if (owner.startedARoutine_) {
+        for (Entry& e : entries_) {
+            if (e.owner == owner.id()) MarkStopped(e);
+        }
     }
     Sweep();
 }
@@ -97,11 +100,13 @@ void RoutineScheduler::Resume(size_t index) {
         return;
     }
     Routine::Handle h = entries_[index].coroutine;
+    if (h.promise().wait.kind == WaitKind::EndOfFrame) --endOfFrameWaits_;
     h.promise().wait = {};
     entries_[index].running = true;
     ++resumeDepth_;
     h.resume();
     --resumeDepth_;
+    if (h.promise().wait.kind == WaitKind::EndOfFrame) ++endOfFrameWaits_;
     Entry& e = entries_[index];  // the vector may have grown while the routine ran
     e.running = false;
     if (h.promise().error) {
@@ -122,6 +127,7 @@ void RoutineScheduler::Resume(size_t index) {
 void RoutineScheduler::Retire(size_t index) {
     Entry& e = entries_[index];
     if (e.coroutine) {
+        if (e.coroutine.promise().wait.kind == WaitKind::EndOfFrame) --endOfFrameWaits_;
         e.coroutine.destroy();
         e.coroutine = {};
     }
@@ -156,7 +162,9 @@ void RoutineScheduler::ResumeFrameWaits() {
     Sweep();
 }
 
+// Most frames no routine waits for their end: the walk over them all is left out.
 void RoutineScheduler::ResumeEndOfFrame() {
+    if (endOfFrameWaits_ == 0) return Sweep();
     size_t count = entries_.size();
     for (size_t i = 0; i < count && i < entries_.size(); ++i) {
         if (IsDue(entries_[i], true)) Resume(i);

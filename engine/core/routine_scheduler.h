@@ -55,6 +55,7 @@ class RoutineScheduler {
     uint64_t nextId_ = 1;
     int resumeDepth_ = 0;
     bool anyStopped_ = false;  // an entry was stopped since the last sweep that ran
+    int endOfFrameWaits_ = 0;  // entries whose routine waits for the end of the frame
 };
 
 }  // namespace engine

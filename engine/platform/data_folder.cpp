@@ -60,6 +60,23 @@ std::optional<std::filesystem::path> ResolveDataFolder(
     return folder;
 }
 
+std::optional<std::filesystem::path> ResolveCacheFolder() {
+    std::filesystem::path folder;
+    const char* xdg = std::getenv("XDG_CACHE_HOME");
+    const char* home = std::getenv("HOME");
+    if (xdg && std::filesystem::path(xdg).is_absolute()) {
+        folder = std::filesystem::path(xdg) / kFolderName;
+    } else if (home && *home != '\0') {
+        folder = std::filesystem::path(home) / ".cache" / kFolderName;
+    } else {
+        return std::nullopt;
+    }
+    std::error_code ec;
+    std::filesystem::create_directories(folder, ec);
+    if (ec || !std::filesystem::is_directory(folder, ec)) return std::nullopt;
+    return folder;
+}
+
 std::optional<DataFolderLock> DataFolderLock::Acquire(const std::filesystem::path& folder,
                                                       std::string* error) {
     std::filesystem::path file = folder / "grimble.lock";

@@ -15,6 +15,11 @@ namespace engine {
 std::optional<std::filesystem::path> ResolveDataFolder(
     const std::optional<std::filesystem::path>& override, std::string* error, bool create = true);
 
+// The folder of what the game may throw away and make again (the GPU's compiled programs):
+// $XDG_CACHE_HOME/grimble when that is absolute, else $HOME/.cache/grimble, made with its
+// parents; nullopt when neither can be had. Not the player's: nothing in it is ever needed.
+std::optional<std::filesystem::path> ResolveCacheFolder();
+
 // One game per data folder: holds an advisory lock on "<folder>/grimble.lock" while it lives,
 // so that a second instance cannot write the same files or take a live temporary for a stale
 // one. The lock goes with the process, however it ends.

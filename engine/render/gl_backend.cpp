@@ -42,15 +42,17 @@ void FloatAttribute(GLuint location, GLint size, GLsizei stride, size_t offset, 
 
 class GlRenderBackend : public RenderBackend {
   public:
-    bool Init(std::string* error) {
+    bool Init(std::string* error, const std::optional<std::filesystem::path>& programCache) {
+        if (programCache) programCache_ = GlProgramCache::ForCurrentContext(*programCache);
         // The interface's programs are built here, as every screen draws them; the lit
         // variants and the effects' program at their first use, so that a start screen
         // compiles only what it draws (the software rasteriser's compiler is most of the first
         // frame's time and of the memory it takes).
         if (!overlay_.Build(OverlayVertexShader(GlslDialect::Core330),
-                            OverlayFragmentShader(GlslDialect::Core330), error) ||
+                            OverlayFragmentShader(GlslDialect::Core330), error, cache()) ||
             !overlayPlain_.Build(OverlayVertexShader(GlslDialect::Core330),
-                                 OverlayFragmentShader(GlslDialect::Core330, false), error)) {
+                                 OverlayFragmentShader(GlslDialect::Core330, false), error,
+                                 cache())) {
             return false;
         }
         textures_ = std::make_unique<GlTextureCache>();
@@ -229,7 +231,7 @@ class GlRenderBackend : public RenderBackend {
         auto index = static_cast<size_t>(variant.index());
         litBuilt_ |= 1u << index;
         return lit_[index].Build(LitVertexShader(GlslDialect::Core330, variant),
-                                 LitFragmentShader(GlslDialect::Core330, variant), error);
+                                 LitFragmentShader(GlslDialect::Core330, variant), error, cache());
     }
 
     static void SetPassUniforms(GlProgram& lit, const FramePlan& plan, const CameraPass& pass) {
@@ -335,7 +337,7 @@ class GlRenderBackend : public RenderBackend {
             effectsBuilt_ = true;  // tried once: a fault is told once
             std::string error;
             if (!effects_.Build(EffectVertexShader(GlslDialect::Core330),
-                                EffectFragmentShader(GlslDialect::Core330), &error)) {
+                                EffectFragmentShader(GlslDialect::Core330), &error, cache())) {
                 Log::Error("the effects' shader does not build: " + error);
             }
         }
@@ -450,6 +452,9 @@ class GlRenderBackend : public RenderBackend {
         glScissor(picture_.x + low.x, picture_.y + low.y, extent.x, extent.y);
     }
 
+    const GlProgramCache* cache() const { return programCache_ ? &*programCache_ : nullptr; }
+
+    std::optional<GlProgramCache> programCache_;  // none: every program is compiled
     glm::ivec4 picture_{0};         // the game's picture this frame: x, y, w, h for GL
     glm::ivec2 sceneRows_{0};       // the rows of the picture the scene is drawn in: [x, y)
     std::array<GlProgram, 4> lit_;  // by LitVariant::index()
@@ -477,10 +482,11 @@ class GlRenderBackend : public RenderBackend {
 
 }  // namespace
 
-std::unique_ptr<RenderBackend> MakeGlRenderBackend(std::string* error) {
+std::unique_ptr<RenderBackend> MakeGlRenderBackend(
+    std::string* error, const std::optional<std::filesystem::path>& programCache) {
     auto backend = std::make_unique<GlRenderBackend>();
     std::string reason;
-    if (!backend->Init(&reason)) {
+    if (!backend->Init(&reason, programCache)) {
         if (error) *error = "the shaders do not build: " + reason;
         return nullptr;
     }

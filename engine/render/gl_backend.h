@@ -3,14 +3,18 @@
 // they change.
 #pragma once
 
+#include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "engine/render/render_backend.h"
 
 namespace engine {
 
-// Compiles the shaders and makes the buffers; null with a reason when the context cannot.
-std::unique_ptr<RenderBackend> MakeGlRenderBackend(std::string* error);
+// Compiles the shaders and makes the buffers; null with a reason when the context cannot. With
+// programCache, the linked programs are kept in that folder and loaded from it in later runs.
+std::unique_ptr<RenderBackend> MakeGlRenderBackend(
+    std::string* error, const std::optional<std::filesystem::path>& programCache = std::nullopt);
 
 }  // namespace engine

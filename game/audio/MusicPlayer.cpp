@@ -39,7 +39,9 @@ void MusicPlayer::Start() {
     StartRoutine(RestartAllStems());
 }
 
-// A new record has never had its volumes set: the mixer's own values become the settings.
+// A new record has never had its volumes set: the mixer's own values become the settings,
+// kept by the record's next save (a launch that ends before one finds the same values again,
+// so nothing is lost by not writing the file here, in the first frame of a first launch).
 // After that the settings win over whatever the mixer starts with.
 void MusicPlayer::RestoreVolumes() {
     if (!PlayerData::instance()) PlayerData::Create();
@@ -54,7 +56,6 @@ void MusicPlayer::RestoreVolumes() {
         m->GetFloat("MasterVolume", &data.masterVolume);
         m->GetFloat("MusicVolume", &data.musicVolume);
         m->GetFloat("MasterSFXVolume", &data.masterSFXVolume);
-        data.Save();
         return;
     }
     m->SetFloat("MasterVolume", data.masterVolume);

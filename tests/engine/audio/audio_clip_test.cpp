@@ -127,8 +127,9 @@ TEST(AudioClipTest, GarbageIsNotAnOggFile) {
 class AudioAssetTest : public EngineFixture {};
 
 TEST_F(AudioAssetTest, ManifestLoadsWavAssetsAndNamesDamagedOnes) {
-    WriteContentFile("sounds/blip.wav",
-                     EncodeWav(AudioClip("blip", 8000, 1, std::vector<int16_t>(4000))));
+    std::vector<int16_t> ramp(4000);
+    for (size_t i = 0; i < ramp.size(); ++i) ramp[i] = static_cast<int16_t>(i * 16 - 32000);
+    WriteContentFile("sounds/blip.wav", EncodeWav(AudioClip("blip", 8000, 1, ramp)));
     WriteContentFile("sounds/broken.wav", "RIFF but not really");
     WriteContentFile("manifest.json",
                      R"({"scenes": [], "assets": [
@@ -141,6 +142,10 @@ TEST_F(AudioAssetTest, ManifestLoadsWavAssetsAndNamesDamagedOnes) {
     auto blip = GetAssets().Load<AudioClip>("Blip", &error);
     ASSERT_TRUE(blip) << error;
     EXPECT_FLOAT_EQ(blip->length(), 0.5f);
+    // Its frames are decoded when first asked for, not at the load.
+    EXPECT_FALSE(blip->decoded());
+    EXPECT_EQ(blip->samples(), ramp);
+    EXPECT_TRUE(blip->decoded());
     EXPECT_FALSE(GetAssets().Load<AudioClip>("Broken", &error));
     EXPECT_NE(error.find("broken.wav"), std::string::npos) << error;
 }

@@ -116,6 +116,33 @@ TEST_F(RoutineTest, NextFrameResumesAfterTheNextUpdateAndEndOfFrameAfterLateUpda
                                    "R.LateUpdate"));
 }
 
+Routine CountEndsOfFrames(int* ends) {
+    for (;;) {
+        co_await EndOfFrame{};
+        ++*ends;
+    }
+}
+
+// The end of the frame resumes every routine that waits for it, whatever became of the others:
+// stopped, gone with their owner, or a behaviour without routines switched off beside them.
+TEST_F(RoutineTest, EndOfFrameResumesItsRoutinesWhateverBecameOfTheOthers) {
+    int kept = 0, stopped = 0, orphaned = 0;
+    auto* keeper = Make<RoutineProbe>();
+    auto* stopper = Make<RoutineProbe>();
+    auto* doomed = Make<RoutineProbe>();
+    RoutineHandle stop = stopper->StartRoutine(CountEndsOfFrames(&stopped));
+    doomed->StartRoutine(CountEndsOfFrames(&orphaned));
+    keeper->StartRoutine(CountEndsOfFrames(&kept));
+    RunFrames(1);
+    stopper->StopRoutine(stop);
+    Destroy(&doomed->gameObject());
+    Make<RoutineProbe>()->gameObject().SetActive(false);
+    RunFrames(3);
+    EXPECT_EQ(kept, 4);
+    EXPECT_EQ(stopped, 1);
+    EXPECT_EQ(orphaned, 1);
+}
+
 TEST_F(RoutineTest, WaitsForAnotherRoutineAndForAnOperation) {
     auto* probe = Make<RoutineProbe>();
     bool firstDone = false;

@@ -11,6 +11,7 @@
 #include <SDL2/SDL.h>
 #include <epoxy/gl.h>
 
+#include "engine/core/durable_file.h"
 #include "engine/render/gl_backend.h"
 #include "engine/render/gl_program.h"
 #include "engine/render/gl_shaders.h"
@@ -20,6 +21,7 @@
 #include "engine/render/screenshot.h"
 #include "engine/render/shader_globals.h"
 #include "support/case_names.h"
+#include "support/temp_folder.h"
 #include "support/xvfb.h"
 #include "tests/engine/core/engine_fixture.h"
 
@@ -182,6 +184,41 @@ INSTANTIATE_TEST_SUITE_P(Cases, GlWindowCurve,
                          [](const testing::TestParamInfo<CurveCase>& p) {
                              return "Strength" + ::testing_support::CaseNumber(p.param.strength);
                          });
+
+// A linked program is kept for later runs and loaded from there; a kept file that is damaged,
+// or that another pair of sources was kept under, is compiled over.
+TEST_F(GlWindowTest, AProgramIsKeptLoadedAgainAndCompiledOverWhenItsFileIsBad) {
+    ::testing_support::TempFolder folder;
+    std::optional<GlProgramCache> cache = GlProgramCache::ForCurrentContext(folder.path());
+    ASSERT_TRUE(cache) << "Mesa gives its programs back";
+    const std::string vertex = OverlayVertexShader(GlslDialect::Core330);
+    const std::string textured = OverlayFragmentShader(GlslDialect::Core330);
+    const std::string plain = OverlayFragmentShader(GlslDialect::Core330, false);
+    std::string error;
+    auto build = [&](const std::string& fragment) {
+        auto program = std::make_unique<GlProgram>();
+        EXPECT_TRUE(program->Build(vertex, fragment, &error, &*cache)) << error;
+        EXPECT_GE(program->Uniform("uScreen"), 0);
+        return program;
+    };
+    const std::filesystem::path file = cache->FileOf(vertex, textured);
+    EXPECT_FALSE(build(textured)->loadedFromCache());
+    auto kept = ReadWholeFile(file, nullptr);
+    ASSERT_TRUE(kept);
+    EXPECT_TRUE(build(textured)->loadedFromCache());
+
+    std::string damaged = *kept;
+    damaged[damaged.size() / 2] = static_cast<char>(damaged[damaged.size() / 2] ^ 0x5a);
+    for (const std::string& bad : {damaged, kept->substr(0, kept->size() / 2), std::string()}) {
+        ASSERT_TRUE(WriteFileDurably(file, bad, &error)) << error;
+        EXPECT_FALSE(build(textured)->loadedFromCache());
+        EXPECT_EQ(ReadWholeFile(file, nullptr), kept) << "written again";
+    }
+    // The plain program's name holding the textured one's bytes.
+    ASSERT_TRUE(WriteFileDurably(cache->FileOf(vertex, plain), *kept, &error)) << error;
+    EXPECT_FALSE(build(plain)->loadedFromCache());
+    EXPECT_TRUE(build(plain)->loadedFromCache());
+}
 
 TEST_F(GlWindowTest, ACameraClearingOnlyDepthDrawsItsLayerOverTheOneBelow) {
     int ui = 5;

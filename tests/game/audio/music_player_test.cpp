@@ -107,7 +107,7 @@ TEST_F(MusicTest, AnUndefinedStemIsRefused) {
     EXPECT_FALSE(player->GetStem(1));
 }
 
-TEST_F(MusicTest, TheFirstStartSavesTheMixerAndLaterStartsRestoreTheSettings) {
+TEST_F(MusicTest, TheFirstStartTakesTheMixersVolumesAndLaterStartsRestoreThem) {
     audio_->mixer().SetFloat("MusicVolume", -12.0f);
     MakePlayer({0.0f});
     RunFrames(1);
