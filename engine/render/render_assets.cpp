@@ -44,7 +44,8 @@ std::optional<PrimitiveShape> ShapeNamed(const std::string& name) {
     return std::nullopt;
 }
 
-// {"shape": "Sphere", "radius": 1, ...}: a primitive with measures of its own.
+// {"shape": "Sphere", "radius": 1, ...}: a primitive with measures of its own (a positive
+// radius and height, none past 1e6) and counts of at most 256.
 std::shared_ptr<const Mesh> ShapeFromJson(const json& v, std::string* error) {
     if (!CheckKeys(v, {"shape", "size", "radius", "height", "segments", "rings", "divisions"},
                    error)) {
@@ -117,7 +118,8 @@ bool ReadVectors(const json& v, const char* key, std::vector<glm::vec<N, float>>
     return true;
 }
 
-// {"positions": [...], "indices": [...], "normals": [...], "uvs": [...]}: explicit triangles.
+// {"positions": [...], "indices": [...], "normals": [...], "uvs": [...]}: explicit triangles,
+// every number within the float range.
 std::shared_ptr<const Mesh> TrianglesFromJson(const json& v, std::string* error) {
     if (!CheckKeys(v, {"positions", "indices", "normals", "uvs"}, error)) return nullptr;
     auto mesh = std::make_shared<Mesh>();
