@@ -5,6 +5,9 @@
 #   FUZZ_PARALLEL=N  runs N targets at once (default 1)
 #   FUZZ_CPUS=LIST   keeps the campaign on these cores (a taskset list, e.g. 12-14)
 #   FUZZ_RUNS=N      stops each target after N executions, if SECONDS have not passed first
+#                    (each worker, with FUZZ_WORKERS)
+#   FUZZ_WORKERS=N   runs N processes of each target at once on its one corpus (default 1),
+#                    each with its own log; the table sums them
 #   FUZZ_BUILD=0     runs the targets as they are built, without building first
 #   FUZZ_PRESET=P    the build to run (default fuzz: optimised, AddressSanitizer and
 #                    UndefinedBehaviorSanitizer; asan is the test command's unoptimised one)
@@ -84,8 +87,8 @@ format_options() {
 run_one() {
   local target="$1" corpus="$fuzz_dir/$1_corpus" seeds="$fuzz_dir/$1_seeds"
   local findings="$fuzz_dir/findings/$1"
-  local log
-  log="$fuzz_dir/logs/$1-$(date -u +%Y%m%dT%H%M%S).log"
+  local stamp log logs=() worker
+  stamp="$(date -u +%Y%m%dT%H%M%S)"
   mkdir -p "$corpus" "$findings"
   [ -d "$seeds" ] || seeds="$fuzz_dir/save_reader_corpus"
   local fork=()
@@ -96,12 +99,18 @@ run_one() {
   [ -n "${FUZZ_CPUS:-}" ] && pin=(taskset -c "$FUZZ_CPUS")
   local options
   read -ra options <<<"$(format_options "$target" "$seeds")"
-  echo "$target: $(built_from "$fuzz_dir/$target")" \
-    "$preset ${options[*]}" >"$log"
-  "${pin[@]}" "$fuzz_dir/$target" -max_total_time="$seconds" "${runs[@]}" "${options[@]}" \
-    -print_final_stats=1 -rss_limit_mb=2048 -timeout=10 "${fork[@]}" \
-    -artifact_prefix="$findings/" "$corpus" "$seeds" >>"$log" 2>&1 || true
-  echo "$log" >"$fuzz_dir/logs/$target.last"
+  for ((worker = 1; worker <= ${FUZZ_WORKERS:-1}; worker++)); do
+    log="$fuzz_dir/logs/$target-$stamp.log"
+    [ "${FUZZ_WORKERS:-1}" -gt 1 ] && log="$fuzz_dir/logs/$target-$stamp-w$worker.log"
+    logs+=("$log")
+    echo "$target: $(built_from "$fuzz_dir/$target")" \
+      "$preset ${options[*]}" >"$log"
+    "${pin[@]}" "$fuzz_dir/$target" -max_total_time="$seconds" "${runs[@]}" "${options[@]}" \
+      -print_final_stats=1 -rss_limit_mb=2048 -timeout=10 "${fork[@]}" \
+      -artifact_prefix="$findings/" "$corpus" "$seeds" >>"$log" 2>&1 &
+  done
+  wait
+  printf '%s\n' "${logs[@]}" >"$fuzz_dir/logs/$target.last"
 }
 
 # A log's executions: the final statistics, or in fork mode and in a run cut short the last
@@ -125,8 +134,10 @@ wait
 found_any=0
 printf '%-18s %14s %14s  %-22s %9s\n' target executions 'on its build' build findings
 for target in "${targets[@]}"; do
-  last="$(cat "$fuzz_dir/logs/$target.last")"
-  this=$(executions "$last")
+  # The logs of this run: one a worker.
+  this=0
+  while read -r log; do this=$((this + $(executions "$log"))); done <"$fuzz_dir/logs/$target.last"
+  last="$(head -1 "$fuzz_dir/logs/$target.last")"
   # The kept runs of the same build (the same commit in the log's heading) are summed; a
   # binary built elsewhere counts its own run only.
   build=$(head -1 "$last" | cut -d' ' -f2-3)

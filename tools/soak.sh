@@ -68,7 +68,7 @@ while kill -0 "$pid" 2>/dev/null; do
   rss=$kb
   echo "$now $((kb / 1024))"
   [ -z "$at10" ] && [ "$now" -ge 10 ] && at10=$kb
-  reached=$(sed -n 's/.*"levelId": *\([0-9]*\).*/\1/p' "$data/prefs.json" 2>/dev/null | head -1)
+  reached=$(sed -n 's/.*"levelId": *\([0-9]*\).*/\1/p' "$data/prefs.json" 2>/dev/null | head -1 || true)
   if [ -z "$round1" ] && [ -n "$reached" ] && [ -n "$level" ] && [ "$reached" -lt "$level" ]; then
     round1=$kb round1At=$now
   fi

@@ -19,6 +19,7 @@ uint64_t NextCreationSequence() {
 namespace {
 
 uint64_t g_watchedTreesVersion = 0;
+uint64_t g_treesVersion = 0;
 
 }  // namespace
 
@@ -26,11 +27,17 @@ uint64_t WatchedTreesVersion() {
     return g_watchedTreesVersion;
 }
 
+uint64_t TreesVersion() {
+    return g_treesVersion;
+}
+
 void MarkTreeChanged(const GameObject& where) {
+    ++g_treesVersion;
     if (where.IsInWatchedTree()) ++g_watchedTreesVersion;
 }
 
 void MarkAllTreesChanged() {
+    ++g_treesVersion;
     ++g_watchedTreesVersion;
 }
 

@@ -44,6 +44,8 @@ uint64_t NextCreationSequence();  // orders components by creation; for the obje
 // one, is switched on or off or marked for destruction there, and when a watch begins or ends.
 // Objects made, moved or destroyed outside every watched subtree leave it as it is.
 uint64_t WatchedTreesVersion();
+// The same for every tree, watched or not: what a cache of a search over the scenes compares.
+uint64_t TreesVersion();
 void MarkTreeChanged(const GameObject& where);  // for the object model: a change at where
 void MarkAllTreesChanged();                     // for the object model: one no object holds
 

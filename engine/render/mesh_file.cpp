@@ -47,6 +47,20 @@ void AppendMeshFileVectors(std::string& out, const std::vector<glm::vec<N, float
     }
 }
 
+// The faces' normals, unnormalised, summed at each vertex, in T.
+template <typename T>
+std::vector<glm::vec<3, T>> SummedFaceNormals(const Mesh& mesh) {
+    std::vector<glm::vec<3, T>> sums(mesh.positions.size(), glm::vec<3, T>(0));
+    for (size_t t = 0; t + 2 < mesh.indices.size(); t += 3) {
+        uint32_t a = mesh.indices[t], b = mesh.indices[t + 1], c = mesh.indices[t + 2];
+        glm::vec<3, T> pa(mesh.positions[a]);
+        glm::vec<3, T> n = -glm::cross(glm::vec<3, T>(mesh.positions[b]) - pa,
+                                       glm::vec<3, T>(mesh.positions[c]) - pa);
+        for (uint32_t i : {a, b, c}) sums[i] += n;
+    }
+    return sums;
+}
+
 bool MeshFileFail(std::string* error, std::string message) {
     if (error) *error = std::move(message);
     return false;
@@ -60,15 +74,25 @@ bool IsMeshFile(std::string_view bytes) {
 }
 
 void SmoothNormals(Mesh& mesh) {
-    mesh.normals.assign(mesh.positions.size(), glm::vec3(0.0f));
-    for (size_t t = 0; t + 2 < mesh.indices.size(); t += 3) {
-        uint32_t a = mesh.indices[t], b = mesh.indices[t + 1], c = mesh.indices[t + 2];
-        glm::vec3 n = -glm::cross(mesh.positions[b] - mesh.positions[a],
-                                  mesh.positions[c] - mesh.positions[a]);
-        for (uint32_t i : {a, b, c}) mesh.normals[i] += n;
+    std::vector<glm::vec3> sums = SummedFaceNormals<float>(mesh);
+    // Faces whose sides are past about 1e19 overflow in float: such a mesh is summed again in
+    // double, where no finite positions can, so that every normal is a unit one.
+    bool overflowed = false;
+    for (const glm::vec3& n : sums) overflowed = overflowed || !std::isfinite(glm::dot(n, n));
+    if (overflowed) {
+        std::vector<glm::dvec3> wide = SummedFaceNormals<double>(mesh);
+        mesh.normals.resize(wide.size());
+        for (size_t i = 0; i < wide.size(); ++i) {
+            double length = glm::length(wide[i]);
+            mesh.normals[i] = length > 0.0 ? glm::vec3(wide[i] / length) : glm::vec3(0, 1, 0);
+        }
+        return;
     }
-    for (glm::vec3& n : mesh.normals)
-        n = glm::length(n) > 0.0f ? glm::normalize(n) : glm::vec3(0, 1, 0);
+    mesh.normals.resize(sums.size());
+    for (size_t i = 0; i < sums.size(); ++i) {
+        const glm::vec3& n = sums[i];
+        mesh.normals[i] = glm::length(n) > 0.0f ? glm::normalize(n) : glm::vec3(0, 1, 0);
+    }
 }
 
 std::shared_ptr<const Mesh> DecodeMeshFile(std::string_view bytes, std::string* error) {

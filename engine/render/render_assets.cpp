@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
 #include <fstream>
 #include <optional>
 
@@ -67,8 +68,15 @@ std::shared_ptr<const Mesh> ShapeFromJson(const json& v, std::string* error) {
               (*shape == PrimitiveShape::Plane ? ReadField(v, "size", planeSize, error)
                                                : ReadField(v, "size", size, error));
     if (!ok) return nullptr;
-    if (radius <= 0.0f || height <= 0.0f || segments > 256 || rings > 256 || divisions > 256) {
-        Fail(error, "measures must be positive, and counts at most 256");
+    // The builders take cross products of the sides, which past about 1e19 overflow to NaN
+    // normals; a number past the float range reads as infinite.
+    constexpr float kMostMeasure = 1e6f;
+    bool bounded = glm::all(glm::lessThanEqual(glm::abs(size), glm::vec3(kMostMeasure))) &&
+                   glm::all(glm::lessThanEqual(glm::abs(planeSize), glm::vec2(kMostMeasure))) &&
+                   radius <= kMostMeasure && height <= kMostMeasure;
+    if (!bounded || radius <= 0.0f || height <= 0.0f || segments > 256 || rings > 256 ||
+        divisions > 256) {
+        Fail(error, "measures must be positive and at most 1e6, and counts at most 256");
         return nullptr;
     }
     switch (*shape) {
@@ -99,6 +107,10 @@ bool ReadVectors(const json& v, const char* key, std::vector<glm::vec<N, float>>
     if (numbers.size() % N != 0) {
         return Fail(error,
                     fmt::format("\"{}\" must be a flat list of numbers, {} a vertex", key, N));
+    }
+    for (float n : numbers) {
+        if (!std::isfinite(n))
+            return Fail(error, fmt::format("\"{}\" holds a number past the float range", key));
     }
     out.resize(numbers.size() / N);
     for (size_t i = 0; i < numbers.size(); ++i) out[i / N][static_cast<int>(i % N)] = numbers[i];

@@ -126,8 +126,9 @@ engine::ui::Button* Bot::FindControl() const {
     const std::string_view notTaken = givingUp_ ? "Run again" : "Back to loadout";
     engine::ui::Button* best = nullptr;
     const std::string_view* bestRank = std::end(kOrder);
-    for (engine::ui::Button* button : engine::FindObjectsOfType<engine::ui::Button>()) {
-        const engine::ui::Text* caption = button->caption();
+    for (const engine::Handle<engine::ui::Button>& handle : LiveButtons()) {
+        engine::ui::Button* button = handle.Get();
+        const engine::ui::Text* caption = button ? button->caption() : nullptr;
         if (!caption || !button->interactable || !button->gameObject().activeInHierarchy())
             continue;
         const std::string_view* rank = std::find(std::begin(kOrder), bestRank, caption->text);
@@ -137,6 +138,18 @@ engine::ui::Button* Bot::FindControl() const {
         bestRank = rank;
     }
     return best;
+}
+
+// What FindObjectsOfType gives, walked for again only when an object tree has changed: a
+// menu waits for many frames in which nothing is made, moved or switched.
+const std::vector<engine::Handle<engine::ui::Button>>& Bot::LiveButtons() const {
+    if (buttonsFound_ && buttonsVersion_ == engine::TreesVersion()) return buttons_;
+    buttons_.clear();
+    for (engine::ui::Button* button : engine::FindObjectsOfType<engine::ui::Button>())
+        buttons_.emplace_back(button);
+    buttonsVersion_ = engine::TreesVersion();
+    buttonsFound_ = true;
+    return buttons_;
 }
 
 // Reads the screen and answers it; play begins when the level's display runs.

@@ -73,6 +73,7 @@ class Bot : public engine::Behaviour {
 
     void Navigate();
     engine::ui::Button* FindControl() const;
+    const std::vector<engine::Handle<engine::ui::Button>>& LiveButtons() const;
     bool TypeName();
     void Play();
     void Finish(const char* outcome);
@@ -86,7 +87,11 @@ class Bot : public engine::Behaviour {
     bool PauseOnce();  // true while the pause takes the bot's hands
 
     Phase phase_ = Phase::Navigating;
-    std::string seen_;        // the control the bot is about to press
+    std::string seen_;  // the control the bot is about to press
+    // The scenes' active buttons in their order, and the trees' version they were found at.
+    mutable std::vector<engine::Handle<engine::ui::Button>> buttons_;
+    mutable uint64_t buttonsVersion_ = 0;
+    mutable bool buttonsFound_ = false;
     float seenSince_ = 0.0f;  // since when it has shown
     float resultSince_ = 0.0f;
     long frames_ = 0;

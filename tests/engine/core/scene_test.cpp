@@ -206,8 +206,10 @@ TEST_F(SceneTest, TheWatchedTreesVersionMovesOnlyWithChangesUnderAWatchedObject)
     };
     for (const Case& c : cases) {
         uint64_t before = WatchedTreesVersion();
+        uint64_t anyBefore = TreesVersion();
         c.make();
         EXPECT_EQ(WatchedTreesVersion() != before, c.moves) << c.change;
+        EXPECT_NE(TreesVersion(), anyBefore) << c.change;  // it moves with every one of them
     }
 }
 

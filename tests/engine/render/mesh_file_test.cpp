@@ -61,6 +61,19 @@ TEST(MeshFileTest, WithoutNormalsAndUvsItIsSmoothAndUnmapped) {
     EXPECT_EQ(read->uvs, std::vector<glm::vec2>(3, glm::vec2(0.0f)));
 }
 
+// A triangle this large overflows the float cross product of its sides: its smooth normals
+// must still be unit and finite, or the mesh written again would be refused for them.
+TEST(MeshFileTest, AHugeTriangleStillHasUnitNormals) {
+    Mesh m;
+    m.positions = {{0, 0, 0}, {1e20f, 0, 0}, {0, 0, 1e20f}};
+    m.indices = {0, 1, 2};
+    std::string error;
+    std::shared_ptr<const Mesh> read = DecodeMeshFile(EncodeMeshFile(m), &error);
+    ASSERT_TRUE(read) << error;
+    for (const glm::vec3& n : read->normals) EXPECT_EQ(n, glm::vec3(0, 1, 0));
+    EXPECT_TRUE(DecodeMeshFile(EncodeMeshFile(*read), &error)) << error;
+}
+
 struct DamagedMeshFile {
     std::string name;
     std::function<void(std::string&)> damage;

@@ -113,7 +113,21 @@ INSTANTIATE_TEST_SUITE_P(
                  "color"},
         BadModel{"NegativeRadius",
                  {{"parts", {{{"mesh", {{"shape", "Sphere"}, {"radius", -1}}}}}}},
-                 "positive"}),
+                 "positive"},
+        // The side's cross products would overflow to NaN normals.
+        BadModel{"RadiusPastAMillion",
+                 {{"parts", {{{"mesh", {{"shape", "Cylinder"}, {"radius", 2.1e32}}}}}}},
+                 "at most 1e6"},
+        // Past the float range a number would read as infinite.
+        BadModel{"SizePastTheFloats",
+                 {{"parts", {{{"mesh", {{"shape", "Box"}, {"size", {1, 1e39, 1}}}}}}}},
+                 "at most 1e6"},
+        BadModel{
+            "PositionPastTheFloats",
+            {{"parts",
+              {{{"mesh",
+                 {{"positions", {0, 0, 0, -1e300, 0, 0, 0, 1, 0}}, {"indices", {0, 1, 2}}}}}}}},
+            "\"positions\" holds a number past the float range"}),
     ::testing_support::CaseNameField());
 
 TEST_F(RenderAssetsTest, ADamagedFileSaysWhichFile) {

@@ -192,9 +192,9 @@ TEST(RunnerRig, NoClipOfAnyCharacterSinksIntoTheRoadOrTheVehicle) {
 
 // A model's meshes as solids in the world: every shape of a character is convex, so a point
 // lies within one when it is behind each of its faces.
-class Solid {
+class PartSolid {
   public:
-    Solid(const engine::Transform& transform, const engine::Mesh& mesh) : part_(transform) {
+    PartSolid(const engine::Transform& transform, const engine::Mesh& mesh) : part_(transform) {
         const glm::mat4& m = transform.localToWorld();
         for (const glm::vec3& p : mesh.positions) corners_.emplace_back(m * glm::vec4(p, 1.0f));
         lowest_ = highest_ = corners_.front();
@@ -217,8 +217,8 @@ class Solid {
         samples_.insert(samples_.end(), corners_.begin(), corners_.end());
     }
 
-    // Some corner of other lies within this solid, or closer to it than reach.
-    bool Touches(const Solid& other, float reach) const {
+    // Some corner or face middle of other lies within this solid, or closer to it than reach.
+    bool Touches(const PartSolid& other, float reach) const {
         if (glm::any(glm::lessThan(highest_ + reach, other.lowest_)) ||
             glm::any(glm::lessThan(other.highest_ + reach, lowest_)))
             return false;
@@ -251,9 +251,9 @@ class Solid {
 };
 
 // The parts of model (accessories too) that do not hang together with its largest group:
-// parts touch where a corner of one lies within the other, or within reach of it.
+// parts touch where a corner or face middle of one lies within the other, or within reach.
 std::vector<std::string> LooseParts(const engine::GameObject& model, float reach) {
-    std::vector<Solid> solids;
+    std::vector<PartSolid> solids;
     for (const auto* filter : model.GetComponentsInChildren<engine::MeshFilter>(true))
         if (const engine::Mesh* mesh = filter->sharedMesh())
             solids.emplace_back(filter->transform(), *mesh);
@@ -285,6 +285,8 @@ std::vector<std::string> LooseParts(const engine::GameObject& model, float reach
 // No part of a character floats apart from the rest, at rest (the loadout, the shop) and
 // through every clip the runner plays: feet under the body, arms at the shoulders, hats on.
 TEST(RunnerRig, EveryPartOfEveryCharacterHangsTogether) {
+    // Narrower seams do not show from where the cameras look: the Boy's neck, the Robot's
+    // wheels under its chest.
     constexpr float kReach = 0.06f;
     ::testing_support::TempFolder folder;
     engine::Engine engine{{folder.path(), GRIMBLE_CONTENT_DIR, true, 1}};
