@@ -496,12 +496,9 @@ std::shared_ptr<const AudioClip> LoadAudioClip(const std::filesystem::path& file
     }
     int64_t frames = static_cast<int64_t>(layout.dataSize / layout.frameBytes());
     if (!stream && frames <= kStreamClipsLongerThan * layout.format.sampleRate) {
-        // Only the data chunk is kept, until the first use decodes it.
-        auto data =
-            std::make_shared<const std::string>(bytes->substr(layout.dataOffset, layout.dataSize));
-        WavLayout kept = layout;
-        kept.dataOffset = 0;
-        AudioDecoder decode = [data, kept] { return WavSamples(*data, kept); };
+        // The file's bytes are kept until the first use decodes them.
+        auto kept = std::make_shared<const std::string>(std::move(*bytes));
+        AudioDecoder decode = [kept, layout] { return WavSamples(*kept, layout); };
         return std::make_shared<AudioClip>(std::move(name), layout.format.sampleRate,
                                            layout.format.channels, frames, std::move(decode));
     }
