@@ -66,13 +66,6 @@ class GlRenderBackend : public RenderBackend {
         FloatAttribute(0, 2, sizeof(Vertex2D), offsetof(Vertex2D, position), 0);
         FloatAttribute(1, 2, sizeof(Vertex2D), offsetof(Vertex2D, uv), 0);
         FloatAttribute(2, 4, sizeof(Vertex2D), offsetof(Vertex2D, color), 0);
-        glGenVertexArrays(1, &barsVao_);
-        glGenBuffers(1, &barsVertices_);
-        glBindVertexArray(barsVao_);
-        glBindBuffer(GL_ARRAY_BUFFER, barsVertices_);
-        FloatAttribute(0, 2, sizeof(Vertex2D), offsetof(Vertex2D, position), 0);
-        FloatAttribute(1, 2, sizeof(Vertex2D), offsetof(Vertex2D, uv), 0);
-        FloatAttribute(2, 4, sizeof(Vertex2D), offsetof(Vertex2D, color), 0);
         glGenVertexArrays(1, &effectVao_);
         glGenBuffers(1, &effectVertices_);
         glGenBuffers(1, &effectIndices_);
@@ -92,8 +85,6 @@ class GlRenderBackend : public RenderBackend {
         glDeleteVertexArrays(1, &overlayVao_);
         glDeleteBuffers(1, &overlayVertices_);
         glDeleteBuffers(1, &overlayIndices_);
-        glDeleteVertexArrays(1, &barsVao_);
-        glDeleteBuffers(1, &barsVertices_);
         glDeleteVertexArrays(1, &effectVao_);
         glDeleteBuffers(1, &effectVertices_);
         glDeleteBuffers(1, &effectIndices_);
@@ -108,8 +99,6 @@ class GlRenderBackend : public RenderBackend {
         picture_ = plan.viewport.empty() ? glm::ivec4(0, 0, plan.screen.x, plan.screen.y)
                                          : plan.viewport.GlRect();
         bool barred = !plan.viewport.empty() && plan.viewport.size != plan.viewport.window;
-        barred_ = barred;
-        barsCovered_ = false;
         if (barred) {
             glViewport(0, 0, plan.viewport.window.x, plan.viewport.window.y);
             glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
@@ -136,7 +125,6 @@ class GlRenderBackend : public RenderBackend {
             }
             sceneRows_ = glm::ivec2(cover.sceneLow, cover.sceneHigh);
             for (const CameraPass& pass : plan.passes) DrawPass(plan, pass);
-            if (barsCovered_) PaintBars(plan.viewport.window);
         }
         DrawOverlay(plan, overlay, cover);
         textures_->Collect();
@@ -309,20 +297,13 @@ class GlRenderBackend : public RenderBackend {
 
     void DrawPass(const FramePlan& plan, const CameraPass& pass) {
         glScissor(picture_.x, picture_.y, picture_.z, picture_.w);
-        // Between bars the whole window is cleared and the bars painted black again after the
-        // scene (PaintBars): the software rasteriser clears a whole buffer at once, but a
-        // scissored part with a quad of its own program, compiled for it and filled pixel by
-        // pixel.
-        if (barred_ && pass.clear != CameraClear::Nothing) glDisable(GL_SCISSOR_TEST);
         if (pass.clear == CameraClear::SolidColor) {
             glClearColor(pass.background.r, pass.background.g, pass.background.b,
                          pass.background.a);
             glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-            barsCovered_ = barsCovered_ || barred_;
         } else if (pass.clear == CameraClear::DepthOnly) {
             glClear(GL_DEPTH_BUFFER_BIT);
         }
-        glEnable(GL_SCISSOR_TEST);
         // Cleared whole (the software rasteriser clears a whole buffer at once, a part of one
         // pixel by pixel), drawn only where the interface leaves the scene to be seen.
         glScissor(picture_.x, picture_.y + sceneRows_.x, picture_.z, sceneRows_.y - sceneRows_.x);
@@ -347,41 +328,6 @@ class GlRenderBackend : public RenderBackend {
         glDisable(GL_BLEND);
         glDepthMask(GL_TRUE);
         glBindVertexArray(0);
-    }
-
-    // The window outside the game's picture, black again after a camera's clear covered it:
-    // the plain interface program over the bars, in window pixels.
-    void PaintBars(glm::ivec2 window) {
-        const glm::ivec4 p = picture_;
-        const glm::vec4 rects[] = {{0, 0, p.x, window.y},
-                                   {p.x + p.z, 0, window.x, window.y},
-                                   {p.x, 0, p.x + p.z, p.y},
-                                   {p.x, p.y + p.w, p.x + p.z, window.y}};
-        std::array<Vertex2D, 6 * std::size(rects)> vertices{};
-        size_t count = 0;
-        const glm::vec4 black(0.0f, 0.0f, 0.0f, 1.0f);
-        for (const glm::vec4& r : rects) {
-            if (r.z <= r.x || r.w <= r.y) continue;
-            for (glm::vec2 corner : {glm::vec2(r.x, r.y), glm::vec2(r.z, r.y), glm::vec2(r.z, r.w),
-                                     glm::vec2(r.x, r.y), glm::vec2(r.z, r.w), glm::vec2(r.x, r.w)})
-                vertices[count++] = {corner, glm::vec2(0.0f), black};
-        }
-        if (count == 0) return;
-        glViewport(0, 0, window.x, window.y);
-        glDisable(GL_SCISSOR_TEST);
-        glDisable(GL_DEPTH_TEST);
-        glDisable(GL_BLEND);
-        overlayPlain_.Use();
-        glUniform2f(overlayPlain_.Uniform("uScreen"), static_cast<float>(window.x),
-                    static_cast<float>(window.y));
-        glBindVertexArray(barsVao_);
-        glBindBuffer(GL_ARRAY_BUFFER, barsVertices_);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(count * sizeof(Vertex2D)),
-                     vertices.data(), GL_STREAM_DRAW);
-        glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(count));
-        glBindVertexArray(0);
-        glViewport(picture_.x, picture_.y, picture_.z, picture_.w);
-        glEnable(GL_SCISSOR_TEST);
     }
 
     // Depth-tested against the meshes, writing no depth, both faces.
@@ -529,10 +475,6 @@ class GlRenderBackend : public RenderBackend {
     GLuint overlayVao_ = 0;
     GLuint overlayVertices_ = 0;
     GLuint overlayIndices_ = 0;
-    bool barred_ = false;       // the picture is not the whole window this frame
-    bool barsCovered_ = false;  // a camera's clear went over the bars this frame
-    GLuint barsVao_ = 0;
-    GLuint barsVertices_ = 0;
     GLuint effectVao_ = 0;
     GLuint effectVertices_ = 0;
     GLuint effectIndices_ = 0;
